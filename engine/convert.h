@@ -1,0 +1,29 @@
+#pragma once
+
+#include <stdexcept>
+
+#include "engine/dither.h"
+#include "engine/image.h"
+#include "engine/settings.h"
+
+namespace zektrel {
+
+// The source is too small to fill 128 x 88 in its deciding dimension; it is never enlarged.
+class ConversionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Lowest and highest average gray value of the reduction, handed to the level pass.
+struct GrayRange {
+  double min = 256.0;
+  double max = -1.0;
+};
+
+// Crops `source` to 16 : 11 at the anchor, averages it down to 128 x 88 gray values with the
+// brightness applied and settles them to four levels. `output` must arrive all white; on a
+// ConversionError it is still all white. Dithering draws from `dither`.
+void ConvertImage(const RgbView& source, const ConversionSettings& settings, LevelImage& output,
+                  DitherGenerator& dither);
+
+}  // namespace zektrel

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace zektrel {
+
+// A read-only BGR raster: rows top to bottom, three bytes a pixel in the order blue, green, red.
+// It views pixels owned elsewhere (an RgbImage, a decoded bitmap), so a picture is read where it
+// lies instead of being copied first.
+class RgbView {
+ public:
+  RgbView() = default;
+  RgbView(int width, int height, std::ptrdiff_t stride, const std::uint8_t* pixels);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // A row outside 0 .. Height() - 1 throws std::out_of_range: a read past the edge is a fault,
+  // never silently clamped.
+  const std::uint8_t* Row(int y) const;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::ptrdiff_t stride_ = 0;
+  const std::uint8_t* pixels_ = nullptr;
+};
+
+// A BGR raster that owns its pixels, rows packed without padding; starts all white.
+class RgbImage {
+ public:
+  RgbImage() = default;
+  RgbImage(int width, int height);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  std::uint8_t* Row(int y);
+  const std::uint8_t* Row(int y) const { return View().Row(y); }
+  RgbView View() const;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::uint8_t> pixels_;
+};
+
+// The 128 x 88 result. Its three channels are equal in every pixel, so one byte a pixel holds
+// the channel value; once a conversion has finished it is 0, 85, 170 or 255 (level x 85).
+class LevelImage {
+ public:
+  static constexpr int kWidth = 128;
+  static constexpr int kHeight = 88;
+
+  LevelImage() { pixels_.fill(255); }
+
+  std::uint8_t At(int x, int y) const { return pixels_[Index(x, y)]; }
+  void Set(int x, int y, std::uint8_t value) { pixels_[Index(x, y)] = value; }
+  // kWidth channel values of row y, for drawing and packing a whole row at once.
+  const std::uint8_t* Row(int y) const { return &pixels_[Index(0, y)]; }
+
+  bool operator==(const LevelImage&) const = default;
+
+ private:
+  static std::size_t Index(int x, int y);
+  std::array<std::uint8_t, kWidth * kHeight> pixels_;
+};
+
+}  // namespace zektrel

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/image.h"
+
+namespace zektrel {
+
+// The file cannot be read, its header or bitmap is rejected, or it is too large to hold.
+class SourceLoadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Decoding failed part way; the picture keeps the rows decoded so far (white below them).
+class SourceDecodeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A loaded JPEG, BMP or PNG picture. A JPEG keeps its file's bytes and is decoded once, when its
+// pixels are first needed; the decoded bitmap is then reused for every conversion and the view.
+class SourcePicture {
+ public:
+  struct Impl;
+  explicit SourcePicture(std::unique_ptr<Impl> impl);
+  SourcePicture(SourcePicture&&) noexcept;
+  SourcePicture& operator=(SourcePicture&&) noexcept;
+  ~SourcePicture();
+
+  Impl& impl() { return *impl_; }
+  const Impl& impl() const { return *impl_; }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// Loads by extension alone, without regard to ASCII case: ".jpg", ".jpeg", ".bmp", ".png".
+// Throws SourceLoadError.
+SourcePicture LoadSource(const std::string& path);
+
+int SourceWidth(const SourcePicture& picture);
+int SourceHeight(const SourcePicture& picture);
+
+// The picture's pixels, read in place. The first call on a JPEG decodes it; a decoding failure
+// throws SourceDecodeError once, and from then on the partly decoded pixels are returned without
+// error (an error before any row was decoded leaves a 0 x 0 picture).
+RgbView SourceToRgb(SourcePicture& picture);
+
+// The first warning the JPEG decoder gave (a file cut short, say), or empty.
+std::string SourceWarning(const SourcePicture& picture);
+
+}  // namespace zektrel
