@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "engine/image.h"
+
+namespace zektrel {
+
+// The file cannot be opened for reading.
+class ZektrelOpenError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The two header bytes are missing or out of range.
+class ZektrelFormatError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The file cannot be written; whatever stood at the path before is left as it was.
+class ZektrelWriteError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct ZektrelContents {
+  LevelImage image;
+  bool textPresent = false;
+  std::string text;  // code page 932 bytes
+};
+
+// Reads a ".zkt" file. Throws ZektrelOpenError or ZektrelFormatError; once the header is
+// accepted reading cannot fail (missing pixels are white, a missing text is no text).
+ZektrelContents ReadZektrel(const std::string& path);
+
+// Writes `image` and, when given, `text` (code page 932 bytes) to `path`, replacing any file
+// there only once every byte is written. Throws ZektrelWriteError.
+void WriteZektrel(const std::string& path, const LevelImage& image,
+                  const std::optional<std::string>& text);
+
+}  // namespace zektrel
