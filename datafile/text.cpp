@@ -103,8 +103,8 @@ std::string Cp932ToUtf8(std::string_view cp932) {
   std::string utf8;
   while (!cp932.empty()) {
     if (converter.Convert(cp932, utf8) == 0) break;
-    // One replacement for each undefined character: a lead byte takes a trail byte with it, but
-    // never a byte that stands for a character of its own.
+    // One replacement for each undefined character: a lead byte and a byte that may follow it
+    // make one two-byte character, defined or not.
     utf8.append(kReplacement);
     const bool pair = cp932.size() >= 2 && IsCp932LeadByte(cp932[0]) && IsCp932TrailByte(cp932[1]);
     cp932.remove_prefix(pair ? 2 : 1);
