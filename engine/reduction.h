@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "engine/convert.h"
 #include "engine/gray.h"
@@ -30,8 +31,6 @@ class BasicReduction {
   const GrayRange& Range() const { return range_; }
 
  private:
-  template <bool kWholeSamples, int (*kGray)(const std::uint8_t*)>
-  void AccumulateRow(const std::uint8_t* window);
   void FinishOutputRow();
 
   LevelImage& output_;
@@ -48,6 +47,7 @@ class BasicReduction {
   std::array<int, 256> wholeSample_{};
   std::array<double, LevelImage::kWidth> sum_{};
   std::array<std::int64_t, LevelImage::kWidth> wholeSum_{};
+  std::vector<std::uint8_t> grayRow_;  // the window's part of the current row
   int outputRow_ = 0;
   int rowsLeftInBand_ = 0;
   GrayRange range_;
@@ -89,38 +89,32 @@ BasicReduction<Steps>::BasicReduction(int width, int height, const ConversionSet
       std::all_of(sample_.begin(), sample_.end(), [](double v) { return std::floor(v) == v; });
   for (int g = 0; g < 256; ++g) wholeSample_[g] = static_cast<int>(sample_[g]);
   rowsLeftInBand_ = rowStart_[1] - rowStart_[0];
+  grayRow_.resize(static_cast<std::size_t>(colStart_.back() - colStart_[0]));
 }
 
 template <class Steps>
 void BasicReduction<Steps>::AddRow(const std::uint8_t* bgr) {
-  const std::uint8_t* window = bgr + 3 * static_cast<std::ptrdiff_t>(x0_);
-  const bool luminance = grayMethod_ == GrayMethod::Luminance;
-  if (wholeSamples_) {
-    luminance ? AccumulateRow<true, LuminanceGray<Steps>>(window)
-              : AccumulateRow<true, MeanGray<Steps>>(window);
+  const std::uint8_t* window = bgr + 3 * static_cast<std::ptrdiff_t>(x0_ + colStart_[0]);
+  const int width = colStart_.back() - colStart_[0];
+  if (grayMethod_ == GrayMethod::Luminance) {
+    LuminanceRow<Steps>(window, width, grayRow_.data());
   } else {
-    luminance ? AccumulateRow<false, LuminanceGray<Steps>>(window)
-              : AccumulateRow<false, MeanGray<Steps>>(window);
+    MeanRow<Steps>(window, width, grayRow_.data());
   }
-  if (--rowsLeftInBand_ == 0) FinishOutputRow();
-}
-
-template <class Steps>
-template <bool kWholeSamples, int (*kGray)(const std::uint8_t*)>
-void BasicReduction<Steps>::AccumulateRow(const std::uint8_t* window) {
-  const std::uint8_t* pixel = window + 3 * static_cast<std::ptrdiff_t>(colStart_[0]);
+  const std::uint8_t* gray = grayRow_.data();
   for (int j = 0; j < LevelImage::kWidth; ++j) {
-    const std::uint8_t* end = window + 3 * static_cast<std::ptrdiff_t>(colStart_[j + 1]);
-    if constexpr (kWholeSamples) {
+    const std::uint8_t* end = grayRow_.data() + colStart_[j + 1] - colStart_[0];
+    if (wholeSamples_) {
       std::int64_t total = 0;
-      for (; pixel != end; pixel += 3) total += wholeSample_[kGray(pixel)];
+      for (; gray != end; ++gray) total += wholeSample_[*gray];
       wholeSum_[j] += total;
     } else {
       double sum = sum_[j];
-      for (; pixel != end; pixel += 3) sum = Steps::Accumulate(sum, sample_[kGray(pixel)]);
+      for (; gray != end; ++gray) sum = Steps::Accumulate(sum, sample_[*gray]);
       sum_[j] = sum;
     }
   }
+  if (--rowsLeftInBand_ == 0) FinishOutputRow();
 }
 
 template <class Steps>
