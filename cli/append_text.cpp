@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "datafile/text.h"
+#include "datafile/zektrel_format.h"
 
 namespace zektrel {
 
@@ -55,13 +56,12 @@ std::optional<std::string> ReadAppendText(const std::string& file) {
 }
 
 std::optional<std::string> LengthWarning(const std::string& text) {
-  // The most text a .zkt file holds after its pixels.
-  constexpr std::size_t kKept = 1276;
-  if (text.size() <= kKept) {
+  if (text.size() <= kZektrelMaxWrittenText) {
     return std::nullopt;
   }
-  return "the text is " + std::to_string(text.size()) + " bytes in code page 932; only the first " +
-         std::to_string(kKept) + " are kept";
+  return "the text is " + std::to_string(text.size()) +
+         " bytes in code page 932; the file keeps the whole characters of its first " +
+         std::to_string(kZektrelMaxWrittenText);
 }
 
 }  // namespace zektrel

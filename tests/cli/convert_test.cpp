@@ -35,7 +35,9 @@ const OptionCase kOptionCases[] = {
     {"gray mean", {"-g", "mean"}, Settings({}, GrayMethod::Mean, {}, 100)},
     {"levels maxmin", {"--levels", "maxmin"}, Settings({}, {}, LevelMethod::MaxMin, 100)},
     {"levels dither", {"-l", "dither"}, Settings({}, {}, LevelMethod::Dither, 100)},
-    {"dither seed", {"-l", "2", "--seed", "4000000000"}, Settings({}, {}, LevelMethod::Dither, 100),
+    {"dither seed",
+     {"-l", "2", "--seed", "4000000000"},
+     Settings({}, {}, LevelMethod::Dither, 100),
      4000000000u},
     {"brightness", {"-b", "140"}, Settings({}, {}, {}, 140)},
     {"brightness zero", {"--brightness", "0"}, Settings({}, {}, {}, 0)},
@@ -125,7 +127,8 @@ TEST(Convert, AppendsTheTextOfAFileOrOfStandardInput) {
     EXPECT_EQ(ReadBytes(fromFile), expected);
 
     const std::string fromInput = folder / "from-input.zkt";
-    const ZktRun piped = RunZktBinary({"convert", photo, "-f", "-o", fromInput, "--text", "-"}, c.utf8);
+    const ZktRun piped =
+        RunZktBinary({"convert", photo, "-f", "-o", fromInput, "--text", "-"}, c.utf8);
     EXPECT_EQ(piped.status, 0) << piped.err;
     EXPECT_EQ(ReadBytes(fromInput), expected);
   }
@@ -175,9 +178,10 @@ TEST(Convert, BatchGivesTheSameFilesWithAnyNumberOfJobs) {
   ScratchFolder folder;
   std::vector<std::string> inputs;
   for (int i = 0; i < 8; ++i) {
-    const std::string name = folder / ("p" + std::to_string(i) + (i % 3 == 0   ? ".jpg"
-                                                                   : i % 3 == 1 ? ".bmp"
-                                                                                : ".png"));
+    const std::string name = folder / ("p" + std::to_string(i) +
+                                       (i % 3 == 0   ? ".jpg"
+                                        : i % 3 == 1 ? ".bmp"
+                                                     : ".png"));
     if (i % 3 == 0) {
       WriteJpeg(name, 150 + 13 * i, 100 + 7 * i, i);
     } else {

@@ -16,8 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // "日本語" CR LF "テキスト" in code page 932.
-const std::string kJapaneseCp932 =
-    "\x93\xfa\x96\x7b\x8c\xea\r\n\x83\x65\x83\x4c\x83\x58\x83\x67";
+const std::string kJapaneseCp932 = "\x93\xfa\x96\x7b\x8c\xea\r\n\x83\x65\x83\x4c\x83\x58\x83\x67";
 const std::string kJapaneseUtf8 = "日本語\nテキスト\n";
 
 // Every level in every column position of a pixel byte, and different rows.
@@ -49,15 +48,17 @@ TEST(Info, ShowsHeaderAndTextAsUtf8) {
   EXPECT_EQ(run.out, "file:   " + japanese +
                          "\n"
                          "header: 32 bytes x 88 rows (128 x 88 pixels)\n"
-                         "text:   " + std::to_string(kJapaneseCp932.size()) + " bytes\n" +
-                         kJapaneseUtf8 +
+                         "text:   " +
+                         std::to_string(kJapaneseCp932.size()) + " bytes\n" + kJapaneseUtf8 +
                          "\n"
-                         "file:   " + plain +
+                         "file:   " +
+                         plain +
                          "\n"
                          "header: 32 bytes x 88 rows (128 x 88 pixels)\n"
                          "text:   none\n"
                          "\n"
-                         "file:   " + small +
+                         "file:   " +
+                         small +
                          "\n"
                          "header: 16 bytes x 44 rows (64 x 44 pixels)\n"
                          "text:   0 bytes\n");
@@ -100,9 +101,9 @@ TEST(ZktCommands, UnreadableFilesAreStatusOneWithTheReasonAndNoOutput) {
     EXPECT_FALSE(fs::exists(png));
 
     WriteBytes(folder / "new.txt", "new text");
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"text", bad}, {"text", bad, "--set", folder / "new.txt"},
-          {"text", bad, "--clear"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"text", bad},
+                                                 {"text", bad, "--set", folder / "new.txt"},
+                                                 {"text", bad, "--clear"}}) {
       const ZktRun text = RunZktBinary(args);
       EXPECT_EQ(text.status, 1);
       EXPECT_EQ(text.err, line);
