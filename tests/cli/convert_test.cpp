@@ -190,7 +190,7 @@ TEST(Convert, BatchGivesTheSameFilesWithAnyNumberOfJobs) {
     inputs.push_back(name);
   }
   auto convertAll = [&](const std::string& jobs, const std::string& out) {
-    std::vector<std::string> args = {"convert", "-l", "dither", "-j", jobs, "-o", out};
+    std::vector<std::string> args = {"convert", "-l", "dither", "--preview", "-j", jobs, "-o", out};
     args.insert(args.end(), inputs.begin(), inputs.end());
     return RunZktBinary(args);
   };
@@ -203,6 +203,8 @@ TEST(Convert, BatchGivesTheSameFilesWithAnyNumberOfJobs) {
     SCOPED_TRACE(name);
     const std::string bytes = ReadBytes(folder / ("one/" + name));
     EXPECT_EQ(ReadBytes(folder / ("four/deeper/" + name)), bytes);
+    const std::string png = fs::path(name).replace_extension(".png").string();
+    EXPECT_EQ(ReadBytes(folder / ("four/deeper/" + png)), ReadBytes(folder / ("one/" + png)));
     // Every input starts from a fresh generator: as if it were converted alone.
     EXPECT_EQ(bytes, LibraryZkt(input, Settings({}, {}, LevelMethod::Dither, 100)));
   }

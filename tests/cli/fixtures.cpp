@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// RGB rows, three bytes a pixel.
+// RGB rows, three bytes a pixel. The values stay within about 60 .. 200, so that the max-min
+// stretch has something to stretch.
 std::vector<std::uint8_t> PhotoPixels(int width, int height, int variant) {
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
   std::uint32_t grain = 12345u + static_cast<std::uint32_t>(variant) * 7919u;
@@ -31,12 +32,11 @@ std::vector<std::uint8_t> PhotoPixels(int width, int height, int variant) {
     for (int x = 0; x < width; ++x) {
       grain = grain * 1664525u + 1013904223u;
       const double wave = std::sin((x + variant * 17) * 0.05) * std::cos(y * 0.07);
-      const int noise = static_cast<int>(grain >> 27) - 16;
+      const int base = 128 + static_cast<int>(50 * wave) + static_cast<int>(grain >> 28) - 8;
       std::uint8_t* pixel = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-      const int base = 128 + static_cast<int>(100 * wave) + noise;
-      pixel[0] = static_cast<std::uint8_t>(std::clamp(base + x % 40, 0, 255));
-      pixel[1] = static_cast<std::uint8_t>(std::clamp(255 * y / std::max(1, height - 1), 0, 255));
-      pixel[2] = static_cast<std::uint8_t>(std::clamp(base - y % 30, 0, 255));
+      pixel[0] = static_cast<std::uint8_t>(std::clamp(base + x % 20, 0, 255));
+      pixel[1] = static_cast<std::uint8_t>(70 + 120 * y / std::max(1, height - 1));
+      pixel[2] = static_cast<std::uint8_t>(std::clamp(base - y % 16, 0, 255));
     }
   }
   return rgb;
@@ -108,8 +108,9 @@ void WriteJpeg(const std::string& path, int width, int height, int variant) {
 void WritePicture(const std::string& path, int width, int height, int variant) {
   const std::vector<std::uint8_t> rgb = PhotoPixels(width, height, variant);
   QImage image(rgb.data(), width, height, width * 3, QImage::Format_RGB888);
-  const std::string format = fs::path(path).extension() == ".png" ? "PNG" : "BMP";
-  if (!image.save(QString::fromStdString(path), format.c_str())) {
+  const QString extension = QString::fromStdString(fs::path(path).extension().string());
+  const char* format = extension.compare(".png", Qt::CaseInsensitive) == 0 ? "PNG" : "BMP";
+  if (!image.save(QString::fromStdString(path), format)) {
     throw std::runtime_error("cannot write " + path);
   }
 }
