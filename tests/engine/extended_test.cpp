@@ -6,6 +6,7 @@
 
 #include "engine/extended_steps.h"
 #include "engine/gray.h"
+#include "engine/sample_sum.h"
 
 namespace zektrel {
 namespace {
@@ -76,6 +77,7 @@ TEST(ExtendedSteps, SoftwareAgreesWithNativeOnRandomOperands) {
     const double sum = std::exp2(exponent(random)) * sample(random) / 255.0;
     const double v = sample(random) * (n % 7 == 0 ? 1e-3 : 1.0);
     ASSERT_EQ(Soft::Accumulate(sum, v), Native::Accumulate(sum, v)) << sum << " + " << v;
+    ASSERT_EQ(AddSample<Native>(sum, v), Native::Accumulate(sum, v)) << sum << " + " << v;
     doubleRounded += Native::Accumulate(sum, v) != sum + v;
     const int c = count(random);
     ASSERT_EQ(Soft::RoundedAverage(sum, c), Native::RoundedAverage(sum, c)) << sum << " / " << c;
