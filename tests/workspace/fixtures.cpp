@@ -24,7 +24,8 @@ void PutLe(std::string& out, std::uint32_t value, int bytes) {
 
 TempFolder::TempFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "zektrel-ws-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+  if (mkdtemp(pattern.data()) == nullptr)
+    throw std::runtime_error("cannot make a temporary folder");
   root_ = pattern;
 }
 
@@ -39,8 +40,8 @@ std::string TempFolder::Root() const {
 }
 
 std::string TempFolder::Path(const std::string& name) const {
-  const std::filesystem::path path = root_ / std::filesystem::path(std::u8string(
-                                                 name.begin(), name.end()));
+  const std::filesystem::path path =
+      root_ / std::filesystem::path(std::u8string(name.begin(), name.end()));
   std::filesystem::create_directories(path.parent_path());
   const std::u8string utf8 = path.u8string();
   return std::string(utf8.begin(), utf8.end());
@@ -113,8 +114,8 @@ std::string WithoutQuantTables(const std::string& jpeg) {
   std::size_t at = 2;
   while (at + 4 <= jpeg.size()) {
     const auto marker = static_cast<unsigned char>(jpeg[at + 1]);
-    const std::size_t length = static_cast<unsigned char>(jpeg[at + 2]) * 256u +
-                               static_cast<unsigned char>(jpeg[at + 3]);
+    const std::size_t length =
+        static_cast<unsigned char>(jpeg[at + 2]) * 256u + static_cast<unsigned char>(jpeg[at + 3]);
     if (marker == 0xDA) break;  // the scan and everything after it stay
     if (marker != 0xDB) out += jpeg.substr(at, 2 + length);
     at += 2 + length;

@@ -38,9 +38,7 @@ LevelImage Pattern() {
   return image;
 }
 
-bool AllPixels(const LevelImage& image, std::uint8_t value) {
-  return image == Uniform(value);
-}
+bool AllPixels(const LevelImage& image, std::uint8_t value) { return image == Uniform(value); }
 
 // The calls a successful open of a 128 x 88 picture makes.
 const Log kOpenedAndConverted = {"SizeSourceView 128x88", "SetSettings default",
@@ -140,18 +138,16 @@ const std::string kLongName = std::string(200, 'd') + "/長い名前の写真.bm
 INSTANTIATE_TEST_SUITE_P(
     Workspace, OpenScenario,
     ::testing::Values(
-        OpenCase{"jpeg_upper_case", How::ByName, {"IMG_01.JPG"}, kOpenedAndConverted,
-                 "IMG_01.JPG"},
-        OpenCase{"jpeg_mixed_case", How::ByName, {"photo.Jpeg"}, kOpenedAndConverted,
-                 "photo.Jpeg"},
+        OpenCase{"jpeg_upper_case", How::ByName, {"IMG_01.JPG"}, kOpenedAndConverted, "IMG_01.JPG"},
+        OpenCase{"jpeg_mixed_case", How::ByName, {"photo.Jpeg"}, kOpenedAndConverted, "photo.Jpeg"},
         OpenCase{"bmp", How::ByName, {"b.BMP"}, kOpenedAndConverted, "b.BMP"},
-        OpenCase{"too_small_to_convert",
-                 How::ByName,
-                 {"small.bmp"},
-                 {"SizeSourceView 100x100", "SetSettings default", "SetAppendText off",
-                  "PaintSourceView 100x100", "ReadSettings", "ShowMessage 画像変換失敗",
-                  "ShowPreviews"},
-                 "small.bmp"},
+        OpenCase{
+            "too_small_to_convert",
+            How::ByName,
+            {"small.bmp"},
+            {"SizeSourceView 100x100", "SetSettings default", "SetAppendText off",
+             "PaintSourceView 100x100", "ReadSettings", "ShowMessage 画像変換失敗", "ShowPreviews"},
+            "small.bmp"},
         OpenCase{"text_named_jpg", How::ByName, {"text.jpg"}, {"ShowMessage ﾌｧｲﾙ読み込みｴﾗｰ"}, ""},
         OpenCase{"text_named_png", How::ByName, {"junk.png"}, {"ShowMessage ﾌｧｲﾙ読み込みｴﾗｰ"}, ""},
         OpenCase{"missing_bmp", How::ByName, {"gone.bmp"}, {"ShowMessage ﾌｧｲﾙ読み込みｴﾗｰ"}, ""},
@@ -167,18 +163,29 @@ INSTANTIATE_TEST_SUITE_P(
                  {"SizeSourceView 128x88", "SetSettings default", "SetAppendText off",
                   "ShowMessage ﾌｧｲﾙ読み込みｴﾗｰ"},
                  "noquant.jpg"},
-        OpenCase{"zkt", How::ByName, {"pic.zkt"}, {"SetAppendText off", "ShowPreviews"},
-                 "pic.zkt"},
+        OpenCase{"zkt", How::ByName, {"pic.zkt"}, {"SetAppendText off", "ShowPreviews"}, "pic.zkt"},
         OpenCase{"not_a_picture", How::ByName, {"notes.txt"}, {}, ""},
         OpenCase{"jpe_is_no_jpeg", How::ByName, {"photo.jpe"}, {}, ""},
-        OpenCase{"drop_first_accepted_only", How::Dropped, {"a.txt", "b.BMP", "c.jpg"},
-                 kOpenedAndConverted, "b.BMP"},
-        OpenCase{"drop_zkt_among_pictures", How::Dropped, {"photo.jpe", "pic.zkt", "c.jpg"},
-                 {"SetAppendText off", "ShowPreviews"}, "pic.zkt"},
+        OpenCase{"drop_first_accepted_only",
+                 How::Dropped,
+                 {"a.txt", "b.BMP", "c.jpg"},
+                 kOpenedAndConverted,
+                 "b.BMP"},
+        OpenCase{"drop_zkt_among_pictures",
+                 How::Dropped,
+                 {"photo.jpe", "pic.zkt", "c.jpg"},
+                 {"SetAppendText off", "ShowPreviews"},
+                 "pic.zkt"},
         OpenCase{"drop_nothing_accepted", How::Dropped, {"notes.txt"}, {}, ""},
-        OpenCase{"drop_long_name_uncut", How::Dropped, {kLongName}, kOpenedAndConverted,
+        OpenCase{"drop_long_name_uncut",
+                 How::Dropped,
+                 {kLongName},
+                 kOpenedAndConverted,
                  kLongName.c_str()},
-        OpenCase{"menu", How::Menu, {"IMG_01.JPG"}, Then({"AskOpenFile"}, kOpenedAndConverted),
+        OpenCase{"menu",
+                 How::Menu,
+                 {"IMG_01.JPG"},
+                 Then({"AskOpenFile"}, kOpenedAndConverted),
                  "IMG_01.JPG"},
         OpenCase{"menu_cancelled", How::Menu, {}, {"AskOpenFile"}, ""}),
     [](const ::testing::TestParamInfo<OpenCase>& info) { return info.param.label; });
@@ -405,8 +412,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProposalCase{"after_save", [](WorkspaceTest& t) { SaveScanTo(t, "out/out.zkt"); }, "out/",
                      "out.zkt"},
         ProposalCase{"after_save_without_extension",
-                     [](WorkspaceTest& t) { SaveScanTo(t, "out/result"); }, "out/",
-                     "result.zkt"}),
+                     [](WorkspaceTest& t) { SaveScanTo(t, "out/result"); }, "out/", "result.zkt"}),
     [](const ::testing::TestParamInfo<ProposalCase>& info) { return info.param.label; });
 
 TEST_F(WorkspaceTest, SaveTrimsTheTextAndWritesItOnlyWhenAppended) {
@@ -493,15 +499,15 @@ std::string EncodingMessage(const std::string& utf8) {
   } catch (const TextEncodingError& error) {
     return error.what();
   }
-  return "(no error)";
+  return "";
 }
 
 TEST_F(WorkspaceTest, EditTextTrimsAndNeverLosesWhatWasTyped) {
   struct Case {
     const char* label;
     std::vector<FakeWindow::Reply> replies;
-    std::string kept;                 // AddText afterwards
-    std::vector<std::string> shown;   // what the editor was opened with, in turn
+    std::string kept;                // AddText afterwards
+    std::vector<std::string> shown;  // what the editor was opened with, in turn
     Log messages;
   };
   const std::string emoji = "行😀";
@@ -536,7 +542,7 @@ TEST_F(WorkspaceTest, EditTextTrimsAndNeverLosesWhatWasTyped) {
                  [](const std::string& call) { return call.starts_with("ShowMessage"); });
     EXPECT_EQ(messages, c.messages);
   }
-  EXPECT_NE(EncodingMessage(emoji), "(no error)");
+  EXPECT_NE(EncodingMessage(emoji).find("😀"), std::string::npos);  // the message names it
 }
 
 TEST_F(WorkspaceTest, TheEditButtonFollowsTheCheckBoxAndTheTextStays) {
