@@ -1,27 +1,208 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
 
 namespace zektrel {
 
-// The gray value of one BGR pixel, equal to the extended formulas of Steps for every pixel.
-// The exact value of a formula is a fraction; its extended evaluation can fall on the other
-// side of a whole number only when the exact value is itself whole, so only those pixels need
-// the extended steps. A gray pixel (B = G = R = g) gives exactly g under both formulas.
+// Gray values of a row of BGR pixels, equal for every pixel to the extended formulas of Steps.
+// The exact value of a formula is a fraction; its extended evaluation can fall on the other side
+// of a whole number only where the exact value is itself whole, so only those pixels need the
+// extended steps. A gray pixel (B = G = R = g) gives exactly g under both formulas.
+// Pixels whose weighted sum 114 B + 587 G + 299 R is a multiple of 1000 and that are not gray
+// take the extended steps; for all others the exact integer quotient is the result.
 template <class Steps>
-inline int LuminanceGray(const std::uint8_t* bgr) {
-  const int weighted = 114 * bgr[0] + 587 * bgr[1] + 299 * bgr[2];
-  const int whole = weighted / 1000;
-  if (weighted != whole * 1000 || (bgr[0] == bgr[1] && bgr[1] == bgr[2])) return whole;
-  return Steps::Luminance(bgr[0], bgr[1], bgr[2]);
+inline std::uint8_t LuminanceGray(const std::uint8_t* bgr) {
+  const unsigned weighted = 114u * bgr[0] + 587u * bgr[1] + 299u * bgr[2];
+  const unsigned whole = weighted / 1000;
+  if (weighted == whole * 1000 && !(bgr[0] == bgr[1] && bgr[1] == bgr[2])) [[unlikely]] {
+    return static_cast<std::uint8_t>(Steps::Luminance(bgr[0], bgr[1], bgr[2]));
+  }
+  return static_cast<std::uint8_t>(whole);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Eight pixels at a time with AVX2 where the processor has it; the same results as
+// LuminanceGray. `bgr` must be readable for 8 bytes past the last whole group of eight.
+template <class Steps>
+__attribute__((target("avx2"))) int LuminanceRowAvx2(const std::uint8_t* bgr, int count,
+                                                     std::uint8_t* gray);
+#define ZEKTREL_HAS_AVX2_ROWS 1
+#endif
+
+template <class Steps>
+void LuminanceRow(const std::uint8_t* bgr, int count, std::uint8_t* gray) {
+  int done = 0;
+#ifdef ZEKTREL_HAS_AVX2_ROWS
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) done = LuminanceRowAvx2<Steps>(bgr, count, gray);
+#endif
+  for (int x = done; x < count; ++x) gray[x] = LuminanceGray<Steps>(bgr + 3 * x);
+}
+
+// A third of all pixels have a whole channel mean, too many to evaluate one by one: a table of
+// one bit per colour, built on first use, marks those whose extended mean falls one below the
+// exact quotient.
+template <class Steps>
+class MeanCorrections {
+ public:
+  static const MeanCorrections& Get() {
+    static const MeanCorrections table;
+    return table;
+  }
+  static std::uint32_t Index(int blue, int green, int red) {
+    return (static_cast<std::uint32_t>(blue) << 16) | (green << 8) | red;
+  }
+  int At(std::uint32_t index) const { return (words_[index >> 5] >> (index & 31)) & 1; }
+  const std::uint32_t* Words() const { return words_.data(); }
+
+ private:
+  MeanCorrections() : words_(std::size_t{1} << 19) {
+    for (int b = 0; b < 256; ++b) {
+      for (int g = 0; g < 256; ++g) {
+        for (int r = (3 - (b + g) % 3) % 3; r < 256; r += 3) {
+          if (Steps::Mean(b, g, r) != (b + g + r) / 3) {
+            const std::uint32_t index = Index(b, g, r);
+            words_[index >> 5] |= std::uint32_t{1} << (index & 31);
+          }
+        }
+      }
+    }
+  }
+  std::vector<std::uint32_t> words_;
+};
+
+template <class Steps>
+inline std::uint8_t MeanGray(const std::uint8_t* bgr, const MeanCorrections<Steps>& corrections) {
+  const unsigned total = 0u + bgr[0] + bgr[1] + bgr[2];
+  return static_cast<std::uint8_t>(
+      total / 3 - corrections.At(MeanCorrections<Steps>::Index(bgr[0], bgr[1], bgr[2])));
+}
+
+#ifdef ZEKTREL_HAS_AVX2_ROWS
+template <class Steps>
+__attribute__((target("avx2"))) int MeanRowAvx2(const std::uint8_t* bgr, int count,
+                                                std::uint8_t* gray,
+                                                const MeanCorrections<Steps>& corrections);
+#endif
+
+template <class Steps>
+void MeanRow(const std::uint8_t* bgr, int count, std::uint8_t* gray) {
+  const MeanCorrections<Steps>& corrections = MeanCorrections<Steps>::Get();
+  int done = 0;
+#ifdef ZEKTREL_HAS_AVX2_ROWS
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) done = MeanRowAvx2<Steps>(bgr, count, gray, corrections);
+#endif
+  for (int x = done; x < count; ++x) gray[x] = MeanGray<Steps>(bgr + 3 * x, corrections);
+}
+
+#ifdef ZEKTREL_HAS_AVX2_ROWS
+namespace gray_detail {
+
+// Eight pixels from 32 bytes at `bgr` (24 used): pixels 0-3 in the low 128-bit lane and 4-7 in
+// the high one, one 32-bit element each, as blue | green << 16 and red | red << 16.
+struct EightPixels {
+  __m256i blueGreen, redRed;
+};
+
+__attribute__((target("avx2"))) inline EightPixels LoadEight(const std::uint8_t* bgr) {
+  const __m256i spread = _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0);
+  const __m256i blueGreen =
+      _mm256_setr_epi8(0, -1, 1, -1, 3, -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1, 0, -1, 1, -1, 3, -1,
+                       4, -1, 6, -1, 7, -1, 9, -1, 10, -1);
+  const __m256i redRed = _mm256_setr_epi8(2, -1, 2, -1, 5, -1, 5, -1, 8, -1, 8, -1, 11, -1, 11, -1,
+                                          2, -1, 2, -1, 5, -1, 5, -1, 8, -1, 8, -1, 11, -1, 11, -1);
+  const __m256i raw = _mm256_permutevar8x32_epi32(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bgr)), spread);
+  return {_mm256_shuffle_epi8(raw, blueGreen), _mm256_shuffle_epi8(raw, redRed)};
+}
+
+// The low byte of each 32-bit element, stored as eight bytes in pixel order.
+__attribute__((target("avx2"))) inline void StoreEight(__m256i values, std::uint8_t* out) {
+  const __m256i lowBytes =
+      _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12, -1,
+                       -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i gather = _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0);
+  const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(values, lowBytes), gather);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
+}
+
+// trunc(value / divisor) for small whole values, through a float quotient that is off by far
+// less than 1 / divisor: it truncates to the quotient or, for a multiple, one below it, and the
+// remainder tells which. `isMultiple` marks the multiples.
+__attribute__((target("avx2"))) inline __m256i Quotient(__m256i value, int divisor,
+                                                        __m256i& isMultiple) {
+  const __m256i d = _mm256_set1_epi32(divisor);
+  __m256i quotient = _mm256_cvttps_epi32(
+      _mm256_mul_ps(_mm256_cvtepi32_ps(value), _mm256_set1_ps(1.0f / static_cast<float>(divisor))));
+  const __m256i rest = _mm256_sub_epi32(value, _mm256_madd_epi16(quotient, d));
+  const __m256i low = _mm256_cmpeq_epi32(rest, d);
+  isMultiple = _mm256_or_si256(low, _mm256_cmpeq_epi32(rest, _mm256_setzero_si256()));
+  return _mm256_sub_epi32(quotient, low);
+}
+
+}  // namespace gray_detail
+
+template <class Steps>
+__attribute__((target("avx2"))) int MeanRowAvx2(const std::uint8_t* bgr, int count,
+                                                std::uint8_t* gray,
+                                                const MeanCorrections<Steps>& corrections) {
+  using namespace gray_detail;
+  const __m256i ones = _mm256_set1_epi32(1 | (1 << 16));
+  const __m256i lowHalf = _mm256_set1_epi32(0xFFFF);
+  int x = 0;
+  for (; x + 8 <= count - 3; x += 8) {
+    const EightPixels p = LoadEight(bgr + 3 * x);
+    const __m256i red = _mm256_and_si256(p.redRed, lowHalf);
+    const __m256i total = _mm256_add_epi32(_mm256_madd_epi16(p.blueGreen, ones), red);
+    __m256i isMultiple;
+    const __m256i whole = Quotient(total, 3, isMultiple);
+    // index = blue << 16 | green << 8 | red
+    const __m256i index = _mm256_or_si256(
+        _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(p.blueGreen, lowHalf), 16),
+                        _mm256_slli_epi32(_mm256_srli_epi32(p.blueGreen, 16), 8)),
+        red);
+    const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(corrections.Words()),
+                                                 _mm256_srli_epi32(index, 5), 4);
+    const __m256i bit =
+        _mm256_and_si256(_mm256_srlv_epi32(words, _mm256_and_si256(index, _mm256_set1_epi32(31))),
+                         _mm256_set1_epi32(1));
+    StoreEight(_mm256_sub_epi32(whole, _mm256_and_si256(bit, isMultiple)), gray + x);
+  }
+  return x;
 }
 
 template <class Steps>
-inline int MeanGray(const std::uint8_t* bgr) {
-  const int total = bgr[0] + bgr[1] + bgr[2];
-  const int whole = total / 3;
-  if (total != whole * 3 || (bgr[0] == bgr[1] && bgr[1] == bgr[2])) return whole;
-  return Steps::Mean(bgr[0], bgr[1], bgr[2]);
+__attribute__((target("avx2"))) int LuminanceRowAvx2(const std::uint8_t* bgr, int count,
+                                                     std::uint8_t* gray) {
+  using namespace gray_detail;
+  const __m256i blueGreenWeights = _mm256_set1_epi32(114 | (587 << 16));
+  const __m256i redWeight = _mm256_set1_epi32(299);
+  int x = 0;
+  // Each group reads 32 bytes for its 24, so the last one must leave 8 readable bytes.
+  for (; x + 8 <= count - 3; x += 8) {
+    const EightPixels p = LoadEight(bgr + 3 * x);
+    const __m256i weighted = _mm256_add_epi32(_mm256_madd_epi16(p.blueGreen, blueGreenWeights),
+                                              _mm256_madd_epi16(p.redRed, redWeight));
+    __m256i isMultiple;
+    StoreEight(Quotient(weighted, 1000, isMultiple), gray + x);
+    const __m256i grayPixel = _mm256_cmpeq_epi32(p.blueGreen, p.redRed);
+    int extended =
+        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(grayPixel, isMultiple)));
+    while (extended != 0) {
+      const int i = __builtin_ctz(static_cast<unsigned>(extended));
+      gray[x + i] = LuminanceGray<Steps>(bgr + 3 * (x + i));
+      extended &= extended - 1;
+    }
+  }
+  return x;
 }
+#endif
 
 }  // namespace zektrel

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "engine/extended_steps.h"
 #include "engine/gray.h"
+#include "engine/sample_sum.h"
 
 namespace zektrel {
 namespace {
@@ -32,21 +34,25 @@ void ExpectNumericExamples() {
 TEST(ExtendedSteps, NumericExamples) { ExpectNumericExamples<Steps>(); }
 TEST(ExtendedSteps, NumericExamplesInSoftware) { ExpectNumericExamples<Soft>(); }
 
-// The fast integer gray values agree with the extended formulas for every possible pixel.
-TEST(GrayValue, FastPathEqualsExtendedFormulasForEveryPixel) {
+// The fast gray rows agree with the extended formulas for every possible pixel.
+TEST(GrayValue, FastRowsEqualExtendedFormulasForEveryPixel) {
+  std::vector<std::uint8_t> row(3 * 256), luminance(256), mean(256);
   int luminanceWhole = 0;
   for (int b = 0; b < 256; ++b) {
     for (int g = 0; g < 256; ++g) {
       for (int r = 0; r < 256; ++r) {
-        const std::uint8_t bgr[3] = {static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(g),
-                                     static_cast<std::uint8_t>(r)};
-        const int luminance = LuminanceGray<Steps>(bgr);
-        const int mean = MeanGray<Steps>(bgr);
-        if (luminance != Steps::Luminance(b, g, r) || mean != Steps::Mean(b, g, r)) {
+        row[3 * r] = static_cast<std::uint8_t>(b);
+        row[3 * r + 1] = static_cast<std::uint8_t>(g);
+        row[3 * r + 2] = static_cast<std::uint8_t>(r);
+      }
+      LuminanceRow<Steps>(row.data(), 256, luminance.data());
+      MeanRow<Steps>(row.data(), 256, mean.data());
+      for (int r = 0; r < 256; ++r) {
+        if (luminance[r] != Steps::Luminance(b, g, r) || mean[r] != Steps::Mean(b, g, r)) {
           FAIL() << "pixel (" << b << ", " << g << ", " << r << ")";
         }
-        luminanceWhole += (114 * b + 587 * g + 299 * r) % 1000 == 0 &&
-                          luminance != (114 * b + 587 * g + 299 * r) / 1000;
+        const int weighted = 114 * b + 587 * g + 299 * r;
+        luminanceWhole += weighted % 1000 == 0 && luminance[r] != weighted / 1000;
       }
     }
   }
@@ -71,6 +77,7 @@ TEST(ExtendedSteps, SoftwareAgreesWithNativeOnRandomOperands) {
     const double sum = std::exp2(exponent(random)) * sample(random) / 255.0;
     const double v = sample(random) * (n % 7 == 0 ? 1e-3 : 1.0);
     ASSERT_EQ(Soft::Accumulate(sum, v), Native::Accumulate(sum, v)) << sum << " + " << v;
+    ASSERT_EQ(AddSample<Native>(sum, v), Native::Accumulate(sum, v)) << sum << " + " << v;
     doubleRounded += Native::Accumulate(sum, v) != sum + v;
     const int c = count(random);
     ASSERT_EQ(Soft::RoundedAverage(sum, c), Native::RoundedAverage(sum, c)) << sum << " / " << c;
