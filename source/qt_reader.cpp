@@ -66,6 +66,21 @@ void LayOverWhite(QImage& image, const std::string& path) {
 
 }  // namespace
 
+FileBytes ReadFileBytes(const std::string& path) {
+  QFile file(QtPath(path));
+  Open(file, path);
+  FileBytes bytes;
+  const qint64 size = file.size();
+  if (size == 0) return bytes;
+  bytes.data.reset(AllocateLarge(static_cast<std::size_t>(size)));
+  if (!bytes.data) throw SourceLoadError(path + ": not enough memory to hold the file");
+  if (file.read(reinterpret_cast<char*>(bytes.data.get()), size) != size) {
+    throw SourceLoadError(path + ": " + file.errorString().toStdString());
+  }
+  bytes.size = static_cast<std::size_t>(size);
+  return bytes;
+}
+
 QImage ReadBmp(const std::string& path) {
   QFile file(QtPath(path));
   Open(file, path);
