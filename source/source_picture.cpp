@@ -74,8 +74,10 @@ SourcePicture LoadSource(const std::string& path) {
       picture->kind = SourcePicture::Impl::Kind::Bitmap;
       picture->bitmap = ReadPng(path);
     } else {
-      throw SourceLoadError(path + ": not a .jpg, .jpeg, .bmp or .png file");
+      throw SourceLoadError("not a .jpg, .jpeg, .bmp or .png file");
     }
+  } catch (const SourceLoadError& e) {
+    throw SourceLoadError(path + ": " + e.what());
   } catch (const std::bad_alloc&) {
     throw SourceLoadError(path + ": not enough memory to load the picture");
   }
