@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "bench/photo_jpeg.h"
+#include "bench/photo.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 && argc != 4) {
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   }
   const int width = argc == 4 ? std::atoi(argv[2]) : 6000;
   const int height = argc == 4 ? std::atoi(argv[3]) : 4000;
-  const std::vector<std::uint8_t> bytes = zektrel::bench::PhotoLikeJpeg(width, height);
+  const std::vector<std::uint8_t> bytes = zektrel::EncodeJpeg(zektrel::MakePhoto(width, height));
   std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "bench/photo_jpeg.h"
+#include "bench/photo.h"
 #include "source/libjpeg.h"
 #include "source/source_picture.h"
 
@@ -20,7 +20,7 @@ constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 
 const std::vector<std::uint8_t>& Photo() {
-  static const std::vector<std::uint8_t> bytes = bench::PhotoLikeJpeg(kWidth, kHeight);
+  static const std::vector<std::uint8_t> bytes = EncodeJpeg(MakePhoto(kWidth, kHeight));
   return bytes;
 }
 
