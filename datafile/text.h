@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@ std::string Cp932ToUtf8(std::string_view cp932);
 // The appended text as it is saved: without leading and trailing bytes up to 32 (spaces, line
 // breaks, control characters). Safe on code page 932, whose second bytes are all above 32.
 std::string TrimAppendText(std::string_view text);
+// The longest start of `text` within `maxBytes` bytes that does not end inside a two-byte code
+// page 932 character, so a cut never leaves half a character behind.
+std::string_view CutCp932(std::string_view text, std::size_t maxBytes);
+
 // LF, CR and CR LF line breaks all become CR LF, as the text editor writes them.
 std::string ToCrLf(std::string_view text);
 

@@ -32,12 +32,15 @@ struct ZektrelContents {
   std::string text;  // code page 932 bytes
 };
 
-// Reads a ".zkt" file. Throws ZektrelOpenError or ZektrelFormatError; once the header is
-// accepted reading cannot fail (missing pixels are white, a missing text is no text).
+// Reads a ".zkt" file, never more of it than the format uses. Throws ZektrelOpenError (also for a
+// path that opens but cannot be read at all, such as a folder) or ZektrelFormatError; once the
+// header is accepted reading cannot fail (missing pixels are white, a missing text is no text).
 ZektrelContents ReadZektrel(const std::string& path);
 
 // Writes `image` and, when given, `text` (code page 932 bytes) to `path`, replacing any file
-// there only once every byte is written. Throws ZektrelWriteError.
+// there only once every byte is written; a replaced file keeps its permission bits. The text ends
+// before its first zero byte and is cut to the last whole character within 1,276 bytes. Throws
+// ZektrelWriteError.
 void WriteZektrel(const std::string& path, const LevelImage& image,
                   const std::optional<std::string>& text);
 

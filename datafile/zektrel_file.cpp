@@ -1,0 +1,91 @@
+#include "datafile/zektrel_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <string>
+#include <system_error>
+
+#include "datafile/replace_file.h"
+#include "datafile/zektrel_format.h"
+
+namespace zektrel {
+namespace {
+
+// Closes the descriptor on every path out of the reader.
+class ReadableFile {
+ public:
+  explicit ReadableFile(const std::string& path)
+      : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)), openError_(fd_ < 0 ? errno : 0) {}
+  ReadableFile(const ReadableFile&) = delete;
+  ReadableFile& operator=(const ReadableFile&) = delete;
+  ~ReadableFile() {
+    if (fd_ >= 0) close(fd_);
+  }
+
+  bool IsOpen() const { return fd_ >= 0; }
+  int OpenError() const { return openError_; }
+
+  struct Filled {
+    std::size_t bytes = 0;
+    int error = 0;  // the errno of a read that failed, or 0
+  };
+
+  // Reads until `buffer` is full or the file ends. A read that fails ends the reading like the
+  // end of the file.
+  Filled ReadUpTo(std::string& buffer) {
+    Filled filled;
+    while (filled.bytes < buffer.size()) {
+      const ssize_t got = read(fd_, buffer.data() + filled.bytes, buffer.size() - filled.bytes);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) filled.error = errno;
+      if (got <= 0) break;
+      filled.bytes += static_cast<std::size_t>(got);
+    }
+    return filled;
+  }
+
+ private:
+  int fd_;
+  int openError_;
+};
+
+std::string Reason(int error) { return std::generic_category().message(error); }
+
+}  // namespace
+
+ZektrelContents ReadZektrel(const std::string& path) {
+  ReadableFile file(path);
+  if (!file.IsOpen()) {
+    throw ZektrelOpenError("cannot open " + path + ": " + Reason(file.OpenError()));
+  }
+  // Only what the format uses is read, however long the file is.
+  std::string bytes(kZektrelMaxUsedBytes, '\0');
+  const auto filled = file.ReadUpTo(bytes);
+  bytes.resize(filled.bytes);
+  // A path that opens but fails before even the header (a folder) cannot be read at all, which
+  // is no fault of its contents.
+  if (filled.error != 0 && bytes.size() < kZektrelHeaderBytes) {
+    throw ZektrelOpenError("cannot read " + path + ": " + Reason(filled.error));
+  }
+  try {
+    return ParseZektrel(bytes);
+  } catch (const ZektrelFormatError& error) {
+    throw ZektrelFormatError(path + ": " + error.what());
+  }
+}
+
+void WriteZektrel(const std::string& path, const LevelImage& image,
+                  const std::optional<std::string>& text) {
+  // Built whole before the file is touched, so nothing can fail half-way through the format.
+  const std::string bytes = EncodeZektrel(image, text);
+  try {
+    ReplaceFile(path, bytes);
+  } catch (const std::system_error& error) {
+    throw ZektrelWriteError(error.what());
+  }
+}
+
+}  // namespace zektrel

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/convert.h"
+#include "engine/gray.h"
+
+namespace zektrel {
+
+// The first pass of the conversion: chooses the window of the source that maps onto 128 x 88,
+// averages each output pixel's block of the window to one gray value with the brightness
+// applied, and writes the first result. Source rows arrive one at a time, top to bottom, so a
+// decoder can stream them in without holding the whole picture.
+template <class Steps>
+class BasicReduction {
+ public:
+  // Throws ConversionError for a source smaller than the output in its deciding dimension
+  // (never enlarged); `output` is then untouched.
+  BasicReduction(int width, int height, const ConversionSettings& settings, LevelImage& output);
+
+  // The source rows the window covers: FirstRow() .. EndRow() - 1, all within the picture.
+  int FirstRow() const { return y0_; }
+  int EndRow() const { return y0_ + rowStart_.back(); }
+  // The next row of the window, from column 0 of the source.
+  void AddRow(const std::uint8_t* bgr);
+  // Lowest and highest average, once every row has been added.
+  const GrayRange& Range() const { return range_; }
+
+ private:
+  void FinishOutputRow();
+
+  LevelImage& output_;
+  LevelMethod levelMethod_;
+  GrayMethod grayMethod_;
+  int x0_ = 0;
+  int y0_ = 0;
+  // Output row i averages window rows rowStart_[i] .. rowStart_[i + 1] - 1; likewise columns.
+  std::array<int, LevelImage::kHeight + 1> rowStart_{};
+  std::array<int, LevelImage::kWidth + 1> colStart_{};
+  std::array<double, 256> sample_{};  // v for each gray value: brightness applied, capped at 255
+  // At brightness 0, 100 and 200 every v is whole, so the sums are exact integers in any order.
+  bool wholeSamples_ = false;
+  std::array<int, 256> wholeSample_{};
+  std::array<double, LevelImage::kWidth> sum_{};
+  std::array<std::int64_t, LevelImage::kWidth> wholeSum_{};
+  std::vector<std::uint8_t> grayRow_;  // the window's part of the current row
+  int outputRow_ = 0;
+  int rowsLeftInBand_ = 0;
+  GrayRange range_;
+};
+
+template <class Steps>
+BasicReduction<Steps>::BasicReduction(int width, int height, const ConversionSettings& settings,
+                                      LevelImage& output)
+    : output_(output), levelMethod_(settings.levelMethod), grayMethod_(settings.grayMethod) {
+  const std::int64_t w = width;
+  const std::int64_t h = height;
+  const bool wide = 11 * w > 16 * h;
+  const double s = wide ? static_cast<double>(h) / 88.0 : static_cast<double>(w) / 128.0;
+  if (!(s >= 1.0)) throw ConversionError("the picture is smaller than 128 x 88");
+
+  const auto origin = [&](std::int64_t length, std::int64_t span) -> int {
+    if (length > span && settings.anchor == Anchor::Center) return (length - span) / 2;
+    if (settings.anchor == Anchor::TopLeft) return 0;
+    // A height of exactly 88 x s would put the window at row -1; it starts at row 0 instead.
+    return static_cast<int>(std::max<std::int64_t>(0, length - span));
+  };
+  if (wide) {
+    const std::int64_t span = s == 1.0 ? 128 : Steps::TruncTimes(128, s) + 1;
+    x0_ = origin(w, span);
+  } else {
+    const std::int64_t span = s == 1.0 ? 88 : Steps::TruncTimes(88, s) + 1;
+    y0_ = origin(h, span);
+  }
+  for (int i = 0; i < static_cast<int>(rowStart_.size()); ++i) {
+    rowStart_[i] = static_cast<int>(Steps::TruncTimes(i, s));
+  }
+  for (int j = 0; j < static_cast<int>(colStart_.size()); ++j) {
+    colStart_[j] = static_cast<int>(Steps::TruncTimes(j, s));
+  }
+
+  const double factor = settings.brightness / 100.0;
+  for (int g = 0; g < 256; ++g) sample_[g] = std::min(g * factor, 255.0);
+  wholeSamples_ =
+      std::all_of(sample_.begin(), sample_.end(), [](double v) { return std::floor(v) == v; });
+  for (int g = 0; g < 256; ++g) wholeSample_[g] = static_cast<int>(sample_[g]);
+  rowsLeftInBand_ = rowStart_[1] - rowStart_[0];
+  grayRow_.resize(static_cast<std::size_t>(colStart_.back() - colStart_[0]));
+}
+
+template <class Steps>
+void BasicReduction<Steps>::AddRow(const std::uint8_t* bgr) {
+  const std::uint8_t* window = bgr + 3 * static_cast<std::ptrdiff_t>(x0_ + colStart_[0]);
+  const int width = colStart_.back() - colStart_[0];
+  if (grayMethod_ == GrayMethod::Luminance) {
+    LuminanceRow<Steps>(window, width, grayRow_.data());
+  } else {
+    MeanRow<Steps>(window, width, grayRow_.data());
+  }
+  const std::uint8_t* gray = grayRow_.data();
+  for (int j = 0; j < LevelImage::kWidth; ++j) {
+    const std::uint8_t* end = grayRow_.data() + colStart_[j + 1] - colStart_[0];
+    if (wholeSamples_) {
+      std::int64_t total = 0;
+      for (; gray != end; ++gray) total += wholeSample_[*gray];
+      wholeSum_[j] += total;
+    } else {
+      double sum = sum_[j];
+      for (; gray != end; ++gray) sum = Steps::Accumulate(sum, sample_[*gray]);
+      sum_[j] = sum;
+    }
+  }
+  if (--rowsLeftInBand_ == 0) FinishOutputRow();
+}
+
+template <class Steps>
+void BasicReduction<Steps>::FinishOutputRow() {
+  const int i = outputRow_;
+  const int bandRows = rowStart_[i + 1] - rowStart_[i];
+  for (int j = 0; j < LevelImage::kWidth; ++j) {
+    const int count = bandRows * (colStart_[j + 1] - colStart_[j]);
+    const double sum = wholeSamples_ ? static_cast<double>(wholeSum_[j]) : sum_[j];
+    const int t = Steps::RoundedAverage(sum, count);
+    range_.min = std::min<double>(range_.min, t);
+    range_.max = std::max<double>(range_.max, t);
+    // Dithering works on the averages themselves; the other methods start from four bands.
+    output_.Set(j, i, static_cast<std::uint8_t>(levelMethod_ == LevelMethod::Dither ? t
+                                                                                    : 85 * (t / 64)));
+  }
+  sum_.fill(0.0);
+  wholeSum_.fill(0);
+  if (++outputRow_ < LevelImage::kHeight) {
+    rowsLeftInBand_ = rowStart_[outputRow_ + 1] - rowStart_[outputRow_];
+  }
+}
+
+}  // namespace zektrel

@@ -1,0 +1,337 @@
+#include "engine/convert.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <set>
+
+#include "engine/conversion.h"
+
+namespace zektrel {
+namespace {
+
+RgbImage Gray(int width, int height, std::uint8_t value) {
+  RgbImage image(width, height);
+  for (int y = 0; y < height; ++y) {
+    std::fill(image.Row(y), image.Row(y) + 3 * width, value);
+  }
+  return image;
+}
+
+void SetPixel(RgbImage& image, int x, int y, std::uint8_t value) {
+  std::fill(image.Row(y) + 3 * x, image.Row(y) + 3 * x + 3, value);
+}
+
+bool AllWhite(const LevelImage& image) { return image == LevelImage(); }
+
+LevelImage Convert(const RgbImage& source, ConversionSettings settings = {}) {
+  LevelImage output;
+  DitherGenerator dither;
+  ConvertImage(source.View(), settings, output, dither);
+  return output;
+}
+
+// The first pass alone: with dithering chosen it leaves the averages themselves in the output.
+LevelImage Averages(const RgbImage& source, int brightness = 100) {
+  ConversionSettings settings;
+  settings.levelMethod = LevelMethod::Dither;
+  settings.brightness = brightness;
+  LevelImage output;
+  Reduction reduction(source.Width(), source.Height(), settings, output);
+  for (int y = reduction.FirstRow(); y < reduction.EndRow(); ++y) {
+    reduction.AddRow(source.Row(y));
+  }
+  return output;
+}
+
+// Where the window sits: a black source whose window starts at (x0, y0) is marked white on its
+// first s x s block, so output (0, 0) is white and its neighbours black only if the origin is
+// exactly there.
+struct WindowCase {
+  int width, height;
+  Anchor anchor;
+  int x0, y0, s;
+};
+
+class Window : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(Window, StartsAtTheAnchoredOrigin) {
+  const WindowCase c = GetParam();
+  RgbImage source = Gray(c.width, c.height, 0);
+  for (int y = c.y0; y < c.y0 + c.s; ++y) {
+    for (int x = c.x0; x < c.x0 + c.s; ++x) SetPixel(source, x, y, 255);
+  }
+  ConversionSettings settings;
+  settings.anchor = c.anchor;
+  const LevelImage output = Convert(source, settings);
+  EXPECT_EQ(output.At(0, 0), 255);
+  EXPECT_EQ(output.At(1, 0), 0);
+  EXPECT_EQ(output.At(0, 1), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Anchors, Window,
+    ::testing::Values(WindowCase{128, 88, Anchor::Center, 0, 0, 1},
+                      WindowCase{128, 88, Anchor::BottomRight, 0, 0, 1},
+                      WindowCase{256, 200, Anchor::Center, 0, 11, 2},
+                      WindowCase{256, 200, Anchor::TopLeft, 0, 0, 2},
+                      WindowCase{256, 200, Anchor::BottomRight, 0, 23, 2},
+                      WindowCase{1000, 88, Anchor::Center, 436, 0, 1},
+                      WindowCase{1000, 88, Anchor::TopLeft, 0, 0, 1},
+                      WindowCase{1000, 88, Anchor::BottomRight, 872, 0, 1},
+                      WindowCase{300, 88, Anchor::Center, 86, 0, 1},
+                      // Exactly twice the screen: the window would start at row -1.
+                      WindowCase{256, 176, Anchor::Center, 0, 0, 2},
+                      WindowCase{256, 176, Anchor::BottomRight, 0, 0, 2}));
+
+TEST(ConvertImage, OneSourcePixelPerOutputPixelAt128x88) {
+  RgbImage source(128, 88);
+  for (int y = 0; y < 88; ++y) {
+    for (int x = 0; x < 128; ++x) SetPixel(source, x, y, static_cast<std::uint8_t>((x * 2 + y) % 256));
+  }
+  const LevelImage output = Averages(source);
+  for (int y = 0; y < 88; ++y) {
+    for (int x = 0; x < 128; ++x) ASSERT_EQ(output.At(x, y), (x * 2 + y) % 256) << x << ", " << y;
+  }
+}
+
+TEST(ConvertImage, TwiceTheScreenAveragesTwoByTwoWithEveryAnchor) {
+  std::mt19937 random(7);
+  RgbImage source(256, 176);
+  for (int y = 0; y < 176; ++y) {
+    for (int x = 0; x < 256; ++x) SetPixel(source, x, y, static_cast<std::uint8_t>(random()));
+  }
+  const LevelImage averages = Averages(source);
+  for (int y = 0; y < 88; ++y) {
+    for (int x = 0; x < 128; ++x) {
+      const int sum = source.Row(2 * y)[6 * x] + source.Row(2 * y)[6 * x + 3] +
+                      source.Row(2 * y + 1)[6 * x] + source.Row(2 * y + 1)[6 * x + 3];
+      ASSERT_EQ(averages.At(x, y), (2 * sum + 4) / 8) << x << ", " << y;
+    }
+  }
+  ConversionSettings settings;
+  settings.anchor = Anchor::TopLeft;
+  const LevelImage topLeft = Convert(source, settings);
+  for (Anchor anchor : {Anchor::Center, Anchor::BottomRight}) {
+    settings.anchor = anchor;
+    EXPECT_EQ(Convert(source, settings), topLeft);
+  }
+}
+
+TEST(ConvertImage, SourcesSmallerThanTheScreenFailWithTheOutputStillWhite) {
+  for (auto [width, height] : {std::pair{100, 100}, {127, 200}, {200, 87}, {0, 0}}) {
+    for (Anchor anchor : {Anchor::Center, Anchor::TopLeft, Anchor::BottomRight}) {
+      SCOPED_TRACE(testing::Message() << width << " x " << height);
+      ConversionSettings settings;
+      settings.anchor = anchor;
+      LevelImage output;
+      DitherGenerator dither;
+      EXPECT_THROW(ConvertImage(Gray(width, height, 0).View(), settings, output, dither),
+                   ConversionError);
+      EXPECT_TRUE(AllWhite(output));
+    }
+  }
+}
+
+TEST(ConvertImage, BrightnessCapsEachSampleBeforeAveraging) {
+  // Each 2 x 2 block mixes 200 and 100: doubled, 255 (capped) and 200 average to 227.5 -> 228.
+  RgbImage source = Gray(256, 176, 100);
+  for (int y = 0; y < 176; ++y) {
+    for (int x = 0; x < 256; x += 2) SetPixel(source, x, y, 200);
+  }
+  EXPECT_EQ(Averages(source, 200).At(5, 5), 228);
+  EXPECT_EQ(Averages(source, 0).At(5, 5), 0);
+  EXPECT_EQ(Averages(source, 150).At(5, 5), 203);  // 300 capped to 255, and 150: 202.5
+}
+
+TEST(ConvertImage, AveragesRoundHalfUp) {
+  RgbImage source = Gray(256, 176, 100);
+  for (int y = 0; y < 176; ++y) {
+    for (int x = 0; x < 256; x += 2) SetPixel(source, x, y, 101);
+  }
+  EXPECT_EQ(Averages(source).At(0, 0), 101);
+}
+
+TEST(ConvertImage, UniformMidGrayGivesTheThirdLevel) {
+  const LevelImage output = Convert(Gray(128, 88, 128));
+  EXPECT_EQ(output.At(0, 0), 170);
+  EXPECT_EQ(output.At(127, 87), 170);
+}
+
+TEST(ConvertImage, ColourUsesTheExtendedLuminance) {
+  RgbImage source(128, 88);
+  for (int y = 0; y < 88; ++y) {
+    for (int x = 0; x < 128; ++x) {
+      std::uint8_t* p = source.Row(y) + 3 * x;
+      p[0] = 0, p[1] = 3, p[2] = 61;
+    }
+  }
+  EXPECT_EQ(Averages(source).At(3, 3), 19);
+}
+
+// Every method leaves only the four levels, also where max-min levels come out negative.
+TEST(ConvertImage, EveryMethodLeavesOnlyTheFourLevels) {
+  std::mt19937 random(11);
+  RgbImage photo(300, 200);
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 300 * 3; ++x) photo.Row(y)[x] = static_cast<std::uint8_t>(random());
+  }
+  RgbImage darkFloor = Gray(128, 88, 60);  // lowest average 60: bands at 0 stretch to level -1
+  for (int x = 0; x < 128; ++x) SetPixel(darkFloor, x, 0, 255);
+  for (const RgbImage* source : {&photo, &darkFloor}) {
+    for (LevelMethod method : {LevelMethod::Uniform, LevelMethod::MaxMin, LevelMethod::Dither}) {
+      ConversionSettings settings;
+      settings.levelMethod = method;
+      const LevelImage output = Convert(*source, settings);
+      for (int y = 0; y < 88; ++y) {
+        for (int x = 0; x < 128; ++x) {
+          const int v = output.At(x, y);
+          ASSERT_TRUE(v == 0 || v == 85 || v == 170 || v == 255) << v;
+        }
+      }
+    }
+  }
+  ConversionSettings maxMin;
+  maxMin.levelMethod = LevelMethod::MaxMin;
+  EXPECT_EQ(Convert(darkFloor, maxMin).At(5, 5), 0);
+  EXPECT_EQ(Convert(darkFloor, maxMin).At(5, 0), 255);
+}
+
+// A source that is one uniform gray: min = max, the divisor is 1 and L = p - t.
+TEST(ConvertImage, MaxMinOnAUniformSource) {
+  ConversionSettings settings;
+  settings.levelMethod = LevelMethod::MaxMin;
+  EXPECT_EQ(Convert(Gray(128, 88, 100), settings).At(0, 0), 0);   // 85 - 100 < 0
+  EXPECT_EQ(Convert(Gray(128, 88, 60), settings).At(0, 0), 0);    // 0 - 60
+  EXPECT_EQ(Convert(Gray(128, 88, 64), settings).At(0, 0), 255);  // 85 - 64 = 21, capped
+}
+
+struct StretchCase {
+  double min, max;
+  int p, expected;
+};
+
+TEST(ApplyLevels, MaxMinStretchesBandsBetweenTheLowestAndHighestAverage) {
+  const StretchCase cases[] = {
+      {0, 255, 0, 0},     {0, 255, 85, 85},    {0, 255, 170, 170}, {0, 255, 255, 255},
+      {100, 200, 170, 170}, {100, 200, 255, 255}, {100, 200, 85, 0}, {60, 255, 0, 0},
+  };
+  for (const StretchCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " p " << c.p);
+    LevelImage image;
+    image.Set(0, 0, static_cast<std::uint8_t>(c.p));
+    DitherGenerator dither;
+    ApplyLevels<ExtendedSteps<Extended>>(image, LevelMethod::MaxMin, GrayRange{c.min, c.max},
+                                         dither);
+    EXPECT_EQ(image.At(0, 0), c.expected);
+  }
+}
+
+TEST(DitherGenerator, DrawsFromAFreshStart) {
+  DitherGenerator dither;
+  EXPECT_EQ(dither.Draw(), 1.0 / 4294967296.0);
+  EXPECT_EQ(dither.State(), 1u);
+  EXPECT_NEAR(dither.Draw(), 0.03137, 1e-5);
+  EXPECT_EQ(dither.State(), 134775814u);
+}
+
+// One dithering block of four equal averages t, from a fresh generator.
+struct BlockCase {
+  int t;
+  int totalLevel;  // of the four cells
+  int minCell, maxCell;
+  bool draws;
+};
+
+TEST(ApplyLevels, DitherBlocks) {
+  const BlockCase cases[] = {
+      {128, 6, 1, 3, true},    // each cell starts at 1, two more at random
+      {40, 2, 0, 2, true},     // all start at 0, two at random
+      {240, 12, 3, 3, false},  // all white, budget ends at -1
+      {0, 0, 0, 0, false},     // black: nothing to spread
+  };
+  for (const BlockCase& c : cases) {
+    SCOPED_TRACE(c.t);
+    LevelImage image;
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 2; ++x) image.Set(x, y, static_cast<std::uint8_t>(c.t));
+    }
+    for (int x = 2; x < 128; ++x) image.Set(x, 0, 0), image.Set(x, 1, 0);  // black: no draws
+    for (int y = 2; y < 88; ++y) {
+      for (int x = 0; x < 128; ++x) image.Set(x, y, 0);
+    }
+    DitherGenerator dither;
+    ApplyLevels<ExtendedSteps<Extended>>(image, LevelMethod::Dither, {}, dither);
+    int total = 0;
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 2; ++x) {
+        const int level = image.At(x, y) / 85;
+        ASSERT_EQ(image.At(x, y), 85 * level);
+        EXPECT_GE(level, c.minCell);
+        EXPECT_LE(level, c.maxCell);
+        total += level;
+      }
+    }
+    EXPECT_EQ(total, c.totalLevel);
+    EXPECT_EQ(dither.State() != 0, c.draws);
+    if (c.t == 128) {
+      EXPECT_GE(image.At(0, 0), 170);  // the first attempt picks column 0, row 0
+    }
+  }
+}
+
+TEST(ConvertImage, DitheringAdvancesTheGeneratorAndOtherMethodsRepeat) {
+  std::mt19937 random(3);
+  RgbImage source(256, 176);
+  for (int y = 0; y < 176; ++y) {
+    for (int x = 0; x < 256 * 3; ++x) source.Row(y)[x] = static_cast<std::uint8_t>(random());
+  }
+  ConversionSettings settings;
+  settings.levelMethod = LevelMethod::Dither;
+  DitherGenerator dither;
+  LevelImage first, second;
+  ConvertImage(source.View(), settings, first, dither);
+  ConvertImage(source.View(), settings, second, dither);
+  EXPECT_NE(first, second);
+  DitherGenerator fresh;
+  LevelImage again;
+  ConvertImage(source.View(), settings, again, fresh);
+  EXPECT_EQ(again, first);
+}
+
+#ifdef ZEKTREL_HAS_NATIVE_EXTENDED
+// Whole conversions of random pictures give the same image and leave the generator in the
+// same state with the native and the software extended format.
+TEST(ConvertImage, SoftwareExtendedAgreesWithNativeOnRandomPictures) {
+  std::mt19937 random(20261220);
+  for (int n = 0; n < 60; ++n) {
+    const int width = 128 + static_cast<int>(random() % 400);
+    const int height = 88 + static_cast<int>(random() % 300);
+    RgbImage source(width, height);
+    const int spread = 1 + static_cast<int>(random() % 256);  // smooth to noisy pictures
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width * 3; ++x) {
+        source.Row(y)[x] = static_cast<std::uint8_t>((x / 3 + y + random() % spread) % 256);
+      }
+    }
+    ConversionSettings settings;
+    settings.anchor = static_cast<Anchor>(random() % 3);
+    settings.grayMethod = static_cast<GrayMethod>(random() % 2);
+    settings.levelMethod = static_cast<LevelMethod>(random() % 3);
+    settings.brightness = static_cast<int>(random() % 201);
+    SCOPED_TRACE(testing::Message() << width << " x " << height << " brightness "
+                                    << settings.brightness);
+    LevelImage native, soft;
+    DitherGenerator nativeDither(n), softDither(n);
+    BasicConvertImage<ExtendedSteps<NativeExtended>>(source.View(), settings, native,
+                                                     nativeDither);
+    BasicConvertImage<ExtendedSteps<SoftExtended>>(source.View(), settings, soft, softDither);
+    ASSERT_EQ(native, soft);
+    ASSERT_EQ(nativeDither.State(), softDither.State());
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace zektrel
