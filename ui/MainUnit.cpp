@@ -235,14 +235,19 @@ std::optional<std::string> TMainForm::AskOpenFile() {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
-  dialog.setNameFilters(NameFilters(kOpenFilter));
+  const QStringList filters = NameFilters(kOpenFilter);
+  dialog.setNameFilters(filters);
   if (!openFile_.isEmpty()) dialog.selectFile(openFile_);
   if (!openFilter_.isEmpty()) dialog.selectNameFilter(openFilter_);
   if (ExecDialog(dialog) != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return std::nullopt;
   openFile_ = files.first();
-  openFilter_ = dialog.selectedNameFilter();
+  // The dialog names the chosen filter by the text it shows, with or without the patterns.
+  const QString chosen = dialog.selectedNameFilter();
+  for (const QString& filter : filters) {
+    if (filter == chosen || filter.startsWith(chosen + QStringLiteral(" ("))) openFilter_ = filter;
+  }
   return openFile_.toStdString();
 }
 

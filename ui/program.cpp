@@ -35,7 +35,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void SetUpApplication(QApplication& app) {
-  app.setApplicationName(kAppTitle);
+  // The title holds a "/", so it cannot name the application's folders and temporary files.
+  app.setApplicationName(QStringLiteral("zektrel"));
   app.setApplicationDisplayName(kAppTitle);
   app.setApplicationVersion(QStringLiteral(ZEKTREL_VERSION));
   app.setDesktopFileName(QStringLiteral("zektrel"));

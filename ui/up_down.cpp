@@ -45,8 +45,15 @@ TUpDown::TUpDown(int minimum, int maximum, int position, QWidget* parent)
 void TUpDown::Associate(QLineEdit* edit) {
   edit_ = edit;
   edit_->installEventFilter(this);
-  connect(edit_, &QLineEdit::textChanged, this, &TUpDown::EditTextChanged);
   SetPosition(position_);
+}
+
+int TUpDown::Position() const {
+  if (edit_ != nullptr) {
+    const std::optional<int> typed = WholeNumber(edit_->text());
+    if (typed && *typed >= minimum_ && *typed <= maximum_) position_ = *typed;
+  }
+  return position_;
 }
 
 void TUpDown::SetPosition(int position) {
@@ -71,11 +78,6 @@ bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void TUpDown::Step(int delta) { SetPosition(position_ + delta); }
-
-void TUpDown::EditTextChanged(const QString& text) {
-  const std::optional<int> value = WholeNumber(text);
-  if (value && *value >= minimum_ && *value <= maximum_) position_ = *value;
-}
+void TUpDown::Step(int delta) { SetPosition(Position() + delta); }
 
 }  // namespace zektrel

@@ -8,14 +8,15 @@ class QToolButton;
 namespace zektrel {
 
 // An up-down control attached to an edit box, as the brightness setting needs it: the arrows
-// step the position and write it into the box; a whole number typed into the box within the
-// range moves the position, any other text is left standing and the position stays.
+// step the position and write it into the box. The position is taken from the box whenever it
+// is asked for: a whole number within the range there becomes the position; any other text is
+// left standing and the position stays what it was when last asked for or set.
 class TUpDown : public QWidget {
  public:
   TUpDown(int minimum, int maximum, int position, QWidget* parent);
 
   void Associate(QLineEdit* edit);
-  int Position() const { return position_; }
+  int Position() const;
   // Also shows the position in the edit box, whatever was typed there.
   void SetPosition(int position);
 
@@ -25,11 +26,10 @@ class TUpDown : public QWidget {
 
  private:
   void Step(int delta);
-  void EditTextChanged(const QString& text);
 
   int minimum_;
   int maximum_;
-  int position_;
+  mutable int position_;
   QToolButton* up_;
   QToolButton* down_;
   QLineEdit* edit_ = nullptr;

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -57,13 +58,23 @@ std::vector<std::uint8_t> Bytes(const LevelImage& image) {
   return bytes;
 }
 
+// Drags `mime` onto the window; true when the window would take it.
+bool DragEnter(QWidget& target, const QMimeData& mime) {
+  QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&target, &enter);
+  return enter.isAccepted();
+}
+
+// Drags the files onto the window and lets go, as a file manager does.
 void Drop(QWidget& target, const QStringList& paths) {
   QList<QUrl> urls;
   for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
   QMimeData mime;
   mime.setUrls(urls);
+  ASSERT_TRUE(DragEnter(target, mime));
   QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&target, &drop);
+  EXPECT_TRUE(drop.isAccepted());
   RunPosted();
 }
 
@@ -355,9 +366,9 @@ TEST_F(MainFormTest, EditedTextIsAppendedWithCrLf) {
       return int{QDialog::Rejected};
     }
     shown = editor->Text();
-    auto* memo = Child<QWidget>(*editor, "Memo");
+    auto* memo = Child<QPlainTextEdit>(*editor, "Memo");
     editor->show();
-    QTest::keyClicks(memo, "表紙");
+    memo->insertPlainText(QStringLiteral("表紙"));  // as an input method hands it over
     QTest::keyClick(memo, Qt::Key_Return);
     QTest::keyClicks(memo, "b");
     QTest::mouseClick(Child<QPushButton>(*editor, "OKBtn"), Qt::LeftButton);
