@@ -69,17 +69,23 @@ TEST_F(TextEditDlgTest, EnterAndEscActOnTheButtonsOnly) {
   struct Case {
     const char* focus;
     Qt::Key key;
+    const char* keyName;
     Outcome outcome;
     const char* text;
   };
+  // clang-format off
   const Case cases[] = {
-      {"Memo", Qt::Key_Return, kStaysOpen, "x\r\n"}, {"Memo", Qt::Key_Enter, kStaysOpen, "x\r\n"},
-      {"Memo", Qt::Key_Escape, kStaysOpen, "x"},     {"OKBtn", Qt::Key_Return, kOk, "x"},
-      {"OKBtn", Qt::Key_Escape, kCancel, "x"},       {"CancelBtn", Qt::Key_Return, kCancel, "x"},
-      {"CancelBtn", Qt::Key_Escape, kCancel, "x"},
+      {"Memo",      Qt::Key_Return, "Enter",        kStaysOpen, "x\r\n"},
+      {"Memo",      Qt::Key_Enter,  "keypad Enter", kStaysOpen, "x\r\n"},
+      {"Memo",      Qt::Key_Escape, "Esc",          kStaysOpen, "x"},
+      {"OKBtn",     Qt::Key_Return, "Enter",        kOk,        "x"},
+      {"OKBtn",     Qt::Key_Escape, "Esc",          kCancel,    "x"},
+      {"CancelBtn", Qt::Key_Return, "Enter",        kCancel,    "x"},
+      {"CancelBtn", Qt::Key_Escape, "Esc",          kCancel,    "x"},
   };
+  // clang-format on
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.focus) + " " + QTest::toString(c.key));
+    SCOPED_TRACE(std::string(c.focus) + " " + c.keyName);
     dialog_.Prepare(QStringLiteral("x"));
     memo_->moveCursor(QTextCursor::End);
     dialog_.setResult(-1);
@@ -88,8 +94,9 @@ TEST_F(TextEditDlgTest, EnterAndEscActOnTheButtonsOnly) {
     target->setFocus();
     QTest::keyClick(target, c.key);
     EXPECT_EQ(dialog_.isVisible(), c.outcome == kStaysOpen);
-    if (c.outcome == kOk) EXPECT_EQ(dialog_.result(), QDialog::Accepted);
-    if (c.outcome == kCancel) EXPECT_EQ(dialog_.result(), QDialog::Rejected);
+    if (c.outcome != kStaysOpen) {
+      EXPECT_EQ(dialog_.result(), c.outcome == kOk ? QDialog::Accepted : QDialog::Rejected);
+    }
     EXPECT_EQ(dialog_.Text(), QString::fromUtf8(c.text));
     dialog_.hide();
   }
