@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace zektrel {
@@ -10,20 +9,41 @@ namespace zektrel {
 // The exact value of a formula is a fraction; its extended evaluation can fall on the other side
 // of a whole number only where the exact value is itself whole, so only those pixels need the
 // extended steps. A gray pixel (B = G = R = g) gives exactly g under both formulas.
+
+// Pixels whose weighted sum 114 B + 587 G + 299 R is a multiple of 1000 and that are not gray
+// take the extended steps; for all others the exact integer quotient is the result.
 template <class Steps>
-void LuminanceRow(const std::uint8_t* bgr, int count, std::uint8_t* gray) {
-  for (int x = 0; x < count; ++x, bgr += 3) {
-    const unsigned weighted = 114u * bgr[0] + 587u * bgr[1] + 299u * bgr[2];
-    const unsigned whole = weighted / 1000;
-    gray[x] = static_cast<std::uint8_t>(whole);
-    if (weighted == whole * 1000 && !(bgr[0] == bgr[1] && bgr[1] == bgr[2])) [[unlikely]] {
-      gray[x] = static_cast<std::uint8_t>(Steps::Luminance(bgr[0], bgr[1], bgr[2]));
-    }
+inline std::uint8_t LuminanceGray(const std::uint8_t* bgr) {
+  const unsigned weighted = 114u * bgr[0] + 587u * bgr[1] + 299u * bgr[2];
+  const unsigned whole = weighted / 1000;
+  if (weighted == whole * 1000 && !(bgr[0] == bgr[1] && bgr[1] == bgr[2])) [[unlikely]] {
+    return static_cast<std::uint8_t>(Steps::Luminance(bgr[0], bgr[1], bgr[2]));
   }
+  return static_cast<std::uint8_t>(whole);
 }
 
-// A third of all pixels have a whole channel mean, too many to evaluate one by one: a table,
-// built on first use, marks those whose extended mean falls one below the exact one.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Eight pixels at a time with AVX2 where the processor has it; the same results as
+// LuminanceGray. `bgr` must be readable for 8 bytes past the last whole group of eight.
+template <class Steps>
+__attribute__((target("avx2"))) int LuminanceRowAvx2(const std::uint8_t* bgr, int count,
+                                                     std::uint8_t* gray);
+#define ZEKTREL_HAS_AVX2_ROWS 1
+#endif
+
+template <class Steps>
+void LuminanceRow(const std::uint8_t* bgr, int count, std::uint8_t* gray) {
+  int done = 0;
+#ifdef ZEKTREL_HAS_AVX2_ROWS
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) done = LuminanceRowAvx2<Steps>(bgr, count, gray);
+#endif
+  for (int x = done; x < count; ++x) gray[x] = LuminanceGray<Steps>(bgr + 3 * x);
+}
+
+// A third of all pixels have a whole channel mean, too many to evaluate one by one: a table of
+// one bit per colour, built on first use, marks those whose extended mean falls one below the
+// exact quotient.
 template <class Steps>
 class MeanCorrections {
  public:
@@ -31,34 +51,55 @@ class MeanCorrections {
     static const MeanCorrections table;
     return table;
   }
-  int At(int blue, int green, int red) const {
-    const std::size_t index = (static_cast<std::size_t>(blue) << 16) | (green << 8) | red;
-    return (bits_[index >> 6] >> (index & 63)) & 1;
+  static std::uint32_t Index(int blue, int green, int red) {
+    return (static_cast<std::uint32_t>(blue) << 16) | (green << 8) | red;
   }
+  int At(std::uint32_t index) const { return (words_[index >> 5] >> (index & 31)) & 1; }
+  const std::uint32_t* Words() const { return words_.data(); }
 
  private:
-  MeanCorrections() : bits_(std::size_t{1} << 18) {
+  MeanCorrections() : words_(std::size_t{1} << 19) {
     for (int b = 0; b < 256; ++b) {
       for (int g = 0; g < 256; ++g) {
         for (int r = (3 - (b + g) % 3) % 3; r < 256; r += 3) {
           if (Steps::Mean(b, g, r) != (b + g + r) / 3) {
-            const std::size_t index = (static_cast<std::size_t>(b) << 16) | (g << 8) | r;
-            bits_[index >> 6] |= std::uint64_t{1} << (index & 63);
+            const std::uint32_t index = Index(b, g, r);
+            words_[index >> 5] |= std::uint32_t{1} << (index & 31);
           }
         }
       }
     }
   }
-  std::vector<std::uint64_t> bits_;
+  std::vector<std::uint32_t> words_;
 };
+
+template <class Steps>
+inline std::uint8_t MeanGray(const std::uint8_t* bgr, const MeanCorrections<Steps>& corrections) {
+  const unsigned total = 0u + bgr[0] + bgr[1] + bgr[2];
+  return static_cast<std::uint8_t>(
+      total / 3 - corrections.At(MeanCorrections<Steps>::Index(bgr[0], bgr[1], bgr[2])));
+}
+
+#ifdef ZEKTREL_HAS_AVX2_ROWS
+template <class Steps>
+__attribute__((target("avx2"))) int MeanRowAvx2(const std::uint8_t* bgr, int count,
+                                                std::uint8_t* gray,
+                                                const MeanCorrections<Steps>& corrections);
+#endif
 
 template <class Steps>
 void MeanRow(const std::uint8_t* bgr, int count, std::uint8_t* gray) {
   const MeanCorrections<Steps>& corrections = MeanCorrections<Steps>::Get();
-  for (int x = 0; x < count; ++x, bgr += 3) {
-    const unsigned total = 0u + bgr[0] + bgr[1] + bgr[2];
-    gray[x] = static_cast<std::uint8_t>(total / 3 - corrections.At(bgr[0], bgr[1], bgr[2]));
-  }
+  int done = 0;
+#ifdef ZEKTREL_HAS_AVX2_ROWS
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) done = MeanRowAvx2<Steps>(bgr, count, gray, corrections);
+#endif
+  for (int x = done; x < count; ++x) gray[x] = MeanGray<Steps>(bgr + 3 * x, corrections);
 }
 
 }  // namespace zektrel
+
+#ifdef ZEKTREL_HAS_AVX2_ROWS
+#include "engine/gray_avx2.h"
+#endif

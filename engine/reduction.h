@@ -6,10 +6,31 @@
 #include <cstdint>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "engine/convert.h"
 #include "engine/gray.h"
+#include "engine/sample_sum.h"
 
 namespace zektrel {
+
+inline std::uint32_t SumBytes(const std::uint8_t* bytes, int count) {
+  std::uint32_t total = 0;
+  int i = 0;
+#ifdef __SSE2__
+  __m128i sums = _mm_setzero_si128();
+  for (; i + 16 <= count; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(chunk, _mm_setzero_si128()));
+  }
+  total = static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums) +
+                                     _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+#endif
+  for (; i < count; ++i) total += bytes[i];
+  return total;
+}
 
 // The first pass of the conversion: chooses the window of the source that maps onto 128 x 88,
 // averages each output pixel's block of the window to one gray value with the brightness
@@ -44,7 +65,8 @@ class BasicReduction {
   std::array<double, 256> sample_{};  // v for each gray value: brightness applied, capped at 255
   // At brightness 0, 100 and 200 every v is whole, so the sums are exact integers in any order.
   bool wholeSamples_ = false;
-  std::array<int, 256> wholeSample_{};
+  std::array<std::uint8_t, 256> wholeSample_{};  // the same v, when they are all whole
+  bool identitySamples_ = false;                 // v = g: brightness 100
   std::array<double, LevelImage::kWidth> sum_{};
   std::array<std::int64_t, LevelImage::kWidth> wholeSum_{};
   std::vector<std::uint8_t> grayRow_;  // the window's part of the current row
@@ -87,7 +109,11 @@ BasicReduction<Steps>::BasicReduction(int width, int height, const ConversionSet
   for (int g = 0; g < 256; ++g) sample_[g] = std::min(g * factor, 255.0);
   wholeSamples_ =
       std::all_of(sample_.begin(), sample_.end(), [](double v) { return std::floor(v) == v; });
-  for (int g = 0; g < 256; ++g) wholeSample_[g] = static_cast<int>(sample_[g]);
+  identitySamples_ = true;
+  for (int g = 0; g < 256; ++g) {
+    wholeSample_[g] = static_cast<std::uint8_t>(sample_[g]);
+    identitySamples_ = identitySamples_ && sample_[g] == g;
+  }
   rowsLeftInBand_ = rowStart_[1] - rowStart_[0];
   grayRow_.resize(static_cast<std::size_t>(colStart_.back() - colStart_[0]));
 }
@@ -101,16 +127,18 @@ void BasicReduction<Steps>::AddRow(const std::uint8_t* bgr) {
   } else {
     MeanRow<Steps>(window, width, grayRow_.data());
   }
+  if (wholeSamples_ && !identitySamples_) {
+    for (std::uint8_t& g : grayRow_) g = wholeSample_[g];
+  }
   const std::uint8_t* gray = grayRow_.data();
   for (int j = 0; j < LevelImage::kWidth; ++j) {
     const std::uint8_t* end = grayRow_.data() + colStart_[j + 1] - colStart_[0];
     if (wholeSamples_) {
-      std::int64_t total = 0;
-      for (; gray != end; ++gray) total += wholeSample_[*gray];
-      wholeSum_[j] += total;
+      wholeSum_[j] += SumBytes(gray, static_cast<int>(end - gray));
+      gray = end;
     } else {
       double sum = sum_[j];
-      for (; gray != end; ++gray) sum = Steps::Accumulate(sum, sample_[*gray]);
+      for (; gray != end; ++gray) sum = AddSample<Steps>(sum, sample_[*gray]);
       sum_[j] = sum;
     }
   }
@@ -128,8 +156,8 @@ void BasicReduction<Steps>::FinishOutputRow() {
     range_.min = std::min<double>(range_.min, t);
     range_.max = std::max<double>(range_.max, t);
     // Dithering works on the averages themselves; the other methods start from four bands.
-    output_.Set(j, i, static_cast<std::uint8_t>(levelMethod_ == LevelMethod::Dither ? t
-                                                                                    : 85 * (t / 64)));
+    output_.Set(j, i,
+                static_cast<std::uint8_t>(levelMethod_ == LevelMethod::Dither ? t : 85 * (t / 64)));
   }
   sum_.fill(0.0);
   wholeSum_.fill(0);

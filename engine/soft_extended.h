@@ -30,8 +30,7 @@ class SoftExtended {
   std::int64_t Trunc() const;
 
  private:
-  static SoftExtended Round(bool negative, unsigned __int128 magnitude, bool sticky,
-                            int exponent);
+  static SoftExtended Round(bool negative, unsigned __int128 magnitude, bool sticky, int exponent);
 
   bool negative_ = false;
   // value = significand_ * 2^(exponent_ - 63); significand_ has its top bit set unless zero.

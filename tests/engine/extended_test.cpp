@@ -6,6 +6,7 @@
 
 #include "engine/extended_steps.h"
 #include "engine/gray.h"
+#include "engine/sample_sum.h"
 
 namespace zektrel {
 namespace {
@@ -47,7 +48,11 @@ TEST(GrayValue, FastRowsEqualExtendedFormulasForEveryPixel) {
       LuminanceRow<Steps>(row.data(), 256, luminance.data());
       MeanRow<Steps>(row.data(), 256, mean.data());
       for (int r = 0; r < 256; ++r) {
-        if (luminance[r] != Steps::Luminance(b, g, r) || mean[r] != Steps::Mean(b, g, r)) {
+        // Both the vector rows and the one-pixel forms they fall back on.
+        const int oneLuminance = LuminanceGray<Steps>(&row[3 * r]);
+        const int oneMean = MeanGray<Steps>(&row[3 * r], MeanCorrections<Steps>::Get());
+        if (luminance[r] != Steps::Luminance(b, g, r) || mean[r] != Steps::Mean(b, g, r) ||
+            oneLuminance != luminance[r] || oneMean != mean[r]) {
           FAIL() << "pixel (" << b << ", " << g << ", " << r << ")";
         }
         const int weighted = 114 * b + 587 * g + 299 * r;
@@ -76,6 +81,7 @@ TEST(ExtendedSteps, SoftwareAgreesWithNativeOnRandomOperands) {
     const double sum = std::exp2(exponent(random)) * sample(random) / 255.0;
     const double v = sample(random) * (n % 7 == 0 ? 1e-3 : 1.0);
     ASSERT_EQ(Soft::Accumulate(sum, v), Native::Accumulate(sum, v)) << sum << " + " << v;
+    ASSERT_EQ(AddSample<Native>(sum, v), Native::Accumulate(sum, v)) << sum << " + " << v;
     doubleRounded += Native::Accumulate(sum, v) != sum + v;
     const int c = count(random);
     ASSERT_EQ(Soft::RoundedAverage(sum, c), Native::RoundedAverage(sum, c)) << sum << " / " << c;
