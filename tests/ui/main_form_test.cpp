@@ -108,6 +108,7 @@ class MainFormTest : public ::testing::Test {
 
 TEST_F(MainFormTest, StartsWithTheDefaultSettingsAndEmptyPreviews) {
   EXPECT_EQ(form_.windowTitle(), kAppTitle);
+  EXPECT_EQ(form_.windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
   EXPECT_EQ(CheckedItem(form_, "RgKijyun"), "中央");
   EXPECT_EQ(CheckedItem(form_, "RgGensyoku1"), "輝度");
   EXPECT_EQ(CheckedItem(form_, "RgGensyoku2"), "均等");
