@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 #include <cstring>
 
@@ -255,6 +256,10 @@ TEST_F(MainFormTest, BrightnessBoxMovesTheUpDownOnlyForWholeNumbersInRange) {
   auto* box = Child<QLineEdit>(form_, "EdBright");
   QTest::keyClick(box, Qt::Key_Up);
   EXPECT_EQ(box->text(), "101");
+  const auto arrows = Child<QWidget>(form_, "UdBright")->findChildren<QToolButton*>();
+  ASSERT_EQ(arrows.size(), 2);
+  QTest::mouseClick(arrows[1], Qt::LeftButton);  // the lower arrow
+  EXPECT_EQ(box->text(), "100");
   TypeBrightness(form_, "200");
   QTest::keyClick(box, Qt::Key_Up);
   EXPECT_EQ(form_.ReadSettings().brightness, 200);
