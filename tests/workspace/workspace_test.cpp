@@ -40,6 +40,10 @@ LevelImage Pattern() {
 
 bool AllPixels(const LevelImage& image, std::uint8_t value) { return image == Uniform(value); }
 
+// Longer than 256 bytes, as a dropped name may be.
+const std::string kLongName =
+    std::string(200, 'd') + "/" + std::string(100, 'e') + "/長い名前の写真.bmp";
+
 // The calls a successful open of a 128 x 88 picture makes.
 const Log kOpenedAndConverted = {"SizeSourceView 128x88", "SetSettings default",
                                  "SetAppendText off",     "PaintSourceView 128x88",
@@ -92,7 +96,7 @@ class OpenScenario : public WorkspaceTest, public ::testing::WithParamInterface<
     File("photo.Jpeg", jpeg);
     File("photo.jpe", jpeg);
     GrayBmp("b.BMP");
-    GrayBmp(std::string(200, 'd') + "/長い名前の写真.bmp");
+    ASSERT_GT(GrayBmp(kLongName).size(), 256u);
     GrayBmp("small.bmp", 128, 100, 100);
     File("noquant.jpg", WithoutQuantTables(jpeg));
     File("x.jpg", "");
@@ -132,8 +136,6 @@ Log Then(Log first, const Log& second) {
   first.insert(first.end(), second.begin(), second.end());
   return first;
 }
-
-const std::string kLongName = std::string(200, 'd') + "/長い名前の写真.bmp";
 
 INSTANTIATE_TEST_SUITE_P(
     Workspace, OpenScenario,
@@ -191,22 +193,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OpenCase>& info) { return info.param.label; });
 
 TEST_F(WorkspaceTest, OpeningAPictureResetsSettingsAndTextEvenWhenItCannotConvert) {
-  const std::string gray = GrayBmp("gray.bmp");
-  const std::string empty = File("x.jpg", "");
-  for (const std::string& path : {gray, empty}) {
-    SCOPED_TRACE(path);
+  struct Case {
+    std::string path;
+    LevelImage shown;  // the converted image afterwards
+  };
+  const Case cases[] = {
+      {GrayBmp("gray.bmp"), Uniform(170)},  // converted with the reset settings
+      {File("x.jpg", ""), Pattern()},       // empty: the preview stays as it was
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
     workspace.OpenFile(Zkt("memo.zkt", Pattern(), "memo"));
     ASSERT_TRUE(workspace.appendText());
     window.settings = {Anchor::BottomRight, GrayMethod::Mean, LevelMethod::Dither, 150};
-    workspace.OpenFile(path);
+    workspace.OpenFile(c.path);
     EXPECT_EQ(window.settings, ConversionSettings{});
     EXPECT_EQ(workspace.AddText(), "");
     EXPECT_FALSE(workspace.appendText());
     EXPECT_EQ(window.appendText, false);
-    EXPECT_EQ(workspace.CurrentFile(), path);
+    EXPECT_EQ(workspace.CurrentFile(), c.path);
+    EXPECT_EQ(workspace.converted(), c.shown);
   }
-  // The gray picture was converted with the reset settings; the empty one left its preview alone.
-  EXPECT_EQ(workspace.converted(), Pattern());
 }
 
 TEST_F(WorkspaceTest, AFailedLoadKeepsThePreviousPicture) {
