@@ -1,0 +1,127 @@
+#include "source/source_picture.h"
+
+#include <QImage>
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <new>
+#include <span>
+#include <utility>
+
+#include "source/jpeg_decoder.h"
+#include "source/pixel_memory.h"
+#include "source/qt_reader.h"
+
+namespace zektrel {
+
+struct SourcePicture::Impl {
+  enum class Kind { Jpeg, Bitmap };
+  Kind kind = Kind::Jpeg;
+
+  // JPEG: the file's bytes until the one decode, the header's size, then the decoded pixels.
+  LargeBuffer jpegBytes;
+  std::size_t jpegSize = 0;
+  JpegHeader header;
+  bool decoded = false;
+  JpegBitmap jpeg;
+  JpegMessages messages;
+
+  // BMP and PNG: Qt's bitmap, already in BGR888.
+  QImage bitmap;
+
+  std::span<const std::uint8_t> Bytes() const { return {jpegBytes.get(), jpegSize}; }
+};
+
+SourcePicture::SourcePicture(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SourcePicture::SourcePicture(SourcePicture&&) noexcept = default;
+SourcePicture& SourcePicture::operator=(SourcePicture&&) noexcept = default;
+SourcePicture::~SourcePicture() = default;
+
+namespace {
+
+// The extension with its dot, ASCII letters lowered: "photo.Jpeg" gives ".jpeg".
+std::string LowerExtension(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  const std::size_t dot = name.rfind('.');
+  std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+  std::transform(extension.begin(), extension.end(), extension.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  return extension;
+}
+
+void LoadJpeg(const std::string& path, SourcePicture::Impl& picture) {
+  FileBytes bytes = ReadFileBytes(path);
+  picture.jpegBytes = std::move(bytes.data);
+  picture.jpegSize = bytes.size;
+  // An empty file is not parsed: it is a picture of 0 x 0 pixels.
+  if (picture.jpegSize == 0) return;
+  picture.header = ReadJpegHeader(picture.Bytes(), picture.messages);
+}
+
+}  // namespace
+
+SourcePicture LoadSource(const std::string& path) {
+  auto picture = std::make_unique<SourcePicture::Impl>();
+  const std::string extension = LowerExtension(path);
+  try {
+    if (extension == ".jpg" || extension == ".jpeg") {
+      LoadJpeg(path, *picture);
+    } else if (extension == ".bmp") {
+      picture->kind = SourcePicture::Impl::Kind::Bitmap;
+      picture->bitmap = ReadBmp(path);
+    } else if (extension == ".png") {
+      picture->kind = SourcePicture::Impl::Kind::Bitmap;
+      picture->bitmap = ReadPng(path);
+    } else {
+      throw SourceLoadError("not a .jpg, .jpeg, .bmp or .png file");
+    }
+  } catch (const SourceLoadError& e) {
+    throw SourceLoadError(path + ": " + e.what());
+  } catch (const std::bad_alloc&) {
+    throw SourceLoadError(path + ": not enough memory to load the picture");
+  }
+  return SourcePicture(std::move(picture));
+}
+
+int SourceWidth(const SourcePicture& picture) {
+  const SourcePicture::Impl& p = picture.impl();
+  if (p.kind == SourcePicture::Impl::Kind::Bitmap) return p.bitmap.width();
+  return p.decoded ? p.jpeg.width : p.header.width;
+}
+
+int SourceHeight(const SourcePicture& picture) {
+  const SourcePicture::Impl& p = picture.impl();
+  if (p.kind == SourcePicture::Impl::Kind::Bitmap) return p.bitmap.height();
+  return p.decoded ? p.jpeg.height : p.header.height;
+}
+
+RgbView SourceToRgb(SourcePicture& picture) {
+  SourcePicture::Impl& p = picture.impl();
+  if (p.kind == SourcePicture::Impl::Kind::Bitmap) {
+    return RgbView(p.bitmap.width(), p.bitmap.height(), p.bitmap.bytesPerLine(),
+                   p.bitmap.constBits());
+  }
+  if (!p.decoded) {
+    p.decoded = true;  // whatever happens below, this picture is never decoded again
+    if (p.jpegSize > 0) {
+      try {
+        p.jpeg = DecodeJpeg(p.Bytes(), p.messages);
+      } catch (const std::bad_alloc&) {
+        p.jpeg = JpegBitmap();
+        p.jpeg.error = "not enough memory to decode the JPEG";
+      }
+      p.jpegBytes.reset();
+      p.jpegSize = 0;
+      if (!p.jpeg.error.empty()) throw SourceDecodeError(p.jpeg.error);
+    }
+  }
+  return RgbView(p.jpeg.width, p.jpeg.height, static_cast<std::ptrdiff_t>(p.jpeg.width) * 3,
+                 p.jpeg.pixels.get());
+}
+
+std::string SourceWarning(const SourcePicture& picture) {
+  return picture.impl().messages.firstWarning;
+}
+
+}  // namespace zektrel
