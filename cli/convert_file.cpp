@@ -1,7 +1,6 @@
 #include "cli/convert_file.h"
 
 #include <filesystem>
-#include <fstream>
 #include <new>
 #include <system_error>
 
@@ -36,8 +35,8 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
       }
     }
   }
-  if (const std::optional<std::string> unreadable = UnreadableReason(input)) {
-    return unreadable;
+  if (std::optional<std::string> noPicture = NameReason(input)) {
+    return noPicture;
   }
 
   std::optional<SourcePicture> picture;

@@ -19,8 +19,9 @@ inline bool SourceSizeAllowed(std::int64_t width, std::int64_t height) {
 inline void CheckSourceSize(std::int64_t width, std::int64_t height) {
   if (!SourceSizeAllowed(width, height)) {
     throw SourceLoadError("picture too large: " + std::to_string(width) + " x " +
-                          std::to_string(height) + " pixels declared, at most " +
-                          std::to_string(kMaxSourcePixels) + " pixels are accepted");
+                              std::to_string(height) + " pixels declared, at most " +
+                              std::to_string(kMaxSourcePixels) + " pixels are accepted",
+                          SourceLoadError::Cause::TooLarge);
   }
 }
 

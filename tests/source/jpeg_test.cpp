@@ -181,6 +181,7 @@ TEST(JpegSource, DeclaredSizeIsBoundedBeforeAnythingIsAllocated) {
         ADD_FAILURE() << "loaded";
       } catch (const SourceLoadError& e) {
         EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
+        EXPECT_EQ(e.cause(), SourceLoadError::Cause::TooLarge);
       }
     }
   }
