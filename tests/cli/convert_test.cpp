@@ -146,6 +146,19 @@ TEST(ZktConvert, TextThatCodePage932CannotHoldConvertsNothing) {
   EXPECT_FALSE(fs::exists(folder / "photo.zkt"));
 }
 
+TEST(ZktConvert, TextLongerThanAFileHoldsIsCutWithAWarning) {
+  ScratchFolder folder;
+  const std::string photo = folder / "photo.png";
+  WritePicture(photo, 160, 110);
+  const std::string textFile = folder / "long.txt";
+  WriteBytes(textFile, std::string(1300, 'a'));
+  const ZktRun run = RunZktBinary({"convert", photo, "-t", textFile});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.err.starts_with("zkt: " + textFile + ": warning: the text is 1300 bytes"))
+      << run.err;
+  EXPECT_EQ(ReadBytes(folder / "photo.zkt"), LibraryZkt(photo, {}) + std::string(1276, 'a'));
+}
+
 TEST(ZktConvert, PreviewIsTheResultScaledByPixelReplication) {
   ScratchFolder folder;
   const std::string photo = folder / "photo.jpg";
