@@ -1,0 +1,223 @@
+#include "source/jpeg_decoder.h"
+
+// jpeglib.h needs FILE and size_t declared before it.
+#include <jpeglib.h>
+
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "source/source_limits.h"
+#include "source/source_picture.h"
+
+namespace zektrel {
+namespace {
+
+constexpr int kGrayColours = 236;
+
+// libjpeg's error manager, extended. error_exit jumps back instead of exiting; a C++ exception
+// must not unwind through libjpeg's C frames.
+struct ErrorManager {
+  jpeg_error_mgr pub;  // first, so that libjpeg's pointer to it is also a pointer to the whole
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+  int warnings;
+  char firstWarning[JMSG_LENGTH_MAX];
+};
+
+ErrorManager& Errors(j_common_ptr cinfo) { return *reinterpret_cast<ErrorManager*>(cinfo->err); }
+
+void StopWithError(j_common_ptr cinfo) {
+  ErrorManager& err = Errors(cinfo);
+  cinfo->err->format_message(cinfo, err.message);
+  std::longjmp(err.jump, 1);
+}
+
+void KeepWarning(j_common_ptr cinfo, int level) {
+  if (level >= 0) return;  // trace output, not a warning
+  ErrorManager& err = Errors(cinfo);
+  if (err.warnings++ == 0) cinfo->err->format_message(cinfo, err.firstWarning);
+}
+
+void PrintNothing(j_common_ptr) {}
+
+// Everything the libjpeg calls touch. It lives in the caller's frame, above the one that calls
+// setjmp, and holds only plain C values, so the jump back skips no destructor and leaves no
+// field indeterminate.
+struct Job {
+  jpeg_decompress_struct cinfo;
+  ErrorManager err;
+  const unsigned char* bytes;
+  unsigned long size;
+  JpegSourceInstaller install;
+  bool failed;
+  bool tooLarge;
+  bool outOfMemory;
+  bool started;  // jpeg_start_decompress has returned
+  int width;
+  int height;
+  std::uint8_t* pixels;  // malloc'd BGR rows
+  std::uint8_t* row;     // malloc'd row of palette indices or CMYK, when not decoding in place
+  int rowsDone;
+};
+
+void Prepare(Job& job, std::span<const std::uint8_t> bytes, JpegSourceInstaller install) {
+  job.cinfo.err = jpeg_std_error(&job.err.pub);
+  job.err.pub.error_exit = StopWithError;
+  job.err.pub.emit_message = KeepWarning;
+  job.err.pub.output_message = PrintNothing;
+  job.bytes = bytes.data();
+  job.size = static_cast<unsigned long>(bytes.size());
+  job.install = install != nullptr ? install : jpeg_mem_src;
+}
+
+void CopyMessages(const ErrorManager& err, JpegMessages& messages) {
+  if (err.warnings > 0 && messages.warnings == 0) messages.firstWarning = err.firstWarning;
+  messages.warnings += err.warnings;
+}
+
+void ExpandGray(const std::uint8_t* indices, const JSAMPLE* map, std::uint8_t* out,
+                std::size_t width) {
+  for (std::size_t x = 0; x < width; ++x, out += 3) {
+    out[0] = out[1] = out[2] = map[indices[x]];
+  }
+}
+
+std::uint8_t Light(unsigned a, unsigned b) {
+  return static_cast<std::uint8_t>((a * b + 127) / 255);
+}
+
+// Adobe's writers store CMYK inverted (0 = full ink); without their marker the samples are ink.
+void CmykToBgr(const std::uint8_t* cmyk, bool inverted, std::uint8_t* out, std::size_t width) {
+  for (std::size_t x = 0; x < width; ++x, cmyk += 4, out += 3) {
+    unsigned c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+    if (!inverted) {
+      c = 255 - c;
+      m = 255 - m;
+      y = 255 - y;
+      k = 255 - k;
+    }
+    // Now each value is the light its ink lets through.
+    out[0] = Light(y, k);
+    out[1] = Light(m, k);
+    out[2] = Light(c, k);
+  }
+}
+
+void RunHeader(Job* job) {
+  if (setjmp(job->err.jump)) {
+    job->failed = true;
+    jpeg_destroy_decompress(&job->cinfo);
+    return;
+  }
+  jpeg_create_decompress(&job->cinfo);
+  job->install(&job->cinfo, job->bytes, job->size);
+  jpeg_read_header(&job->cinfo, TRUE);
+  job->width = static_cast<int>(job->cinfo.image_width);
+  job->height = static_cast<int>(job->cinfo.image_height);
+  jpeg_destroy_decompress(&job->cinfo);
+}
+
+void RunDecode(Job* job) {
+  j_decompress_ptr cinfo = &job->cinfo;
+  if (setjmp(job->err.jump)) {
+    job->failed = true;
+    jpeg_destroy_decompress(cinfo);
+    return;
+  }
+  jpeg_create_decompress(cinfo);
+  job->install(cinfo, job->bytes, job->size);
+  jpeg_read_header(cinfo, TRUE);
+  if (!SourceSizeAllowed(cinfo->image_width, cinfo->image_height)) {
+    job->tooLarge = true;
+    jpeg_destroy_decompress(cinfo);
+    return;
+  }
+  cinfo->dct_method = JDCT_FLOAT;
+  cinfo->do_block_smoothing = TRUE;
+  const bool gray = cinfo->num_components == 1;
+  const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+  if (gray) {
+    cinfo->quantize_colors = TRUE;
+    cinfo->desired_number_of_colors = kGrayColours;
+  } else if (cmyk) {
+    cinfo->out_color_space = JCS_CMYK;
+  } else {
+    cinfo->out_color_space = JCS_EXT_BGR;  // the engine's byte order, written straight in place
+  }
+
+  const std::size_t width = cinfo->image_width;
+  const std::size_t stride = width * 3;
+  job->width = static_cast<int>(cinfo->image_width);
+  job->height = static_cast<int>(cinfo->image_height);
+  job->pixels = static_cast<std::uint8_t*>(std::malloc(stride * cinfo->image_height));
+  if (gray || cmyk) job->row = static_cast<std::uint8_t*>(std::malloc(width * 4));
+  if (job->pixels == nullptr || ((gray || cmyk) && job->row == nullptr)) {
+    job->outOfMemory = true;
+    jpeg_destroy_decompress(cinfo);
+    return;
+  }
+
+  jpeg_start_decompress(cinfo);
+  job->started = true;
+  while (cinfo->output_scanline < cinfo->output_height) {
+    std::uint8_t* out = job->pixels + cinfo->output_scanline * stride;
+    JSAMPROW target = job->row != nullptr ? job->row : out;
+    if (jpeg_read_scanlines(cinfo, &target, 1) != 1) break;
+    if (gray) {
+      ExpandGray(job->row, cinfo->colormap[0], out, width);
+    } else if (cmyk) {
+      CmykToBgr(job->row, cinfo->saw_Adobe_marker, out, width);
+    }
+    job->rowsDone = static_cast<int>(cinfo->output_scanline);
+  }
+  // Whatever follows the last scan cannot change the picture, so it is not read.
+  jpeg_destroy_decompress(cinfo);
+}
+
+}  // namespace
+
+JpegHeader ReadJpegHeader(std::span<const std::uint8_t> bytes, JpegMessages& messages) {
+  Job job{};
+  Prepare(job, bytes, nullptr);
+  RunHeader(&job);
+  CopyMessages(job.err, messages);
+  if (job.failed) throw SourceLoadError(std::string("JPEG header rejected: ") + job.err.message);
+  CheckSourceSize(job.width, job.height);
+  return JpegHeader{job.width, job.height};
+}
+
+JpegBitmap DecodeJpeg(std::span<const std::uint8_t> bytes, JpegMessages& messages,
+                      JpegSourceInstaller install) {
+  Job job{};
+  Prepare(job, bytes, install);
+  RunDecode(&job);
+  CopyMessages(job.err, messages);
+  std::unique_ptr<std::uint8_t[], FreeDeleter> pixels(job.pixels);
+  std::free(job.row);
+
+  JpegBitmap bitmap;
+  if (job.tooLarge) {
+    bitmap.error = "JPEG too large to decode";
+  } else if (job.outOfMemory) {
+    bitmap.error = "not enough memory to decode a JPEG of " + std::to_string(job.width) + " x " +
+                   std::to_string(job.height) + " pixels";
+  } else if (job.failed && !job.started) {
+    bitmap.error = std::string("JPEG decoding failed: ") + job.err.message;
+  } else {
+    if (job.failed) {
+      bitmap.error = "JPEG decoding stopped after row " + std::to_string(job.rowsDone) + " of " +
+                     std::to_string(job.height) + ": " + job.err.message;
+    }
+    const std::size_t stride = static_cast<std::size_t>(job.width) * 3;
+    std::memset(pixels.get() + job.rowsDone * stride, 255,
+                static_cast<std::size_t>(job.height - job.rowsDone) * stride);
+    bitmap.width = job.width;
+    bitmap.height = job.height;
+    bitmap.pixels = std::move(pixels);
+  }
+  return bitmap;
+}
+
+}  // namespace zektrel

@@ -1,0 +1,90 @@
+#include "source/qt_reader.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QImageReader>
+#include <cstdint>
+#include <span>
+
+#include "source/bmp_header.h"
+#include "source/source_limits.h"
+#include "source/source_picture.h"
+
+namespace zektrel {
+namespace {
+
+// Qt's own cap (128 MiB by default) refuses pictures well below the source limit; the largest
+// buffer the reader makes at the limit is 8 bytes a pixel (16-bit RGBA PNG).
+constexpr int kAllocationLimitMiB = static_cast<int>((kMaxSourcePixels * 8) >> 20) + 1;
+
+void Open(QFile& file, const std::string& path) {
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw SourceLoadError(path + ": " + file.errorString().toStdString());
+  }
+}
+
+QString QtPath(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+QImage ReadWithQt(QFile& file, const char* format, const std::string& path) {
+  QImageReader::setAllocationLimit(kAllocationLimitMiB);
+  QImageReader reader(&file, format);
+  reader.setAutoDetectImageFormat(false);
+  const QSize size = reader.size();
+  if (size.isValid()) CheckSourceSize(size.width(), size.height());
+  QImage image;
+  if (!reader.read(&image)) {
+    throw SourceLoadError(path + ": " + reader.errorString().toStdString());
+  }
+  return image;
+}
+
+QImage ToBgr(QImage image, const std::string& path) {
+  image.convertTo(QImage::Format_BGR888);
+  if (image.isNull() || image.format() != QImage::Format_BGR888) {
+    throw SourceLoadError(path + ": not enough memory to convert the picture to 24 bits");
+  }
+  return image;
+}
+
+// Over white: with premultiplied channels the white showing through is simply 255 - alpha.
+void LayOverWhite(QImage& image, const std::string& path) {
+  image.convertTo(QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied) {
+    throw SourceLoadError(path + ": not enough memory to lay the picture over white");
+  }
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const int white = 255 - qAlpha(row[x]);
+      row[x] = qRgb(qRed(row[x]) + white, qGreen(row[x]) + white, qBlue(row[x]) + white);
+    }
+  }
+  image.reinterpretAsFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+QImage ReadBmp(const std::string& path) {
+  QFile file(QtPath(path));
+  Open(file, path);
+  const QByteArray head = file.peek(kBmpHeadBytes);
+  CheckBmpDeclaredSize(std::span(reinterpret_cast<const std::uint8_t*>(head.constData()),
+                                 static_cast<std::size_t>(head.size())),
+                       file.size());
+  QImage image = ReadWithQt(file, "bmp", path);
+  // Qt reads an alpha mask into ARGB32; the 24-bit picture keeps the colour bytes as they are.
+  if (image.format() == QImage::Format_ARGB32) image.reinterpretAsFormat(QImage::Format_RGB32);
+  return ToBgr(std::move(image), path);
+}
+
+QImage ReadPng(const std::string& path) {
+  QFile file(QtPath(path));
+  Open(file, path);
+  QImage image = ReadWithQt(file, "png", path);
+  if (image.hasAlphaChannel()) LayOverWhite(image, path);
+  return ToBgr(std::move(image), path);
+}
+
+}  // namespace zektrel

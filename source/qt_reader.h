@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QImage>
+#include <string>
+
+namespace zektrel {
+
+// Read through Qt with the format forced (the content is never sniffed) and returned as
+// Format_BGR888. Both throw SourceLoadError.
+// BMP: a fourth byte (alpha or padding) of 32-bit pixels is dropped.
+QImage ReadBmp(const std::string& path);
+// PNG: transparent pixels are laid over white.
+QImage ReadPng(const std::string& path);
+
+}  // namespace zektrel

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/image.h"
+
+namespace zektrel::test {
+
+// A path in a folder of this test's own, so that parallel test runs never share a file.
+std::string TempPath(const std::string& name);
+
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+// The view's pixels copied into packed BGR rows, for comparing pictures whole.
+std::vector<std::uint8_t> PackedPixels(const RgbView& view);
+
+}  // namespace zektrel::test
