@@ -61,6 +61,7 @@ void CheckBmpDeclaredSize(std::span<const std::uint8_t> head, std::int64_t fileS
                           " pixels");
   }
   CheckSourceSize(width, rows);
+  CheckSourceData(width, rows, fileSize);
 
   // The reader starts on the pixels after the colour table, or further on where the header
   // points past it.

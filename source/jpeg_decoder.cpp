@@ -16,6 +16,11 @@ namespace {
 
 constexpr int kGrayColours = 236;
 
+// A progressive file may hold any number of scans, each a pass over the whole picture. Encoders
+// write about ten; stopping at this many keeps a crafted file from busying the decoder for
+// minutes, as libjpeg-turbo's own tools do with the same count.
+constexpr int kMaxScans = 500;
+
 // libjpeg's error manager, extended. error_exit jumps back instead of exiting; a C++ exception
 // must not unwind through libjpeg's C frames.
 struct ErrorManager {
@@ -42,12 +47,22 @@ void KeepWarning(j_common_ptr cinfo, int level) {
 
 void PrintNothing(j_common_ptr) {}
 
+// libjpeg calls this while it reads the scans; input_scan_number counts them.
+void StopAfterTooManyScans(j_common_ptr cinfo) {
+  if (!cinfo->is_decompressor) return;
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= kMaxScans) return;
+  ErrorManager& err = Errors(cinfo);
+  std::snprintf(err.message, sizeof err.message, "more than %d scans", kMaxScans);
+  std::longjmp(err.jump, 1);
+}
+
 // Everything the libjpeg calls touch. It lives in the caller's frame, above the one that calls
 // setjmp, and holds only plain C values, so the jump back skips no destructor and leaves no
 // field indeterminate.
 struct Job {
   jpeg_decompress_struct cinfo;
   ErrorManager err;
+  jpeg_progress_mgr progress;
   const unsigned char* bytes;
   unsigned long size;
   JpegSourceInstaller install;
@@ -67,6 +82,7 @@ void Prepare(Job& job, std::span<const std::uint8_t> bytes, JpegSourceInstaller 
   job.err.pub.error_exit = StopWithError;
   job.err.pub.emit_message = KeepWarning;
   job.err.pub.output_message = PrintNothing;
+  job.progress.progress_monitor = StopAfterTooManyScans;
   job.bytes = bytes.data();
   job.size = static_cast<unsigned long>(bytes.size());
   job.install = install != nullptr ? install : jpeg_mem_src;
@@ -127,6 +143,7 @@ void RunDecode(Job* job) {
     return;
   }
   jpeg_create_decompress(cinfo);
+  cinfo->progress = &job->progress;
   job->install(cinfo, job->bytes, job->size);
   jpeg_read_header(cinfo, TRUE);
   if (!SourceSizeAllowed(cinfo->image_width, cinfo->image_height)) {
@@ -185,6 +202,7 @@ JpegHeader ReadJpegHeader(std::span<const std::uint8_t> bytes, JpegMessages& mes
   CopyMessages(job.err, messages);
   if (job.failed) throw SourceLoadError(std::string("JPEG header rejected: ") + job.err.message);
   CheckSourceSize(job.width, job.height);
+  CheckSourceData(job.width, job.height, static_cast<std::int64_t>(bytes.size()));
   return JpegHeader{job.width, job.height};
 }
 

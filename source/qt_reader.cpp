@@ -32,7 +32,10 @@ QImage ReadWithQt(QFile& file, const char* format, const std::string& path) {
   QImageReader reader(&file, format);
   reader.setAutoDetectImageFormat(false);
   const QSize size = reader.size();
-  if (size.isValid()) CheckSourceSize(size.width(), size.height());
+  if (size.isValid()) {
+    CheckSourceSize(size.width(), size.height());
+    CheckSourceData(size.width(), size.height(), file.size());
+  }
   QImage image;
   if (!reader.read(&image)) {
     throw SourceLoadError(path + ": " + reader.errorString().toStdString());

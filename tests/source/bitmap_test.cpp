@@ -98,7 +98,9 @@ TEST(BmpSource, DeclaredSizeIsCheckedBeforeQtReadsAnything) {
     int height;
     const char* reason;
   };
-  for (const Case& c : {Case{16384, 16385, "too large"}, Case{16384, 16384, "cut short"}}) {
+  // 54 bytes of headers could hold 884,736 pixels by the bound on what a file can hold.
+  for (const Case& c : {Case{16384, 16385, "too large"}, Case{16384, 16384, "lies"},
+                        Case{1000, 800, "cut short"}}) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     try {
       LoadBytes(test::BmpHeadersOnly(c.width, c.height), "big.bmp");
