@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 namespace zektrel {
@@ -14,13 +15,15 @@ inline double AddSample(double sum, double v) {
   const double rounded = sum + v;
   const double vPart = rounded - sum;
   const double error = (sum - (rounded - vPart)) + (v - vPart);  // exact: sum + v - rounded
-  if (error == 0.0) return rounded;
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(rounded);
   const bool powerOfTwo = (bits & 0x000F'FFFF'FFFF'FFFFull) == 0;
   // Half a unit in the last place of `rounded`, less a 2^-10 margin.
   const double nearMidpoint =
       std::bit_cast<double>(bits & 0x7FF0'0000'0000'0000ull) * (0x1p-53 - 0x1p-63);
-  if (!powerOfTwo && (error < 0 ? -error : error) < nearMidpoint) return rounded;
+  // Bitwise, not short-circuit: one branch, almost never taken, instead of several unpredictable.
+  const bool once = (error == 0.0) | (!powerOfTwo & (std::fabs(error) < nearMidpoint));
+  if (once) [[likely]]
+    return rounded;
   return Steps::Accumulate(sum, v);
 }
 

@@ -1,13 +1,12 @@
 #include "source/jpeg_decoder.h"
 
-// jpeglib.h needs FILE and size_t declared before it.
-#include <jpeglib.h>
-
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 
+#include "source/libjpeg.h"
+#include "source/pixel_memory.h"
 #include "source/source_limits.h"
 #include "source/source_picture.h"
 
@@ -72,7 +71,7 @@ struct Job {
   bool started;  // jpeg_start_decompress has returned
   int width;
   int height;
-  std::uint8_t* pixels;  // malloc'd BGR rows
+  std::uint8_t* pixels;  // BGR rows from AllocateLarge
   std::uint8_t* row;     // malloc'd row of palette indices or CMYK, when not decoding in place
   int rowsDone;
 };
@@ -168,7 +167,7 @@ void RunDecode(Job* job) {
   const std::size_t stride = width * 3;
   job->width = static_cast<int>(cinfo->image_width);
   job->height = static_cast<int>(cinfo->image_height);
-  job->pixels = static_cast<std::uint8_t*>(std::malloc(stride * cinfo->image_height));
+  job->pixels = AllocateLarge(stride * cinfo->image_height);
   if (gray || cmyk) job->row = static_cast<std::uint8_t*>(std::malloc(width * 4));
   if (job->pixels == nullptr || ((gray || cmyk) && job->row == nullptr)) {
     job->outOfMemory = true;
@@ -212,7 +211,7 @@ JpegBitmap DecodeJpeg(std::span<const std::uint8_t> bytes, JpegMessages& message
   Prepare(job, bytes, install);
   RunDecode(&job);
   CopyMessages(job.err, messages);
-  std::unique_ptr<std::uint8_t[], FreeDeleter> pixels(job.pixels);
+  LargeBuffer pixels(job.pixels);
   std::free(job.row);
 
   JpegBitmap bitmap;

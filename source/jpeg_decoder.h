@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <span>
 #include <string>
+
+#include "source/pixel_memory.h"
 
 struct jpeg_decompress_struct;
 
@@ -29,16 +29,12 @@ struct JpegHeader {
 // is over the source limit.
 JpegHeader ReadJpegHeader(std::span<const std::uint8_t> bytes, JpegMessages& messages);
 
-struct FreeDeleter {
-  void operator()(std::uint8_t* p) const { std::free(p); }
-};
-
 // Packed BGR rows, top to bottom. After an error the rows decoded so far stay and the rest are
 // white; an error before decompression started leaves 0 x 0.
 struct JpegBitmap {
   int width = 0;
   int height = 0;
-  std::unique_ptr<std::uint8_t[], FreeDeleter> pixels;
+  LargeBuffer pixels;
   std::string error;  // empty when the decode ran to the last row
 };
 

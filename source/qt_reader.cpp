@@ -17,17 +17,15 @@ namespace {
 // buffer the reader makes at the limit is 8 bytes a pixel (16-bit RGBA PNG).
 constexpr int kAllocationLimitMiB = static_cast<int>((kMaxSourcePixels * 8) >> 20) + 1;
 
+// Paths are the system's bytes; decodeName is the inverse of the name encoding QFile opens with.
 void Open(QFile& file, const std::string& path) {
+  file.setFileName(QFile::decodeName(QByteArray::fromStdString(path)));
   if (!file.open(QIODevice::ReadOnly)) {
-    throw SourceLoadError(path + ": " + file.errorString().toStdString());
+    throw SourceLoadError(file.errorString().toStdString());
   }
 }
 
-QString QtPath(const std::string& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-QImage ReadWithQt(QFile& file, const char* format, const std::string& path) {
+QImage ReadWithQt(QFile& file, const char* format) {
   QImageReader::setAllocationLimit(kAllocationLimitMiB);
   QImageReader reader(&file, format);
   reader.setAutoDetectImageFormat(false);
@@ -38,24 +36,24 @@ QImage ReadWithQt(QFile& file, const char* format, const std::string& path) {
   }
   QImage image;
   if (!reader.read(&image)) {
-    throw SourceLoadError(path + ": " + reader.errorString().toStdString());
+    throw SourceLoadError(reader.errorString().toStdString());
   }
   return image;
 }
 
-QImage ToBgr(QImage image, const std::string& path) {
+QImage ToBgr(QImage image) {
   image.convertTo(QImage::Format_BGR888);
   if (image.isNull() || image.format() != QImage::Format_BGR888) {
-    throw SourceLoadError(path + ": not enough memory to convert the picture to 24 bits");
+    throw SourceLoadError("not enough memory to convert the picture to 24 bits");
   }
   return image;
 }
 
 // Over white: with premultiplied channels the white showing through is simply 255 - alpha.
-void LayOverWhite(QImage& image, const std::string& path) {
+void LayOverWhite(QImage& image) {
   image.convertTo(QImage::Format_ARGB32_Premultiplied);
   if (image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied) {
-    throw SourceLoadError(path + ": not enough memory to lay the picture over white");
+    throw SourceLoadError("not enough memory to lay the picture over white");
   }
   for (int y = 0; y < image.height(); ++y) {
     auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -69,25 +67,40 @@ void LayOverWhite(QImage& image, const std::string& path) {
 
 }  // namespace
 
+FileBytes ReadFileBytes(const std::string& path) {
+  QFile file;
+  Open(file, path);
+  FileBytes bytes;
+  const qint64 size = file.size();
+  if (size == 0) return bytes;
+  bytes.data.reset(AllocateLarge(static_cast<std::size_t>(size)));
+  if (!bytes.data) throw SourceLoadError("not enough memory to hold the file");
+  if (file.read(reinterpret_cast<char*>(bytes.data.get()), size) != size) {
+    throw SourceLoadError(file.errorString().toStdString());
+  }
+  bytes.size = static_cast<std::size_t>(size);
+  return bytes;
+}
+
 QImage ReadBmp(const std::string& path) {
-  QFile file(QtPath(path));
+  QFile file;
   Open(file, path);
   const QByteArray head = file.peek(kBmpHeadBytes);
   CheckBmpDeclaredSize(std::span(reinterpret_cast<const std::uint8_t*>(head.constData()),
                                  static_cast<std::size_t>(head.size())),
                        file.size());
-  QImage image = ReadWithQt(file, "bmp", path);
+  QImage image = ReadWithQt(file, "bmp");
   // Qt reads an alpha mask into ARGB32; the 24-bit picture keeps the colour bytes as they are.
   if (image.format() == QImage::Format_ARGB32) image.reinterpretAsFormat(QImage::Format_RGB32);
-  return ToBgr(std::move(image), path);
+  return ToBgr(std::move(image));
 }
 
 QImage ReadPng(const std::string& path) {
-  QFile file(QtPath(path));
+  QFile file;
   Open(file, path);
-  QImage image = ReadWithQt(file, "png", path);
-  if (image.hasAlphaChannel()) LayOverWhite(image, path);
-  return ToBgr(std::move(image), path);
+  QImage image = ReadWithQt(file, "png");
+  if (image.hasAlphaChannel()) LayOverWhite(image);
+  return ToBgr(std::move(image));
 }
 
 }  // namespace zektrel

@@ -2,15 +2,14 @@
 
 #include <QImage>
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <new>
+#include <span>
 #include <utility>
-#include <vector>
 
 #include "source/jpeg_decoder.h"
+#include "source/pixel_memory.h"
 #include "source/qt_reader.h"
 
 namespace zektrel {
@@ -20,7 +19,8 @@ struct SourcePicture::Impl {
   Kind kind = Kind::Jpeg;
 
   // JPEG: the file's bytes until the one decode, the header's size, then the decoded pixels.
-  std::vector<std::uint8_t> jpegBytes;
+  LargeBuffer jpegBytes;
+  std::size_t jpegSize = 0;
   JpegHeader header;
   bool decoded = false;
   JpegBitmap jpeg;
@@ -28,6 +28,8 @@ struct SourcePicture::Impl {
 
   // BMP and PNG: Qt's bitmap, already in BGR888.
   QImage bitmap;
+
+  std::span<const std::uint8_t> Bytes() const { return {jpegBytes.get(), jpegSize}; }
 };
 
 SourcePicture::SourcePicture(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -42,28 +44,19 @@ std::string LowerExtension(const std::string& path) {
   const std::string name = std::filesystem::path(path).filename().string();
   const std::size_t dot = name.rfind('.');
   std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(extension.begin(), extension.end(), extension.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
   return extension;
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-  if (size < 0) throw SourceLoadError(path + ": cannot open the file");
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-    throw SourceLoadError(path + ": cannot read the file");
-  }
-  return bytes;
-}
-
 void LoadJpeg(const std::string& path, SourcePicture::Impl& picture) {
-  picture.jpegBytes = ReadWholeFile(path);
+  FileBytes bytes = ReadFileBytes(path);
+  picture.jpegBytes = std::move(bytes.data);
+  picture.jpegSize = bytes.size;
   // An empty file is not parsed: it is a picture of 0 x 0 pixels.
-  if (picture.jpegBytes.empty()) return;
-  picture.header = ReadJpegHeader(picture.jpegBytes, picture.messages);
+  if (picture.jpegSize == 0) return;
+  picture.header = ReadJpegHeader(picture.Bytes(), picture.messages);
 }
 
 }  // namespace
@@ -81,8 +74,10 @@ SourcePicture LoadSource(const std::string& path) {
       picture->kind = SourcePicture::Impl::Kind::Bitmap;
       picture->bitmap = ReadPng(path);
     } else {
-      throw SourceLoadError(path + ": not a .jpg, .jpeg, .bmp or .png file");
+      throw SourceLoadError("not a .jpg, .jpeg, .bmp or .png file");
     }
+  } catch (const SourceLoadError& e) {
+    throw SourceLoadError(path + ": " + e.what());
   } catch (const std::bad_alloc&) {
     throw SourceLoadError(path + ": not enough memory to load the picture");
   }
@@ -109,14 +104,15 @@ RgbView SourceToRgb(SourcePicture& picture) {
   }
   if (!p.decoded) {
     p.decoded = true;  // whatever happens below, this picture is never decoded again
-    if (!p.jpegBytes.empty()) {
+    if (p.jpegSize > 0) {
       try {
-        p.jpeg = DecodeJpeg(p.jpegBytes, p.messages);
+        p.jpeg = DecodeJpeg(p.Bytes(), p.messages);
       } catch (const std::bad_alloc&) {
         p.jpeg = JpegBitmap();
         p.jpeg.error = "not enough memory to decode the JPEG";
       }
-      std::vector<std::uint8_t>().swap(p.jpegBytes);
+      p.jpegBytes.reset();
+      p.jpegSize = 0;
       if (!p.jpeg.error.empty()) throw SourceDecodeError(p.jpeg.error);
     }
   }

@@ -46,7 +46,8 @@ int SourceHeight(const SourcePicture& picture);
 
 // The picture's pixels, read in place. The first call on a JPEG decodes it; a decoding failure
 // throws SourceDecodeError once, and from then on the partly decoded pixels are returned without
-// error (an error before any row was decoded leaves a 0 x 0 picture).
+// error (an error before decompression started, which is any error in a progressive file, leaves
+// a 0 x 0 picture).
 RgbView SourceToRgb(SourcePicture& picture);
 
 // The first warning the JPEG decoder gave (a file cut short, say), or empty.

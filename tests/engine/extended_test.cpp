@@ -48,7 +48,11 @@ TEST(GrayValue, FastRowsEqualExtendedFormulasForEveryPixel) {
       LuminanceRow<Steps>(row.data(), 256, luminance.data());
       MeanRow<Steps>(row.data(), 256, mean.data());
       for (int r = 0; r < 256; ++r) {
-        if (luminance[r] != Steps::Luminance(b, g, r) || mean[r] != Steps::Mean(b, g, r)) {
+        // Both the vector rows and the one-pixel forms they fall back on.
+        const int oneLuminance = LuminanceGray<Steps>(&row[3 * r]);
+        const int oneMean = MeanGray<Steps>(&row[3 * r], MeanCorrections<Steps>::Get());
+        if (luminance[r] != Steps::Luminance(b, g, r) || mean[r] != Steps::Mean(b, g, r) ||
+            oneLuminance != luminance[r] || oneMean != mean[r]) {
           FAIL() << "pixel (" << b << ", " << g << ", " << r << ")";
         }
         const int weighted = 114 * b + 587 * g + 299 * r;

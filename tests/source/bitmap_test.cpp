@@ -125,7 +125,14 @@ std::vector<std::uint8_t> PngBytes(const QImage& image) {
   return {bytes.begin(), bytes.end()};
 }
 
-class PngReads : public testing::TestWithParam<QImage::Format> {};
+struct PngCase {
+  const char* name;
+  QImage::Format format;  // what the PNG is written from
+};
+
+void PrintTo(const PngCase& c, std::ostream* os) { *os << c.name; }
+
+class PngReads : public testing::TestWithParam<PngCase> {};
 
 TEST_P(PngReads, TransparentPixelsLieOverWhite) {
   const int alphas[] = {0, 64, 128, 200, 255};
@@ -141,7 +148,7 @@ TEST_P(PngReads, TransparentPixelsLieOverWhite) {
       }
     }
   }
-  const QImage written = image.convertToFormat(GetParam());
+  const QImage written = image.convertToFormat(GetParam().format);
   const bool opaque = !written.hasAlphaChannel();
   if (opaque) {  // nothing to lay over white: the colours as written
     expected.clear();
@@ -162,8 +169,11 @@ TEST_P(PngReads, TransparentPixelsLieOverWhite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PngReads,
-                         testing::Values(QImage::Format_RGB888, QImage::Format_ARGB32,
-                                         QImage::Format_RGBA64, QImage::Format_Grayscale8));
+                         testing::Values(PngCase{"Rgb", QImage::Format_RGB888},
+                                         PngCase{"Gray", QImage::Format_Grayscale8},
+                                         PngCase{"Alpha", QImage::Format_ARGB32},
+                                         PngCase{"Alpha16", QImage::Format_RGBA64}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PngSource, DeclaredSizeIsCheckedBeforeQtAllocates) {
   QImage image(1, 1, QImage::Format_RGB888);

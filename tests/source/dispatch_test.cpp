@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
                     DispatchCase{"TextNamedPng", "notes.png", Content::Text, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LoadSource, AMissingFileIsALoadError) {
-  for (const char* name : {"missing.jpg", "missing.bmp", "missing.png"}) {
+TEST(LoadSource, AFileThatCannotBeReadIsALoadError) {
+  std::filesystem::create_directories(test::TempPath("folder.jpg"));
+  for (const char* name : {"missing.jpg", "missing.bmp", "missing.png", "folder.jpg"}) {
     SCOPED_TRACE(name);
     EXPECT_THROW(LoadSource(test::TempPath(name)), SourceLoadError);
   }

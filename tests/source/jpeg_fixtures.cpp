@@ -1,14 +1,12 @@
 #include "tests/source/jpeg_fixtures.h"
 
-// jpeglib.h needs FILE and size_t declared before it.
-#include <jerror.h>
-#include <jpeglib.h>
-
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "source/libjpeg.h"
 
 namespace zektrel::test {
 

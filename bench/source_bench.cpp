@@ -1,0 +1,83 @@
+// Decode of a 24-megapixel JPEG through the source picture, beside a plain libjpeg decode with
+// the same settings: into a freshly allocated bitmap (/1), and into one reused row (/0), as djpeg
+// does, which is the decoding alone.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "bench/photo.h"
+#include "source/libjpeg.h"
+#include "source/source_picture.h"
+
+namespace zektrel {
+namespace {
+
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
+
+const std::vector<std::uint8_t>& Photo() {
+  static const std::vector<std::uint8_t> bytes = EncodeJpeg(MakePhoto(kWidth, kHeight));
+  return bytes;
+}
+
+const std::string& PhotoPath() {
+  static const std::string path = [] {
+    const std::string p =
+        (std::filesystem::temp_directory_path() / "zektrel_bench_24mp.jpg").string();
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(Photo().data()),
+              static_cast<std::streamsize>(Photo().size()));
+    return p;
+  }();
+  return path;
+}
+
+void LoadSourceAndToRgb(benchmark::State& state) {
+  const std::string& path = PhotoPath();
+  for (auto _ : state) {
+    SourcePicture picture = LoadSource(path);
+    const RgbView view = SourceToRgb(picture);
+    benchmark::DoNotOptimize(view.Row(view.Height() - 1)[0]);
+  }
+  state.counters["megapixels"] = kWidth * kHeight / 1e6;
+  state.counters["file_MB"] = static_cast<double>(Photo().size()) / 1e6;
+}
+BENCHMARK(LoadSourceAndToRgb)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void PlainLibjpegFloatDecode(benchmark::State& state) {
+  const std::vector<std::uint8_t>& bytes = Photo();
+  for (auto _ : state) {
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.dct_method = JDCT_FLOAT;
+    cinfo.do_block_smoothing = TRUE;
+    cinfo.out_color_space = JCS_EXT_BGR;
+    jpeg_start_decompress(&cinfo);
+    const std::size_t stride = cinfo.output_width * 3;
+    const bool bitmap = state.range(0) == 1;
+    auto* pixels =
+        static_cast<std::uint8_t*>(std::malloc(stride * (bitmap ? cinfo.output_height : 1)));
+    while (cinfo.output_scanline < cinfo.output_height) {
+      JSAMPROW row = pixels + (bitmap ? cinfo.output_scanline * stride : 0);
+      jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    benchmark::DoNotOptimize(pixels[stride - 1]);
+    std::free(pixels);
+  }
+}
+BENCHMARK(PlainLibjpegFloatDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace zektrel
+
+BENCHMARK_MAIN();
