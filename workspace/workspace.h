@@ -36,6 +36,10 @@ class Workspace {
   const std::string& CurrentFile() const { return currentFile_; }
 
  private:
+  // Transform without its message for a missing picture: Open reports every failure but the
+  // conversion error as its own.
+  void ConvertSource();
+
   WindowPort& window_;
   DitherGenerator dither_;  // one for the whole run, never reset
   std::optional<SourcePicture> source_;

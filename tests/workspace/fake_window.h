@@ -1,0 +1,89 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "workspace/window_port.h"
+
+namespace zektrel {
+
+// A window that answers from scripted replies and writes every call into `log`, so a test can
+// compare the whole conversation of a command with what it expects.
+class FakeWindow : public WindowPort {
+ public:
+  using Reply = std::optional<std::string>;
+
+  std::optional<std::string> AskOpenFile() override {
+    log.push_back("AskOpenFile");
+    return Next(openReplies);
+  }
+  std::optional<std::string> AskSaveFile(const std::string& folder,
+                                         const std::string& name) override {
+    log.push_back("AskSaveFile " + folder + " | " + name);
+    return Next(saveReplies);
+  }
+  std::optional<std::string> RunTextEditor(const std::string& text) override {
+    log.push_back("RunTextEditor");
+    editorTexts.push_back(text);
+    return Next(editorReplies);
+  }
+  ConversionSettings ReadSettings() override {
+    log.push_back("ReadSettings");
+    return settings;
+  }
+  void SetSettings(const ConversionSettings& newSettings) override {
+    log.push_back(newSettings == ConversionSettings{} ? "SetSettings default" : "SetSettings");
+    settings = newSettings;
+  }
+  void SetAppendText(bool on) override {
+    log.push_back(on ? "SetAppendText on" : "SetAppendText off");
+    appendText = on;
+  }
+  void SizeSourceView(int width, int height) override {
+    log.push_back("SizeSourceView " + Size(width, height));
+  }
+  void PaintSourceView(const RgbView& pixels) override {
+    log.push_back("PaintSourceView " + Size(pixels.Width(), pixels.Height()));
+  }
+  void ShowPreviews(const LevelImage& converted, const BigView& bigView) override {
+    log.push_back("ShowPreviews");
+    shownImage = converted;
+    shownBigView = bigView;
+  }
+  void ShowMessage(const std::string& text) override { log.push_back("ShowMessage " + text); }
+  void PostClose() override { log.push_back("PostClose"); }
+
+  // The calls made since the last look, and a fresh start for the next command.
+  std::vector<std::string> TakeLog() { return std::exchange(log, {}); }
+
+  std::deque<Reply> openReplies;
+  std::deque<Reply> saveReplies;
+  std::deque<Reply> editorReplies;
+  ConversionSettings settings;  // what the controls show
+  std::optional<bool> appendText;
+  std::vector<std::string> editorTexts;
+  std::optional<LevelImage> shownImage;
+  std::optional<BigView> shownBigView;
+  std::vector<std::string> log;
+
+ private:
+  static std::string Size(int width, int height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+  }
+  static Reply Next(std::deque<Reply>& replies) {
+    if (replies.empty()) {
+      ADD_FAILURE() << "the window was asked for a reply that the test did not script";
+      return std::nullopt;
+    }
+    Reply reply = std::move(replies.front());
+    replies.pop_front();
+    return reply;
+  }
+};
+
+}  // namespace zektrel

@@ -1,0 +1,126 @@
+#include "tests/workspace/fixtures.h"
+
+#include <stdlib.h>
+
+// clang-format off
+#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
+#include <jpeglib.h>
+// clang-format on
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <vector>
+
+namespace zektrel {
+namespace {
+
+void PutLe(std::string& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+}  // namespace
+
+TempFolder::TempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "zektrel-ws-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr)
+    throw std::runtime_error("cannot make a temporary folder");
+  root_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(root_, ignored);
+}
+
+std::string TempFolder::Root() const {
+  const std::u8string utf8 = root_.u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
+std::string TempFolder::Path(const std::string& name) const {
+  const std::filesystem::path path =
+      root_ / std::filesystem::path(std::u8string(name.begin(), name.end()));
+  std::filesystem::create_directories(path.parent_path());
+  const std::u8string utf8 = path.u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteGrayBmp(const std::string& path, int width, int height, std::uint8_t value) {
+  const int rowBytes = (width * 3 + 3) / 4 * 4;
+  const std::uint32_t pixelBytes = static_cast<std::uint32_t>(rowBytes * height);
+  std::string bmp = "BM";
+  PutLe(bmp, 54 + pixelBytes, 4);  // file size
+  PutLe(bmp, 0, 4);                // reserved
+  PutLe(bmp, 54, 4);               // offset of the pixels
+  PutLe(bmp, 40, 4);               // BITMAPINFOHEADER
+  PutLe(bmp, static_cast<std::uint32_t>(width), 4);
+  PutLe(bmp, static_cast<std::uint32_t>(height), 4);  // positive: rows bottom up
+  PutLe(bmp, 1, 2);                                   // planes
+  PutLe(bmp, 24, 2);                                  // bits per pixel
+  PutLe(bmp, 0, 4);                                   // no compression
+  PutLe(bmp, pixelBytes, 4);
+  PutLe(bmp, 2835, 4);  // 72 dots per inch
+  PutLe(bmp, 2835, 4);
+  PutLe(bmp, 0, 4);  // colours used
+  PutLe(bmp, 0, 4);  // important colours
+  std::string row(static_cast<std::size_t>(rowBytes), '\0');
+  std::fill(row.begin(), row.begin() + width * 3, static_cast<char>(value));
+  for (int y = 0; y < height; ++y) bmp += row;
+  WriteBytes(path, bmp);
+}
+
+std::string GrayJpeg(int width, int height, std::uint8_t value) {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr jerr{};
+  cinfo.err = jpeg_std_error(&jerr);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3, value);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW rows[] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  std::string jpeg(reinterpret_cast<const char*>(buffer), size);
+  jpeg_destroy_compress(&cinfo);
+  free(buffer);
+  return jpeg;
+}
+
+std::string WithoutQuantTables(const std::string& jpeg) {
+  // Segments up to the first scan: 0xFF, a marker byte, a two-byte big-endian length.
+  std::string out = jpeg.substr(0, 2);
+  std::size_t at = 2;
+  while (at + 4 <= jpeg.size()) {
+    const auto marker = static_cast<unsigned char>(jpeg[at + 1]);
+    const std::size_t length =
+        static_cast<unsigned char>(jpeg[at + 2]) * 256u + static_cast<unsigned char>(jpeg[at + 3]);
+    if (marker == 0xDA) break;  // the scan and everything after it stay
+    if (marker != 0xDB) out += jpeg.substr(at, 2 + length);
+    at += 2 + length;
+  }
+  return out + jpeg.substr(at);
+}
+
+}  // namespace zektrel

@@ -1,0 +1,571 @@
+#include "workspace/workspace.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "datafile/text.h"
+#include "datafile/zektrel_file.h"
+#include "tests/workspace/fake_window.h"
+#include "tests/workspace/fixtures.h"
+
+namespace zektrel {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// "表紙" in code page 932; the second byte of "表" is the "\" byte.
+const std::string kCoverCp932 = "\x95\x5c\x8e\x86";
+
+LevelImage Uniform(std::uint8_t value) {
+  LevelImage image;
+  for (int y = 0; y < LevelImage::kHeight; ++y) {
+    for (int x = 0; x < LevelImage::kWidth; ++x) image.Set(x, y, value);
+  }
+  return image;
+}
+
+LevelImage Pattern() {
+  LevelImage image;
+  for (int y = 0; y < LevelImage::kHeight; ++y) {
+    for (int x = 0; x < LevelImage::kWidth; ++x) image.Set(x, y, (x + 2 * y) % 4 * 85);
+  }
+  return image;
+}
+
+bool AllPixels(const LevelImage& image, std::uint8_t value) { return image == Uniform(value); }
+
+// Longer than 256 bytes, as a dropped name may be.
+const std::string kLongName =
+    std::string(200, 'd') + "/" + std::string(100, 'e') + "/長い名前の写真.bmp";
+
+// The calls a successful open of a 128 x 88 picture makes.
+const Log kOpenedAndConverted = {"SizeSourceView 128x88", "SetSettings default",
+                                 "SetAppendText off",     "PaintSourceView 128x88",
+                                 "ReadSettings",          "ShowPreviews"};
+
+class WorkspaceTest : public ::testing::Test {
+ public:
+  // A 128 x 88 gray BMP: every output pixel is exactly one source pixel.
+  std::string GrayBmp(const std::string& name, std::uint8_t value = 128, int width = 128,
+                      int height = 88) {
+    const std::string path = folder.Path(name);
+    WriteGrayBmp(path, width, height, value);
+    return path;
+  }
+  std::string Zkt(const std::string& name, const LevelImage& image,
+                  const std::optional<std::string>& text) {
+    const std::string path = folder.Path(name);
+    WriteZektrel(path, image, text);
+    return path;
+  }
+  std::string File(const std::string& name, const std::string& bytes) {
+    const std::string path = folder.Path(name);
+    WriteBytes(path, bytes);
+    return path;
+  }
+
+  TempFolder folder;
+  FakeWindow window;
+  Workspace workspace{window};
+};
+
+// ---- Open by name, by drop and through the menu ----
+
+enum class How { ByName, Dropped, Menu };
+
+struct OpenCase {
+  const char* label;
+  How how;
+  std::vector<std::string> names;  // inside the test folder; for the menu the dialog's answer
+  Log expected;
+  const char* currentFile;  // name inside the test folder; empty: stays empty
+};
+
+class OpenScenario : public WorkspaceTest, public ::testing::WithParamInterface<OpenCase> {
+ protected:
+  void SetUp() override {
+    const std::string jpeg = GrayJpeg(128, 88, 128);
+    File("IMG_01.JPG", jpeg);
+    File("c.jpg", jpeg);
+    File("photo.Jpeg", jpeg);
+    File("photo.jpe", jpeg);
+    GrayBmp("b.BMP");
+    ASSERT_GT(GrayBmp(kLongName).size(), 256u);
+    GrayBmp("small.bmp", 128, 100, 100);
+    File("noquant.jpg", WithoutQuantTables(jpeg));
+    File("x.jpg", "");
+    File("text.jpg", "not a picture\n");
+    File("junk.png", "not a picture either\n");
+    File("a.txt", "a");
+    File("notes.txt", "notes");
+    Zkt("pic.zkt", Pattern(), std::nullopt);
+  }
+};
+
+TEST_P(OpenScenario, CallsTheWindowAsExpected) {
+  const OpenCase& c = GetParam();
+  std::vector<std::string> paths;
+  for (const auto& name : c.names) paths.push_back(folder.Root() + "/" + name);
+  switch (c.how) {
+    case How::ByName:
+      workspace.OpenFile(paths.at(0));
+      break;
+    case How::Dropped:
+      workspace.FilesDropped(paths);
+      break;
+    case How::Menu:
+      window.openReplies.push_back(paths.empty() ? FakeWindow::Reply() : paths.at(0));
+      workspace.OpenMenu();
+      break;
+  }
+  EXPECT_EQ(window.log, c.expected);
+  const std::string expectedFile =
+      *c.currentFile == '\0' ? std::string() : folder.Root() + "/" + c.currentFile;
+  EXPECT_EQ(workspace.CurrentFile(), expectedFile);
+  const bool previewed = std::count(c.expected.begin(), c.expected.end(), "ShowPreviews") > 0;
+  EXPECT_EQ(workspace.converted().has_value(), previewed);
+}
+
+Log Then(Log first, const Log& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Workspace, OpenScenario,
+    ::testing::Values(
+        OpenCase{"jpeg_upper_case", How::ByName, {"IMG_01.JPG"}, kOpenedAndConverted, "IMG_01.JPG"},
+        OpenCase{"jpeg_mixed_case", How::ByName, {"photo.Jpeg"}, kOpenedAndConverted, "photo.Jpeg"},
+        OpenCase{"bmp", How::ByName, {"b.BMP"}, kOpenedAndConverted, "b.BMP"},
+        OpenCase{
+            "too_small_to_convert",
+            How::ByName,
+            {"small.bmp"},
+            {"SizeSourceView 100x100", "SetSettings default", "SetAppendText off",
+             "PaintSourceView 100x100", "ReadSettings", "ShowMessage 画像変換失敗", "ShowPreviews"},
+            "small.bmp"},
+        OpenCase{"text_named_jpg", How::ByName, {"text.jpg"}, {"ShowMessage ﾌｧｲﾙ読み込みｴﾗｰ"}, ""},
+        OpenCase{"text_named_png", How::ByName, {"junk.png"}, {"ShowMessage ﾌｧｲﾙ読み込みｴﾗｰ"}, ""},
+        OpenCase{"missing_bmp", How::ByName, {"gone.bmp"}, {"ShowMessage ﾌｧｲﾙ読み込みｴﾗｰ"}, ""},
+        OpenCase{"empty_jpg",
+                 How::ByName,
+                 {"x.jpg"},
+                 {"SizeSourceView 0x0", "SetSettings default", "SetAppendText off",
+                  "ShowMessage ﾌｧｲﾙ読み込みｴﾗｰ"},
+                 "x.jpg"},
+        OpenCase{"jpeg_failing_to_decode",
+                 How::ByName,
+                 {"noquant.jpg"},
+                 {"SizeSourceView 128x88", "SetSettings default", "SetAppendText off",
+                  "ShowMessage ﾌｧｲﾙ読み込みｴﾗｰ"},
+                 "noquant.jpg"},
+        OpenCase{"zkt", How::ByName, {"pic.zkt"}, {"SetAppendText off", "ShowPreviews"}, "pic.zkt"},
+        OpenCase{"not_a_picture", How::ByName, {"notes.txt"}, {}, ""},
+        OpenCase{"jpe_is_no_jpeg", How::ByName, {"photo.jpe"}, {}, ""},
+        OpenCase{"drop_first_accepted_only",
+                 How::Dropped,
+                 {"a.txt", "b.BMP", "c.jpg"},
+                 kOpenedAndConverted,
+                 "b.BMP"},
+        OpenCase{"drop_zkt_among_pictures",
+                 How::Dropped,
+                 {"photo.jpe", "pic.zkt", "c.jpg"},
+                 {"SetAppendText off", "ShowPreviews"},
+                 "pic.zkt"},
+        OpenCase{"drop_nothing_accepted", How::Dropped, {"notes.txt"}, {}, ""},
+        OpenCase{"drop_long_name_uncut",
+                 How::Dropped,
+                 {kLongName},
+                 kOpenedAndConverted,
+                 kLongName.c_str()},
+        OpenCase{"menu",
+                 How::Menu,
+                 {"IMG_01.JPG"},
+                 Then({"AskOpenFile"}, kOpenedAndConverted),
+                 "IMG_01.JPG"},
+        OpenCase{"menu_cancelled", How::Menu, {}, {"AskOpenFile"}, ""}),
+    [](const ::testing::TestParamInfo<OpenCase>& info) { return info.param.label; });
+
+TEST_F(WorkspaceTest, OpeningAPictureResetsSettingsAndTextEvenWhenItCannotConvert) {
+  struct Case {
+    std::string path;
+    LevelImage shown;  // the converted image afterwards
+  };
+  const Case cases[] = {
+      {GrayBmp("gray.bmp"), Uniform(170)},  // converted with the reset settings
+      {File("x.jpg", ""), Pattern()},       // empty: the preview stays as it was
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    workspace.OpenFile(Zkt("memo.zkt", Pattern(), "memo"));
+    ASSERT_TRUE(workspace.appendText());
+    window.settings = {Anchor::BottomRight, GrayMethod::Mean, LevelMethod::Dither, 150};
+    workspace.OpenFile(c.path);
+    EXPECT_EQ(window.settings, ConversionSettings{});
+    EXPECT_EQ(workspace.AddText(), "");
+    EXPECT_FALSE(workspace.appendText());
+    EXPECT_EQ(window.appendText, false);
+    EXPECT_EQ(workspace.CurrentFile(), c.path);
+    EXPECT_EQ(workspace.converted(), c.shown);
+  }
+}
+
+TEST_F(WorkspaceTest, AFailedLoadKeepsThePreviousPicture) {
+  const std::string gray = GrayBmp("gray.bmp");
+  workspace.OpenFile(gray);
+  workspace.OpenFile(File("text.jpg", "not a picture"));
+  window.TakeLog();
+  workspace.Transform();
+  EXPECT_EQ(window.log, (Log{"PaintSourceView 128x88", "ReadSettings", "ShowPreviews"}));
+  EXPECT_EQ(workspace.CurrentFile(), gray);
+}
+
+// ---- Transform ----
+
+TEST_F(WorkspaceTest, TransformReadsTheSettingsAtThatMoment) {
+  workspace.OpenFile(GrayBmp("gray.bmp"));
+  ASSERT_TRUE(AllPixels(*workspace.converted(), 170));
+  window.settings.brightness = 0;
+  workspace.Transform();
+  EXPECT_TRUE(AllPixels(*workspace.converted(), 0));
+  window.settings.brightness = 200;
+  workspace.Transform();
+  EXPECT_TRUE(AllPixels(*workspace.converted(), 255));
+  ASSERT_TRUE(window.shownImage && window.shownBigView);
+  EXPECT_EQ(*window.shownImage, *workspace.converted());
+  EXPECT_EQ(window.shownBigView->pixels, BigView(*workspace.converted()).pixels);
+}
+
+TEST_F(WorkspaceTest, DitheringAdvancesTheGeneratorOtherMethodsRepeat) {
+  const std::string gray = GrayBmp("gray.bmp");
+  workspace.OpenFile(gray);
+  for (const LevelMethod method : {LevelMethod::Uniform, LevelMethod::MaxMin}) {
+    SCOPED_TRACE(static_cast<int>(method));
+    window.settings.levelMethod = method;
+    workspace.Transform();
+    const LevelImage first = *workspace.converted();
+    workspace.Transform();
+    EXPECT_EQ(*workspace.converted(), first);
+  }
+  window.settings.levelMethod = LevelMethod::Dither;
+  workspace.Transform();
+  const LevelImage first = *workspace.converted();
+  workspace.Transform();
+  EXPECT_NE(*workspace.converted(), first);
+
+  // A new workspace starts its own generator at the beginning of the sequence.
+  FakeWindow otherWindow;
+  Workspace other(otherWindow);
+  other.OpenFile(gray);
+  otherWindow.settings.levelMethod = LevelMethod::Dither;
+  other.Transform();
+  EXPECT_EQ(*other.converted(), first);
+}
+
+TEST_F(WorkspaceTest, TransformWithoutAPictureOnlySaysSo) {
+  const std::string message = "ShowMessage 画像が読み込まれていません";
+  workspace.Transform();
+  EXPECT_EQ(window.TakeLog(), Log{message});
+  EXPECT_FALSE(workspace.converted());
+
+  workspace.OpenFile(Zkt("pic.zkt", Pattern(), std::nullopt));
+  window.TakeLog();
+  workspace.Transform();
+  EXPECT_EQ(window.TakeLog(), Log{message});
+  EXPECT_EQ(workspace.converted(), Pattern());
+
+  workspace.OpenFile(File("x.jpg", ""));  // an empty picture
+  window.TakeLog();
+  workspace.Transform();
+  EXPECT_EQ(window.TakeLog(), Log{message});
+  EXPECT_EQ(workspace.converted(), Pattern());
+}
+
+TEST_F(WorkspaceTest, TransformAfterADataFileConvertsTheSourceAgain) {
+  workspace.OpenFile(GrayBmp("gray.bmp"));
+  workspace.OpenFile(Zkt("pic.zkt", Pattern(), std::nullopt));
+  ASSERT_EQ(workspace.converted(), Pattern());
+  workspace.Transform();
+  EXPECT_TRUE(AllPixels(*workspace.converted(), 170));
+}
+
+TEST_F(WorkspaceTest, ConversionErrorShowsWhitePreviewsThatSaveWrites) {
+  workspace.OpenFile(Zkt("black.zkt", Uniform(0), std::nullopt));
+  workspace.OpenFile(GrayBmp("small.bmp", 128, 100, 100));
+  ASSERT_TRUE(workspace.converted() && workspace.bigView());
+  EXPECT_TRUE(AllPixels(*workspace.converted(), 255));
+  EXPECT_TRUE(std::all_of(workspace.bigView()->pixels.begin(), workspace.bigView()->pixels.end(),
+                          [](std::uint8_t value) { return value == 255; }));
+  EXPECT_EQ(window.shownImage, Uniform(255));
+
+  const std::string out = folder.Path("white.zkt");
+  window.saveReplies.push_back(out);
+  workspace.Save();
+  EXPECT_EQ(ReadZektrel(out).image, Uniform(255));
+}
+
+// ---- Zektrel files ----
+
+TEST_F(WorkspaceTest, OpensDataFilesWithAndWithoutText) {
+  struct Case {
+    const char* label;
+    std::optional<std::string> text;
+    Log expected;
+  };
+  const Case cases[] = {
+      {"with_text", kCoverCp932, {"SetAppendText on", "ShowPreviews"}},
+      {"without_text", std::nullopt, {"SetAppendText off", "ShowPreviews"}},
+  };
+  workspace.OpenFile(GrayBmp("gray.bmp"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    workspace.OpenFile(Zkt("editing.zkt", Uniform(85), "text being edited"));
+    window.settings.brightness = 150;
+    const std::string path = Zkt(std::string(c.label) + ".zkt", Pattern(), c.text);
+    window.TakeLog();
+    workspace.OpenFile(path);
+    EXPECT_EQ(window.log, c.expected);
+    EXPECT_EQ(workspace.CurrentFile(), path);
+    EXPECT_EQ(workspace.AddText(), c.text.value_or(""));
+    EXPECT_EQ(workspace.appendText(), c.text.has_value());
+    EXPECT_EQ(workspace.converted(), Pattern());
+    // The source picture and the settings stay as they were.
+    EXPECT_EQ(window.settings.brightness, 150);
+    EXPECT_EQ(SourceWidth(*workspace.source()), 128);
+  }
+}
+
+TEST_F(WorkspaceTest, AFailedDataFileOpenChangesNothing) {
+  struct Case {
+    const char* label;
+    std::optional<std::string> bytes;  // none: the file does not exist
+    const char* message;
+  };
+  const Case cases[] = {
+      {"width_zero", std::string("\x00\x58", 2), "ﾌｧｲﾙﾌｫｰﾏｯﾄ不正"},
+      {"height_too_large", std::string("\x20\x59"), "ﾌｧｲﾙﾌｫｰﾏｯﾄ不正"},
+      {"one_byte", std::string("\x20"), "ﾌｧｲﾙﾌｫｰﾏｯﾄ不正"},
+      {"missing", std::nullopt, "ﾌｧｲﾙ読込失敗"},
+  };
+  const std::string good = Zkt("good.zkt", Pattern(), "memo");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    workspace.OpenFile(good);
+    const std::string path = folder.Root() + "/" + c.label + ".zkt";
+    if (c.bytes) WriteBytes(path, *c.bytes);
+    window.TakeLog();
+    workspace.OpenFile(path);
+    EXPECT_EQ(window.log, Log{std::string("ShowMessage ") + c.message});
+    EXPECT_EQ(workspace.CurrentFile(), good);
+    EXPECT_EQ(workspace.AddText(), "memo");
+    EXPECT_TRUE(workspace.appendText());
+    EXPECT_EQ(workspace.converted(), Pattern());
+  }
+}
+
+// ---- Save ----
+
+struct ProposalCase {
+  const char* label;
+  std::function<void(WorkspaceTest&)> before;
+  const char* folder;  // inside the test folder; null: no folder proposed
+  const char* name;
+};
+
+class SaveProposal : public WorkspaceTest, public ::testing::WithParamInterface<ProposalCase> {};
+
+TEST_P(SaveProposal, ProposesFolderAndName) {
+  const ProposalCase& c = GetParam();
+  c.before(*this);
+  const std::string expectedFolder = c.folder ? folder.Root() + "/" + c.folder : std::string();
+  window.TakeLog();
+  window.saveReplies.push_back(std::nullopt);
+  workspace.Save();
+  EXPECT_EQ(window.log, Log{"AskSaveFile " + expectedFolder + " | " + c.name});
+}
+
+void OpenScan(WorkspaceTest& t) { t.workspace.OpenFile(t.GrayBmp("x/scan.bmp")); }
+
+void SaveScanTo(WorkspaceTest& t, const std::string& name) {
+  OpenScan(t);
+  t.window.saveReplies.push_back(t.folder.Path(name));
+  t.workspace.Save();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Workspace, SaveProposal,
+    ::testing::Values(
+        ProposalCase{"nothing_opened", [](WorkspaceTest&) {}, nullptr, ""},
+        ProposalCase{"after_bmp", OpenScan, "x/", "scan.zkt"},
+        ProposalCase{"after_zkt",
+                     [](WorkspaceTest& t) {
+                       t.workspace.OpenFile(t.Zkt("x/old.zkt", Pattern(), std::nullopt));
+                     },
+                     "x/", "old.zkt"},
+        ProposalCase{"after_utf8_name",
+                     [](WorkspaceTest& t) {
+                       t.workspace.OpenFile(t.File("pics/表紙.jpg", GrayJpeg(128, 88, 9)));
+                     },
+                     "pics/", "表紙.zkt"},
+        ProposalCase{"last_dot_only",
+                     [](WorkspaceTest& t) { t.workspace.OpenFile(t.GrayBmp("x/a.v2.bmp")); }, "x/",
+                     "a.v2.zkt"},
+        ProposalCase{"after_save", [](WorkspaceTest& t) { SaveScanTo(t, "out/out.zkt"); }, "out/",
+                     "out.zkt"},
+        ProposalCase{"after_save_without_extension",
+                     [](WorkspaceTest& t) { SaveScanTo(t, "out/result"); }, "out/", "result.zkt"}),
+    [](const ::testing::TestParamInfo<ProposalCase>& info) { return info.param.label; });
+
+TEST_F(WorkspaceTest, SaveTrimsTheTextAndWritesItOnlyWhenAppended) {
+  struct Case {
+    const char* label;
+    std::string text;  // as the opened file holds it
+    bool append;
+    std::optional<std::string> written;
+    std::string kept;  // AddText afterwards
+  };
+  const Case cases[] = {
+      {"appended", "\r\n\r\nabc\r\n", true, "abc", "abc"},
+      {"check_box_cleared", "  abc \t", false, std::nullopt, "abc"},
+      {"only_blanks", "\r\n \r\n", true, std::nullopt, ""},
+      {"inner_breaks_kept", " a\r\n\r\nb ", true, "a\r\n\r\nb", "a\r\n\r\nb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string source = Zkt("in.zkt", Pattern(), c.text);
+    workspace.OpenFile(source);
+    workspace.AppendTextChanged(c.append);
+    const std::string out = folder.Path(std::string(c.label) + ".zkt");
+    window.saveReplies.push_back(out);
+    window.TakeLog();
+    workspace.Save();
+    EXPECT_EQ(window.log, Log{"AskSaveFile " + folder.Root() + "/ | in.zkt"});
+    EXPECT_EQ(workspace.AddText(), c.kept);
+    EXPECT_EQ(workspace.CurrentFile(), out);
+    const ZektrelContents saved = ReadZektrel(out);
+    EXPECT_EQ(saved.image, Pattern());
+    EXPECT_EQ(saved.textPresent, c.written.has_value());
+    EXPECT_EQ(saved.text, c.written.value_or(""));
+  }
+}
+
+TEST_F(WorkspaceTest, SaveCancelledWritesNothing) {
+  const std::string gray = GrayBmp("gray.bmp");
+  workspace.OpenFile(gray);
+  window.TakeLog();
+  window.saveReplies.push_back(std::nullopt);
+  workspace.Save();
+  EXPECT_EQ(window.log, Log{"AskSaveFile " + folder.Root() + "/ | gray.zkt"});
+  EXPECT_FALSE(std::filesystem::exists(folder.Root() + "/gray.zkt"));
+  EXPECT_EQ(workspace.CurrentFile(), gray);
+}
+
+TEST_F(WorkspaceTest, SaveWithNothingConvertedTouchesNoFile) {
+  const std::string existing = File("existing.zkt", "old contents");
+  const std::string fresh = folder.Root() + "/fresh.zkt";
+  for (const std::string& path : {existing, fresh}) {
+    SCOPED_TRACE(path);
+    window.saveReplies.push_back(path);
+    workspace.Save();
+    EXPECT_EQ(window.TakeLog(), (Log{"AskSaveFile  | ", "ShowMessage ﾌｧｲﾙ保存失敗"}));
+    EXPECT_EQ(workspace.CurrentFile(), "");
+  }
+  EXPECT_EQ(ReadBytes(existing), "old contents");
+  EXPECT_FALSE(std::filesystem::exists(fresh));
+}
+
+TEST_F(WorkspaceTest, AFailedSaveKeepsCurrentFileAndShowsOneMessage) {
+  const std::string gray = GrayBmp("gray.bmp");
+  const std::string folderNamedZkt = folder.Path("taken.zkt/inside.txt");
+  WriteBytes(folderNamedZkt, "x");
+  for (const std::string& path :
+       {folder.Root() + "/no/such/folder/out.zkt", folder.Root() + "/taken.zkt"}) {
+    SCOPED_TRACE(path);
+    workspace.OpenFile(gray);
+    window.TakeLog();
+    window.saveReplies.push_back(path);
+    workspace.Save();
+    EXPECT_EQ(window.log,
+              (Log{"AskSaveFile " + folder.Root() + "/ | gray.zkt", "ShowMessage ﾌｧｲﾙ保存失敗"}));
+    EXPECT_EQ(workspace.CurrentFile(), gray);
+  }
+  EXPECT_EQ(ReadBytes(folderNamedZkt), "x");
+}
+
+// ---- The appended text ----
+
+std::string EncodingMessage(const std::string& utf8) {
+  try {
+    Utf8ToCp932(utf8);
+  } catch (const TextEncodingError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+TEST_F(WorkspaceTest, EditTextTrimsAndNeverLosesWhatWasTyped) {
+  struct Case {
+    const char* label;
+    std::vector<FakeWindow::Reply> replies;
+    std::string kept;                // AddText afterwards
+    std::vector<std::string> shown;  // what the editor was opened with, in turn
+    Log messages;
+  };
+  const std::string emoji = "行😀";
+  const Case cases[] = {
+      {"ok_trims", {"\r\n\r\nabc\r\n"}, "abc", {"表紙"}, {}},
+      {"cancel_keeps", {std::nullopt}, kCoverCp932, {"表紙"}, {}},
+      {"line_feeds_become_crlf", {"a\nb\n"}, "a\r\nb", {"表紙"}, {}},
+      {"empty", {""}, "", {"表紙"}, {}},
+      {"unencodable_then_fixed",
+       {emoji, "行"},
+       Utf8ToCp932("行"),
+       {"表紙", emoji},
+       {"ShowMessage " + EncodingMessage(emoji)}},
+      {"unencodable_then_cancel",
+       {emoji, std::nullopt},
+       kCoverCp932,
+       {"表紙", emoji},
+       {"ShowMessage " + EncodingMessage(emoji)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    workspace.OpenFile(Zkt("cover.zkt", Pattern(), kCoverCp932));
+    window.TakeLog();
+    window.editorTexts.clear();
+    window.editorReplies.assign(c.replies.begin(), c.replies.end());
+    workspace.EditText();
+    EXPECT_EQ(workspace.AddText(), c.kept);
+    EXPECT_EQ(window.editorTexts, c.shown);
+    EXPECT_TRUE(window.editorReplies.empty());
+    Log messages;
+    std::copy_if(window.log.begin(), window.log.end(), std::back_inserter(messages),
+                 [](const std::string& call) { return call.starts_with("ShowMessage"); });
+    EXPECT_EQ(messages, c.messages);
+  }
+  EXPECT_NE(EncodingMessage(emoji).find("😀"), std::string::npos);  // the message names it
+}
+
+TEST_F(WorkspaceTest, TheEditButtonFollowsTheCheckBoxAndTheTextStays) {
+  workspace.OpenFile(Zkt("memo.zkt", Pattern(), "memo"));
+  window.TakeLog();
+  workspace.AppendTextChanged(false);
+  workspace.AppendTextChanged(true);
+  EXPECT_EQ(window.log, (Log{"SetAppendText off", "SetAppendText on"}));
+  EXPECT_TRUE(workspace.appendText());
+  EXPECT_EQ(workspace.AddText(), "memo");
+}
+
+TEST_F(WorkspaceTest, ExitPostsTheCloseRequest) {
+  workspace.Exit();
+  EXPECT_EQ(window.log, Log{"PostClose"});
+}
+
+}  // namespace
+}  // namespace zektrel

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace zektrel {
+
+// The messages the commands show, one per failure.
+inline constexpr char kOpenFailedMessage[] = "ﾌｧｲﾙ読み込みｴﾗｰ";
+inline constexpr char kConversionFailedMessage[] = "画像変換失敗";
+inline constexpr char kSaveFailedMessage[] = "ﾌｧｲﾙ保存失敗";
+inline constexpr char kDataFormatMessage[] = "ﾌｧｲﾙﾌｫｰﾏｯﾄ不正";
+inline constexpr char kDataReadFailedMessage[] = "ﾌｧｲﾙ読込失敗";
+inline constexpr char kNoPictureMessage[] = "画像が読み込まれていません";
+
+}  // namespace zektrel

@@ -1,0 +1,175 @@
+#include "workspace/workspace.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+
+#include "datafile/text.h"
+#include "datafile/zektrel_file.h"
+#include "workspace/file_path.h"
+#include "workspace/messages.h"
+
+namespace zektrel {
+namespace {
+
+// No picture has been loaded, or the loaded one has no pixels.
+class NoPictureError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+constexpr std::array<std::string_view, 4> kSourceExtensions = {".jpeg", ".jpg", ".bmp", ".png"};
+constexpr std::string_view kDataExtension = ".zkt";
+
+bool IsSourcePicture(std::string_view path) {
+  return std::any_of(kSourceExtensions.begin(), kSourceExtensions.end(),
+                     [path](std::string_view extension) { return HasExtension(path, extension); });
+}
+
+bool IsAccepted(std::string_view path) {
+  return IsSourcePicture(path) || HasExtension(path, kDataExtension);
+}
+
+}  // namespace
+
+Workspace::Workspace(WindowPort& window) : window_(window) {}
+
+void Workspace::Transform() {
+  try {
+    ConvertSource();
+  } catch (const NoPictureError&) {
+    window_.ShowMessage(kNoPictureMessage);
+  } catch (const SourceDecodeError&) {
+    window_.ShowMessage(kOpenFailedMessage);
+  }
+}
+
+void Workspace::ConvertSource() {
+  if (!source_ || SourceHeight(*source_) == 0) throw NoPictureError("no picture to convert");
+  LevelImage image;
+  RgbView pixels;
+  try {
+    pixels = SourceToRgb(*source_);
+  } catch (const SourceDecodeError&) {
+    // The rows decoded before the failure are the picture from now on; the view shows them.
+    const RgbView partial = SourceToRgb(*source_);
+    if (partial.Width() > 0 && partial.Height() > 0) window_.PaintSourceView(partial);
+    throw;
+  }
+  window_.PaintSourceView(pixels);
+  try {
+    ConvertImage(pixels, window_.ReadSettings(), image, dither_);
+  } catch (const ConversionError&) {
+    // The image is still all white, and it is shown and saved as such.
+    window_.ShowMessage(kConversionFailedMessage);
+  }
+  ShowConverted(image);
+}
+
+void Workspace::ShowConverted(const LevelImage& image) {
+  converted_ = image;
+  bigView_.emplace(image);
+  window_.ShowPreviews(*converted_, *bigView_);
+}
+
+void Workspace::OpenMenu() {
+  if (const auto path = window_.AskOpenFile()) OpenFile(*path);
+}
+
+void Workspace::OpenFile(const std::string& path) {
+  if (HasExtension(path, kDataExtension)) {
+    LoadDataFile(path);
+    return;
+  }
+  if (!IsSourcePicture(path)) return;
+  try {
+    SourcePicture picture = LoadSource(path);
+    // The view lets go of the old picture's pixels before that picture is released.
+    window_.SizeSourceView(SourceWidth(picture), SourceHeight(picture));
+    source_ = std::move(picture);
+    window_.SetSettings(ConversionSettings{});
+    addText_.clear();
+    AppendTextChanged(false);
+    currentFile_ = path;
+    ConvertSource();
+  } catch (const std::exception&) {
+    window_.ShowMessage(kOpenFailedMessage);
+  }
+}
+
+void Workspace::FilesDropped(const std::vector<std::string>& paths) {
+  const auto first = std::find_if(paths.begin(), paths.end(),
+                                  [](const std::string& path) { return IsAccepted(path); });
+  if (first != paths.end()) OpenFile(*first);
+}
+
+void Workspace::LoadDataFile(const std::string& path) {
+  ZektrelContents contents;
+  try {
+    contents = ReadZektrel(path);
+  } catch (const ZektrelFormatError&) {
+    window_.ShowMessage(kDataFormatMessage);
+    return;
+  } catch (const std::exception&) {
+    window_.ShowMessage(kDataReadFailedMessage);
+    return;
+  }
+  currentFile_ = path;
+  addText_ = std::move(contents.text);
+  AppendTextChanged(contents.textPresent);
+  ShowConverted(contents.image);
+}
+
+void Workspace::Save() {
+  std::string folder;
+  std::string name;
+  if (!currentFile_.empty()) {
+    folder = PathFolder(currentFile_);
+    name = ReplaceExtension(PathFileName(currentFile_), kDataExtension);
+  }
+  const auto path = window_.AskSaveFile(folder, name);
+  if (!path) return;
+  if (!converted_) {
+    // Nothing to write: the chosen file is left as it was.
+    window_.ShowMessage(kSaveFailedMessage);
+    return;
+  }
+  addText_ = TrimAppendText(addText_);
+  std::optional<std::string> text;
+  if (appendText_ && !addText_.empty()) text = addText_;
+  try {
+    WriteZektrel(*path, *converted_, text);
+  } catch (const std::exception&) {
+    window_.ShowMessage(kSaveFailedMessage);
+    return;
+  }
+  currentFile_ = *path;
+}
+
+void Workspace::AppendTextChanged(bool on) {
+  appendText_ = on;
+  window_.SetAppendText(on);
+}
+
+void Workspace::EditText() {
+  std::string typed = Cp932ToUtf8(addText_);
+  for (;;) {
+    const auto edited = window_.RunTextEditor(typed);
+    if (!edited) return;
+    try {
+      addText_ = TrimAppendText(Utf8ToCp932(ToCrLf(*edited)));
+      return;
+    } catch (const TextEncodingError& error) {
+      // Reopen with what was typed, so nothing is lost while the character is replaced.
+      window_.ShowMessage(error.what());
+      typed = *edited;
+    }
+  }
+}
+
+void Workspace::Exit() { window_.PostClose(); }
+
+}  // namespace zektrel
