@@ -27,6 +27,8 @@ class ZektrelWriteError : public std::runtime_error {
 };
 
 struct ZektrelContents {
+  int rowBytes = 32;  // the header as read: bytes a row (four pixels each), 1 .. 32
+  int rows = 88;      // rows, 1 .. 88
   LevelImage image;
   bool textPresent = false;
   std::string text;  // code page 932 bytes

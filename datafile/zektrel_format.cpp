@@ -73,6 +73,8 @@ ZektrelContents ParseZektrel(std::string_view bytes) {
 
   // Pixels past the declared rows, or past the end of the file, stay white.
   ZektrelContents contents;
+  contents.rowBytes = rowBytes;
+  contents.rows = rows;
   for (int y = 0; y < rows; ++y) {
     for (int k = 0; k < rowBytes && !bytes.empty(); ++k) {
       UnpackPixels(static_cast<std::uint8_t>(bytes.front()), contents.image, kPixelsPerByte * k, y);

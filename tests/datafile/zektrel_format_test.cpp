@@ -119,6 +119,8 @@ TEST_P(Header, IsAcceptedOnlyWithin32By88) {
     return;
   }
   const ZektrelContents contents = ParseZektrel(c.file);
+  EXPECT_EQ(contents.rowBytes, static_cast<std::uint8_t>(c.file[0]));
+  EXPECT_EQ(contents.rows, static_cast<std::uint8_t>(c.file[1]));
   for (int y = 0; y < LevelImage::kHeight; ++y) {
     for (int x = 0; x < LevelImage::kWidth; ++x) {
       ASSERT_EQ(contents.image.At(x, y), c.black(x, y) ? 0 : 255) << "at " << x << ", " << y;

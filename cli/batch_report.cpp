@@ -1,0 +1,74 @@
+#include "cli/batch_report.h"
+
+#include <cstdio>
+
+namespace zektrel {
+
+BatchReport::BatchReport(std::ostream& err, std::vector<std::string> names, bool progress,
+                         bool warnings)
+    : err_(err),
+      names_(std::move(names)),
+      progress_(progress),
+      warnings_(warnings),
+      outcomes_(names_.size()) {}
+
+void BatchReport::Started(std::size_t index) {
+  std::lock_guard lock(mutex_);
+  current_ = names_[index];
+  ShowProgress();
+}
+
+void BatchReport::Finished(std::size_t index, FileOutcome outcome) {
+  std::lock_guard lock(mutex_);
+  failed_ = failed_ || outcome.error.has_value();
+  outcomes_[index] = std::move(outcome);
+  ++done_;
+  ClearProgress();
+  for (; reported_ < outcomes_.size() && outcomes_[reported_]; ++reported_) {
+    const FileOutcome& ready = *outcomes_[reported_];
+    const std::string& name = names_[reported_];
+    if (warnings_) {
+      for (const std::string& warning : ready.warnings) {
+        err_ << "zkt: " << name << ": warning: " << warning << '\n';
+      }
+    }
+    if (ready.error) {
+      err_ << "zkt: " << name << ": " << *ready.error << '\n';
+    }
+  }
+  ShowProgress();
+  err_.flush();
+}
+
+bool BatchReport::Close() {
+  std::lock_guard lock(mutex_);
+  if (progress_) {
+    current_.clear();
+    ShowProgress();
+    err_ << '\n';
+    err_.flush();
+  }
+  return failed_;
+}
+
+void BatchReport::ShowProgress() {
+  if (!progress_) {
+    return;
+  }
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start_;
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f s", elapsed.count());
+  err_ << '\r' << done_ << '/' << names_.size() << "  " << seconds;
+  if (!current_.empty()) {
+    err_ << "  " << current_;
+  }
+  err_ << "\x1b[K" << std::flush;
+}
+
+void BatchReport::ClearProgress() {
+  if (progress_) {
+    err_ << "\r\x1b[K";
+  }
+}
+
+}  // namespace zektrel

@@ -1,0 +1,63 @@
+#include "cli/convert_command.h"
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <ostream>
+#include <system_error>
+#include <thread>
+
+#include "cli/append_text.h"
+#include "cli/batch_report.h"
+#include "cli/convert_file.h"
+#include "cli/output_plan.h"
+
+namespace zektrel {
+
+int RunConvert(const ConvertOptions& options, Console& console) {
+  const OutputPlan plan = PlanOutputs(options.inputs, options.output, options.preview);
+
+  std::optional<std::string> text;
+  if (options.textFile) {
+    try {
+      text = ReadAppendText(*options.textFile);
+    } catch (const AppendTextError& error) {
+      console.err << "zkt: " << *options.textFile << ": " << error.what() << '\n';
+      return 1;
+    }
+    if (const auto warning = text ? LengthWarning(*text) : std::nullopt;
+        warning && !options.quiet) {
+      console.err << "zkt: " << *options.textFile << ": warning: " << *warning << '\n';
+    }
+  }
+
+  if (!plan.folder.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(plan.folder, error);
+    if (error) {
+      console.err << "zkt: " << plan.folder.string() << ": cannot create the folder\n";
+      return 1;
+    }
+  }
+
+  const std::size_t count = options.inputs.size();
+  BatchReport report(console.err, options.inputs,
+                     !options.quiet && count > 1 && console.errIsTerminal, !options.quiet);
+  std::atomic<std::size_t> next = 0;
+  auto work = [&] {
+    for (std::size_t i = next++; i < count; i = next++) {
+      report.Started(i);
+      report.Finished(i, ConvertFile(options.inputs[i], plan.outputs[i], options, text));
+    }
+  };
+  const std::size_t jobs = std::min<std::size_t>(std::max(options.jobs, 1), count);
+  std::vector<std::jthread> workers;
+  for (std::size_t j = 1; j < jobs; ++j) {
+    workers.emplace_back(work);
+  }
+  work();
+  workers.clear();
+  return report.Close() ? 1 : 0;
+}
+
+}  // namespace zektrel

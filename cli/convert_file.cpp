@@ -1,0 +1,100 @@
+#include "cli/convert_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <system_error>
+
+#include "cli/gray_png.h"
+#include "cli/load_reason.h"
+#include "datafile/zektrel_file.h"
+#include "engine/convert.h"
+#include "source/source_picture.h"
+
+namespace zektrel {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Exists(const fs::path& path) {
+  std::error_code error;
+  return !path.empty() && fs::exists(fs::symlink_status(path, error));
+}
+
+// Returns the reason the input failed, or nothing when it was converted.
+std::optional<std::string> Convert(const std::string& input, const PlannedOutput& output,
+                                   const ConvertOptions& options,
+                                   const std::optional<std::string>& text,
+                                   std::vector<std::string>& warnings) {
+  if (output.sameAs) {
+    return "same output as " + *output.sameAs + ": " + output.zkt.string();
+  }
+  if (!options.force) {
+    for (const fs::path& path : {output.zkt, output.preview}) {
+      if (Exists(path)) {
+        return "output exists: " + path.string();
+      }
+    }
+  }
+  if (const std::optional<std::string> unreadable = UnreadableReason(input)) {
+    return unreadable;
+  }
+
+  std::optional<SourcePicture> picture;
+  try {
+    picture.emplace(LoadSource(input));
+  } catch (const SourceLoadError& error) {
+    return LoadReason(input, error);
+  }
+  if (SourceWidth(*picture) == 0 || SourceHeight(*picture) == 0) {
+    return "the file is empty";
+  }
+  RgbView rgb;
+  try {
+    rgb = SourceToRgb(*picture);
+  } catch (const SourceDecodeError&) {
+    return "damaged";
+  }
+  if (std::string warning = SourceWarning(*picture); !warning.empty()) {
+    warnings.push_back(std::move(warning));
+  }
+
+  LevelImage image;
+  DitherGenerator dither(options.seed);
+  try {
+    ConvertImage(rgb, options.settings, image, dither);
+  } catch (const ConversionError&) {
+    return "smaller than 128 x 88";
+  }
+
+  try {
+    WriteZektrel(output.zkt.string(), image, text);
+  } catch (const ZektrelWriteError&) {
+    return "cannot write the output: " + output.zkt.string();
+  }
+  if (!output.preview.empty()) {
+    try {
+      WriteGrayPng(output.preview.string(), image, options.scale);
+    } catch (const PngWriteError&) {
+      return "cannot write the output: " + output.preview.string();
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+FileOutcome ConvertFile(const std::string& input, const PlannedOutput& output,
+                        const ConvertOptions& options, const std::optional<std::string>& text) {
+  FileOutcome outcome;
+  try {
+    outcome.error = Convert(input, output, options, text, outcome.warnings);
+  } catch (const std::bad_alloc&) {
+    outcome.error = "too large";
+  } catch (const std::exception& error) {
+    outcome.error = error.what();
+  }
+  return outcome;
+}
+
+}  // namespace zektrel

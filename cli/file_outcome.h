@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zektrel {
+
+// What became of one input: its warnings, and the plain reason it failed, if it did.
+struct FileOutcome {
+  std::vector<std::string> warnings;
+  std::optional<std::string> error;
+};
+
+}  // namespace zektrel

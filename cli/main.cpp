@@ -1,0 +1,3 @@
+#include "cli/zkt_app.h"
+
+int main(int argc, char** argv) { return zektrel::RunZkt(argc, argv); }

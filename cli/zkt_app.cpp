@@ -1,0 +1,186 @@
+#include "cli/zkt_app.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <iostream>
+#include <thread>
+
+#include "cli/console.h"
+#include "cli/convert_command.h"
+#include "cli/export_command.h"
+#include "cli/info_command.h"
+#include "cli/options.h"
+#include "cli/text_command.h"
+#include "cli/usage_error.h"
+
+namespace zektrel {
+
+namespace {
+
+// A setting named as on the window (any letter case) or by its index there, handed on as the
+// index.
+CLI::Validator Choice(std::vector<std::string> names) {
+  std::string listed;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    listed += names[i] + " (" + std::to_string(i) + ")" + (i + 1 < names.size() ? ", " : "");
+  }
+  return CLI::Validator(
+      [names, listed](std::string& value) -> std::string {
+        const std::string lower = CLI::detail::to_lower(value);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+          if (lower == names[i] || lower == std::to_string(i)) {
+            value = std::to_string(i);
+            return "";
+          }
+        }
+        return "\"" + value + "\" is none of " + listed;
+      },
+      "");
+}
+
+constexpr int kMaxScale = 32;
+
+void AddConvert(CLI::App& app, ConvertOptions& o) {
+  CLI::App* convert =
+      app.add_subcommand("convert", "Convert pictures (.jpg, .jpeg, .bmp, .png) to .zkt files");
+  convert->add_option("INPUT", o.inputs, "Pictures to convert")->required()->type_name("PICTURE");
+  convert
+      ->add_option("-o,--output", o.output,
+                   "One input: the output file (default: the input with the extension .zkt). "
+                   "Several inputs: a folder, created if missing")
+      ->type_name("PATH");
+  convert->add_option("-a,--anchor", o.settings.anchor, "Where the picture is cropped")
+      ->transform(Choice({"center", "top-left", "bottom-right"}))
+      ->type_name("center|top-left|bottom-right")
+      ->default_str("center");
+  convert->add_option("-g,--gray", o.settings.grayMethod, "How colour becomes gray")
+      ->transform(Choice({"luminance", "mean"}))
+      ->type_name("luminance|mean")
+      ->default_str("luminance");
+  convert->add_option("-l,--levels", o.settings.levelMethod, "How gray becomes four levels")
+      ->transform(Choice({"uniform", "maxmin", "dither"}))
+      ->type_name("uniform|maxmin|dither")
+      ->default_str("uniform");
+  convert->add_option("-b,--brightness", o.settings.brightness, "Brightness in percent, 0 to 200")
+      ->check(CLI::Range(0, 200).description(""))
+      ->type_name("N")
+      ->capture_default_str();
+  convert
+      ->add_option("-t,--text", o.textFile,
+                   "Append the UTF-8 text of FILE (\"-\" for standard input)")
+      ->type_name("FILE");
+  convert->add_option("--seed", o.seed, "First state of the dither generator of every input")
+      ->type_name("N")
+      ->capture_default_str();
+  CLI::Option* preview =
+      convert->add_flag("--preview", o.preview, "Also write NAME.png beside each output");
+  convert->add_option("--scale", o.scale, "Scale of the preview, 1 to 32")
+      ->check(CLI::Range(1, kMaxScale).description(""))
+      ->type_name("N")
+      ->capture_default_str()
+      ->needs(preview);
+  convert->add_flag("-f,--force", o.force, "Replace existing outputs");
+  o.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  convert
+      ->add_option("-j,--jobs", o.jobs,
+                   "Files converted at once (default: the number of processors)")
+      ->check(CLI::Range(1, 1024).description(""))
+      ->type_name("N");
+  convert->add_flag("-q,--quiet", o.quiet, "No progress line and no warnings");
+}
+
+void AddInfo(CLI::App& app, InfoOptions& o) {
+  CLI::App* info =
+      app.add_subcommand("info", "Show the header and the appended text of .zkt files");
+  info->add_option("FILE", o.files, ".zkt files")->required()->type_name("FILE.zkt");
+}
+
+void AddExport(CLI::App& app, ExportOptions& o) {
+  CLI::App* exportImage =
+      app.add_subcommand("export", "Write the image of a .zkt file as an 8-bit gray PNG");
+  exportImage->add_option("FILE", o.file, ".zkt file")->required()->type_name("FILE.zkt");
+  exportImage
+      ->add_option("-o,--output", o.output, "The PNG file (default: FILE with the extension .png)")
+      ->type_name("OUT.png");
+  exportImage->add_option("--scale", o.scale, "Each pixel becomes N x N pixels, 1 to 32")
+      ->check(CLI::Range(1, kMaxScale).description(""))
+      ->type_name("N")
+      ->capture_default_str();
+}
+
+void AddText(CLI::App& app, TextOptions& o) {
+  CLI::App* text = app.add_subcommand(
+      "text", "Print the appended text of a .zkt file as UTF-8, or replace or remove it");
+  text->add_option("FILE", o.file, ".zkt file")->required()->type_name("FILE.zkt");
+  CLI::Option* set =
+      text->add_option("--set", o.setFrom,
+                       "Replace the text with the UTF-8 text of FILE (\"-\" for standard input)")
+          ->type_name("FILE");
+  text->add_flag("--clear", o.clear, "Remove the text")->excludes(set);
+}
+
+// CLI11 explains some mistakes over several lines; zkt keeps its reason to one.
+std::string OneLine(std::string reason) {
+  std::replace(reason.begin(), reason.end(), '\n', ' ');
+  while (!reason.empty() && reason.back() == ' ') {
+    reason.pop_back();
+  }
+  return reason;
+}
+
+int ReportUsage(const CLI::App& app, const std::string& reason) {
+  std::string help = "zkt --help";
+  if (const auto chosen = app.get_subcommands(); !chosen.empty()) {
+    help = "zkt " + chosen.front()->get_name() + " --help";
+  }
+  std::cerr << "zkt: " << OneLine(reason) << " (see '" << help << "')\n";
+  return 2;
+}
+
+}  // namespace
+
+int RunZkt(int argc, char** argv) {
+  CLI::App app("Turns pictures into 128 x 88 four-level gray images (.zkt files) for the P/ECE.",
+               "zkt");
+  app.set_version_flag("--version", "zkt " ZEKTREL_VERSION);
+  app.require_subcommand(0, 1);
+  ConvertOptions convert;
+  InfoOptions info;
+  ExportOptions exportImage;
+  TextOptions text;
+  AddConvert(app, convert);
+  AddInfo(app, info);
+  AddExport(app, exportImage);
+  AddText(app, text);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& done) {
+    return app.exit(done);  // --help and --version
+  } catch (const CLI::ParseError& error) {
+    return ReportUsage(app, error.what());
+  }
+
+  if (app.get_subcommands().empty()) {
+    return ReportUsage(app, "a command is needed: convert, info, export or text");
+  }
+  Console console{std::cout, std::cerr, isatty(STDERR_FILENO) == 1};
+  try {
+    if (app.got_subcommand("convert")) {
+      return RunConvert(convert, console);
+    }
+    if (app.got_subcommand("info")) {
+      return RunInfo(info, console);
+    }
+    if (app.got_subcommand("export")) {
+      return RunExport(exportImage, console);
+    }
+    return RunText(text, console);
+  } catch (const UsageError& error) {
+    return ReportUsage(app, error.what());
+  }
+}
+
+}  // namespace zektrel

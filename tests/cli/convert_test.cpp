@@ -1,0 +1,385 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "datafile/zektrel_file.h"
+#include "tests/cli/fixtures.h"
+#include "tests/cli/run_zkt.h"
+
+namespace zektrel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The window's own settings, spelled out so that each row below states what its flags mean.
+ConversionSettings Settings(Anchor anchor, GrayMethod gray, LevelMethod levels, int brightness) {
+  return {anchor, gray, levels, brightness};
+}
+
+struct OptionCase {
+  std::string name;
+  std::vector<std::string> flags;
+  ConversionSettings settings;
+  std::uint32_t seed = 0;
+};
+
+const OptionCase kOptionCases[] = {
+    {"defaults", {}, {}},
+    {"anchor by name", {"-a", "top-left"}, Settings(Anchor::TopLeft, {}, {}, 100)},
+    {"anchor by index", {"--anchor", "2"}, Settings(Anchor::BottomRight, {}, {}, 100)},
+    {"gray mean", {"-g", "mean"}, Settings({}, GrayMethod::Mean, {}, 100)},
+    {"levels maxmin", {"--levels", "maxmin"}, Settings({}, {}, LevelMethod::MaxMin, 100)},
+    {"levels dither", {"-l", "dither"}, Settings({}, {}, LevelMethod::Dither, 100)},
+    {"dither seed",
+     {"-l", "2", "--seed", "4000000000"},
+     Settings({}, {}, LevelMethod::Dither, 100),
+     4000000000u},
+    {"brightness", {"-b", "140"}, Settings({}, {}, {}, 140)},
+    {"brightness zero", {"--brightness", "0"}, Settings({}, {}, {}, 0)},
+    {"all at once",
+     {"-a", "BOTTOM-RIGHT", "-g", "1", "-l", "dither", "-b", "60", "--seed", "7"},
+     Settings(Anchor::BottomRight, GrayMethod::Mean, LevelMethod::Dither, 60),
+     7},
+};
+
+TEST(Convert, EachOptionGivesTheLibrarysBytes) {
+  ScratchFolder folder;
+  // Wider than 16 : 11, so the anchor moves the window.
+  const std::string photo = folder / "photo.jpg";
+  WriteJpeg(photo, 301, 150);
+  const std::string plain = LibraryZkt(photo, {});
+  for (const OptionCase& c : kOptionCases) {
+    SCOPED_TRACE(c.name);
+    const std::string output = folder / (c.name + ".zkt");
+    std::vector<std::string> args = {"convert", photo, "-o", output};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    const ZktRun run = RunZktBinary(args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "");
+    const std::string expected = LibraryZkt(photo, c.settings, c.seed);
+    EXPECT_EQ(ReadBytes(output), expected);
+    if (!c.flags.empty()) {
+      EXPECT_NE(expected, plain) << "the fixture does not show this option";
+    }
+  }
+}
+
+TEST(Convert, WritesBesideTheInputByDefault) {
+  ScratchFolder folder;
+  for (const std::string name : {"a.JPG", "b.jpeg", "c.bmp", "d.png", "e.f.Png"}) {
+    SCOPED_TRACE(name);
+    const std::string input = folder / name;
+    if (fs::path(name).extension() == ".JPG" || fs::path(name).extension() == ".jpeg") {
+      WriteJpeg(input, 200, 140, 1);
+    } else {
+      WritePicture(input, 200, 140, 1);
+    }
+    const ZktRun run = RunZktBinary({"convert", input});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(fs::path(input).replace_extension(".zkt")), LibraryZkt(input, {}));
+  }
+}
+
+TEST(Convert, OneInputIntoAFolder) {
+  ScratchFolder folder;
+  const std::string input = folder / "cat.bmp";
+  WritePicture(input, 130, 90);
+  fs::create_directory(folder / "existing");
+  for (const std::string& out : {folder / "existing", folder / "new/"}) {
+    SCOPED_TRACE(out);
+    EXPECT_EQ(RunZktBinary({"convert", input, "-o", out}).status, 0);
+    EXPECT_EQ(ReadBytes((fs::path(out) / "cat.zkt").string()), LibraryZkt(input, {}));
+  }
+}
+
+struct TextCase {
+  std::string name;
+  std::string utf8;
+  std::optional<std::string> cp932;  // what the file holds after the pixels
+};
+
+const TextCase kTextCases[] = {
+    {"trimmed as the window saves", "\n\r\n  abc\n\n", "abc"},
+    {"every line break becomes CR LF", "a\nb\rc\r\nd", "a\r\nb\r\nc\r\nd"},
+    {"Japanese in code page 932", "\xEF\xBB\xBF日本語\nテキスト",
+     "\x93\xfa\x96\x7b\x8c\xea\r\n\x83\x65\x83\x4c\x83\x58\x83\x67"},
+    {"only blanks: no text at all", " \n\t\r\n", std::nullopt},
+};
+
+TEST(Convert, AppendsTheTextOfAFileOrOfStandardInput) {
+  ScratchFolder folder;
+  const std::string photo = folder / "photo.png";
+  WritePicture(photo, 160, 110);
+  for (const TextCase& c : kTextCases) {
+    SCOPED_TRACE(c.name);
+    const std::string expected = LibraryZkt(photo, {}, 0, c.cp932);
+    const std::string textFile = folder / "text.txt";
+    WriteBytes(textFile, c.utf8);
+    const std::string fromFile = folder / "from-file.zkt";
+    const ZktRun named = RunZktBinary({"convert", photo, "-f", "-o", fromFile, "-t", textFile});
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(ReadBytes(fromFile), expected);
+
+    const std::string fromInput = folder / "from-input.zkt";
+    const ZktRun piped =
+        RunZktBinary({"convert", photo, "-f", "-o", fromInput, "--text", "-"}, c.utf8);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(ReadBytes(fromInput), expected);
+  }
+}
+
+TEST(Convert, TextThatCodePage932CannotHoldConvertsNothing) {
+  ScratchFolder folder;
+  const std::string photo = folder / "photo.png";
+  WritePicture(photo, 160, 110);
+  const std::string textFile = folder / "emoji.txt";
+  WriteBytes(textFile, "smile \xF0\x9F\x98\x80");
+  const ZktRun run = RunZktBinary({"convert", photo, "-t", textFile});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.starts_with("zkt: " + textFile + ": ")) << run.err;
+  EXPECT_FALSE(fs::exists(folder / "photo.zkt"));
+}
+
+TEST(Convert, PreviewIsTheResultScaledByPixelReplication) {
+  ScratchFolder folder;
+  const std::string photo = folder / "photo.jpg";
+  WriteJpeg(photo, 256, 200, 2);
+  for (const int scale : {1, 3}) {
+    SCOPED_TRACE(scale);
+    const std::string output = folder / ("scale" + std::to_string(scale) + ".zkt");
+    std::vector<std::string> args = {"convert", photo, "-l", "dither", "-o", output, "--preview"};
+    if (scale != 1) {
+      args.insert(args.end(), {"--scale", std::to_string(scale)});
+    }
+    ASSERT_EQ(RunZktBinary(args).status, 0);
+    const LevelImage result = ReadZektrel(output).image;
+    const QImage png(QString::fromStdString(fs::path(output).replace_extension(".png").string()),
+                     "PNG");
+    ASSERT_EQ(png.format(), QImage::Format_Grayscale8);
+    ASSERT_EQ(png.width(), 128 * scale);
+    ASSERT_EQ(png.height(), 88 * scale);
+    int mismatches = 0;
+    for (int y = 0; y < png.height(); ++y) {
+      for (int x = 0; x < png.width(); ++x) {
+        mismatches += png.constScanLine(y)[x] != result.At(x / scale, y / scale);
+      }
+    }
+    EXPECT_EQ(mismatches, 0);
+  }
+}
+
+TEST(Convert, BatchGivesTheSameFilesWithAnyNumberOfJobs) {
+  ScratchFolder folder;
+  std::vector<std::string> inputs;
+  for (int i = 0; i < 8; ++i) {
+    const std::string name = folder / ("p" + std::to_string(i) +
+                                       (i % 3 == 0   ? ".jpg"
+                                        : i % 3 == 1 ? ".bmp"
+                                                     : ".png"));
+    if (i % 3 == 0) {
+      WriteJpeg(name, 150 + 13 * i, 100 + 7 * i, i);
+    } else {
+      WritePicture(name, 150 + 13 * i, 100 + 7 * i, i);
+    }
+    inputs.push_back(name);
+  }
+  auto convertAll = [&](const std::string& jobs, const std::string& out) {
+    std::vector<std::string> args = {"convert", "-l", "dither", "--preview", "-j", jobs, "-o", out};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    return RunZktBinary(args);
+  };
+  const ZktRun one = convertAll("1", folder / "one");
+  const ZktRun four = convertAll("4", folder / "four/deeper");
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(four.status, 0) << four.err;
+  for (const std::string& input : inputs) {
+    const std::string name = fs::path(input).filename().replace_extension(".zkt").string();
+    SCOPED_TRACE(name);
+    const std::string bytes = ReadBytes(folder / ("one/" + name));
+    EXPECT_EQ(ReadBytes(folder / ("four/deeper/" + name)), bytes);
+    const std::string png = fs::path(name).replace_extension(".png").string();
+    EXPECT_EQ(ReadBytes(folder / ("four/deeper/" + png)), ReadBytes(folder / ("one/" + png)));
+    // Every input starts from a fresh generator: as if it were converted alone.
+    EXPECT_EQ(bytes, LibraryZkt(input, Settings({}, {}, LevelMethod::Dither, 100)));
+  }
+}
+
+TEST(Convert, SameOutputNameIsWrittenByTheFirstInputOnly) {
+  ScratchFolder folder;
+  const std::string jpeg = folder / "cat.jpg";
+  const std::string png = folder / "cat.png";
+  WriteJpeg(jpeg, 140, 100, 1);
+  WritePicture(png, 140, 100, 2);
+  const ZktRun run = RunZktBinary({"convert", "-j", "2", "-o", folder / "out", jpeg, png});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "zkt: " + png + ": same output as " + jpeg + ": " + folder / "out/cat.zkt\n");
+  EXPECT_EQ(ReadBytes(folder / "out/cat.zkt"), LibraryZkt(jpeg, {}));
+}
+
+struct FailureCase {
+  std::string name;
+  std::string input;                   // inside the scratch folder
+  std::vector<std::string> extraArgs;  // besides "convert INPUT"
+  std::string reason;                  // after "zkt: INPUT: "
+};
+
+TEST(Convert, EachFailingInputGetsOneLineAndTheOthersAreConverted) {
+  ScratchFolder folder;
+  const std::string good = folder / "good.jpg";
+  WriteJpeg(good, 200, 150, 3);
+  WritePicture(folder / "small.bmp", 100, 100);
+  WritePicture(folder / "low.png", 300, 87);
+  WriteBytes(folder / "notes.jpg", "these are notes, not a picture\n");
+  WriteBytes(folder / "empty.jpg", "");
+  WriteBytes(folder / "readme.txt", "text");
+  WritePicture(folder / "kept.bmp", 140, 100);
+  WriteBytes(folder / "kept.zkt", "an older file");
+  const FailureCase cases[] = {
+      {"missing file", "missing.jpg", {}, "cannot be read"},
+      {"too small", "small.bmp", {}, "smaller than 128 x 88"},
+      {"too low", "low.png", {}, "smaller than 128 x 88"},
+      {"text named .jpg", "notes.jpg", {}, "not a JPEG"},
+      {"empty .jpg", "empty.jpg", {}, "the file is empty"},
+      {"no picture name", "readme.txt", {}, "not a picture (.jpg, .jpeg, .bmp or .png)"},
+      {"existing output", "kept.bmp", {}, "output exists: " + folder / "kept.zkt"},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string input = folder / c.input;
+    const std::string goodOut = folder / "good.zkt";
+    fs::remove(goodOut);
+    const ZktRun run = RunZktBinary({"convert", input, good});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "zkt: " + input + ": " + c.reason + "\n");
+    EXPECT_EQ(ReadBytes(goodOut), LibraryZkt(good, {}));
+  }
+  EXPECT_EQ(ReadBytes(folder / "kept.zkt"), "an older file");
+  EXPECT_FALSE(fs::exists(folder / "small.zkt"));
+
+  const ZktRun forced = RunZktBinary({"convert", "--force", folder / "kept.bmp"});
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_EQ(ReadBytes(folder / "kept.zkt"), LibraryZkt(folder / "kept.bmp", {}));
+}
+
+TEST(Convert, AnExistingPreviewIsAnExistingOutputToo) {
+  ScratchFolder folder;
+  const std::string photo = folder / "photo.bmp";
+  WritePicture(photo, 140, 100);
+  WriteBytes(folder / "photo.png", "older preview");
+  const ZktRun run = RunZktBinary({"convert", photo, "--preview"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "zkt: " + photo + ": output exists: " + folder / "photo.png\n");
+  EXPECT_FALSE(fs::exists(folder / "photo.zkt"));
+  EXPECT_EQ(ReadBytes(folder / "photo.png"), "older preview");
+}
+
+TEST(Convert, UnwritableOutputIsReported) {
+  ScratchFolder folder;
+  const std::string photo = folder / "photo.bmp";
+  WritePicture(photo, 140, 100);
+  const std::string output = folder / "no-such-folder/out.zkt";
+  const ZktRun run = RunZktBinary({"convert", photo, "-o", output});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "zkt: " + photo + ": cannot write the output: " + output + "\n");
+}
+
+TEST(Convert, DecoderWarningIsPrintedUnlessQuiet) {
+  ScratchFolder folder;
+  const std::string whole = folder / "whole.jpg";
+  WriteJpeg(whole, 400, 300, 4);
+  const std::string bytes = ReadBytes(whole);
+  const std::string cut = folder / "cut.jpg";
+  WriteBytes(cut, bytes.substr(0, bytes.size() * 2 / 3));
+
+  const ZktRun loud = RunZktBinary({"convert", cut});
+  EXPECT_EQ(loud.status, 0);
+  EXPECT_TRUE(loud.err.starts_with("zkt: " + cut + ": warning: ")) << loud.err;
+  EXPECT_EQ(std::count(loud.err.begin(), loud.err.end(), '\n'), 1);
+  EXPECT_EQ(ReadBytes(folder / "cut.zkt"), LibraryZkt(cut, {}));
+
+  const ZktRun quiet = RunZktBinary({"convert", "-q", "-f", cut});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.err, "");
+}
+
+struct UsageCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::string help;  // the --help the line points to
+};
+
+TEST(Usage, BadUsageIsOneLineAndStatusTwo) {
+  ScratchFolder folder;
+  const std::string photo = folder / "photo.bmp";
+  WritePicture(photo, 140, 100);
+  WriteBytes(folder / "file.zkt", "");
+  const UsageCase cases[] = {
+      {"no command", {}, "zkt --help"},
+      {"unknown command", {"paint"}, "zkt --help"},
+      {"unknown option", {"convert", photo, "--sharpen"}, "zkt convert --help"},
+      {"no input", {"convert"}, "zkt convert --help"},
+      {"brightness 300", {"convert", photo, "-b", "300"}, "zkt convert --help"},
+      {"anchor middle", {"convert", photo, "-a", "middle"}, "zkt convert --help"},
+      {"no jobs", {"convert", photo, "-j", "0"}, "zkt convert --help"},
+      {"scale without preview", {"convert", photo, "--scale", "2"}, "zkt convert --help"},
+      {"several inputs into a file",
+       {"convert", photo, photo, "-o", folder / "file.zkt"},
+       "zkt convert --help"},
+      {"set and clear", {"text", folder / "file.zkt", "--set", "-", "--clear"}, "zkt text --help"},
+      {"export scale 0", {"export", folder / "file.zkt", "--scale", "0"}, "zkt export --help"},
+  };
+  for (const UsageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ZktRun run = RunZktBinary(c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("zkt: ")) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find("'" + c.help + "'"), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(folder / "photo.zkt"));
+}
+
+TEST(Usage, HelpAndVersion) {
+  const ZktRun version = RunZktBinary({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "zkt " ZEKTREL_VERSION "\n");
+  for (const std::string command : {"convert", "info", "export", "text"}) {
+    SCOPED_TRACE(command);
+    const ZktRun help = RunZktBinary({command, "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: zkt " + command), std::string::npos) << help.out;
+  }
+}
+
+TEST(Progress, OnlyOnATerminalAndForSeveralInputs) {
+  ScratchFolder folder;
+  const std::string a = folder / "a.bmp";
+  const std::string b = folder / "b.bmp";
+  WritePicture(a, 140, 100);
+  WritePicture(b, 140, 100, 1);
+  const std::string out = folder / "out";
+
+  const ZktRun terminal = RunZktOnTerminal({"convert", "-o", out, a, b});
+  EXPECT_EQ(terminal.status, 0);
+  EXPECT_NE(terminal.err.find("\r2/2  "), std::string::npos) << terminal.err;
+
+  const ZktRun quiet = RunZktOnTerminal({"convert", "-f", "-q", "-o", out, a, b});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.err, "");
+  const ZktRun single = RunZktOnTerminal({"convert", "-f", "-o", out, a});
+  EXPECT_EQ(single.status, 0);
+  EXPECT_EQ(single.err, "");
+  const ZktRun piped = RunZktBinary({"convert", "-f", "-o", out, a, b});
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.err, "");
+}
+
+}  // namespace
+}  // namespace zektrel::test

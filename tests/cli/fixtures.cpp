@@ -1,0 +1,131 @@
+#include "tests/cli/fixtures.h"
+
+#include <jpeglib.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <QString>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <vector>
+
+#include "datafile/zektrel_file.h"
+#include "engine/convert.h"
+#include "source/source_picture.h"
+
+namespace zektrel::test {
+namespace fs = std::filesystem;
+
+namespace {
+
+// RGB rows, three bytes a pixel. The values stay within about 60 .. 200, so that the max-min
+// stretch has something to stretch.
+std::vector<std::uint8_t> PhotoPixels(int width, int height, int variant) {
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
+  std::uint32_t grain = 12345u + static_cast<std::uint32_t>(variant) * 7919u;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      grain = grain * 1664525u + 1013904223u;
+      const double wave = std::sin((x + variant * 17) * 0.05) * std::cos(y * 0.07);
+      const int base = 128 + static_cast<int>(50 * wave) + static_cast<int>(grain >> 28) - 8;
+      std::uint8_t* pixel = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+      pixel[0] = static_cast<std::uint8_t>(std::clamp(base + x % 20, 0, 255));
+      pixel[1] = static_cast<std::uint8_t>(70 + 120 * y / std::max(1, height - 1));
+      pixel[2] = static_cast<std::uint8_t>(std::clamp(base - y % 16, 0, 255));
+    }
+  }
+  return rgb;
+}
+
+}  // namespace
+
+ScratchFolder::ScratchFolder() {
+  static std::atomic<int> counter = 0;
+  path_ = fs::temp_directory_path() /
+          ("zkt-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+  fs::remove_all(path_);
+  fs::create_directories(path_);
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code error;
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, error);
+  fs::remove_all(path_, error);
+}
+
+std::string ScratchFolder::operator/(const std::string& name) const {
+  return (path_ / name).string();
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    throw std::runtime_error("cannot read " + path);
+  }
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    throw std::runtime_error("cannot write " + path);
+  }
+}
+
+void WriteJpeg(const std::string& path, int width, int height, int variant) {
+  std::vector<std::uint8_t> rgb = PhotoPixels(width, height, variant);
+  jpeg_compress_struct encoder;
+  jpeg_error_mgr errors;
+  encoder.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&encoder);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&encoder, &buffer, &size);
+  encoder.image_width = static_cast<JDIMENSION>(width);
+  encoder.image_height = static_cast<JDIMENSION>(height);
+  encoder.input_components = 3;
+  encoder.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&encoder);
+  jpeg_set_quality(&encoder, 90, TRUE);
+  jpeg_start_compress(&encoder, TRUE);
+  while (encoder.next_scanline < encoder.image_height) {
+    JSAMPROW row = &rgb[static_cast<std::size_t>(encoder.next_scanline) * width * 3];
+    jpeg_write_scanlines(&encoder, &row, 1);
+  }
+  jpeg_finish_compress(&encoder);
+  jpeg_destroy_compress(&encoder);
+  const std::string bytes(reinterpret_cast<const char*>(buffer), size);
+  std::free(buffer);
+  WriteBytes(path, bytes);
+}
+
+void WritePicture(const std::string& path, int width, int height, int variant) {
+  const std::vector<std::uint8_t> rgb = PhotoPixels(width, height, variant);
+  QImage image(rgb.data(), width, height, width * 3, QImage::Format_RGB888);
+  const QString extension = QString::fromStdString(fs::path(path).extension().string());
+  const char* format = extension.compare(".png", Qt::CaseInsensitive) == 0 ? "PNG" : "BMP";
+  if (!image.save(QString::fromStdString(path), format)) {
+    throw std::runtime_error("cannot write " + path);
+  }
+}
+
+std::string LibraryZkt(const std::string& picture, const ConversionSettings& settings,
+                       std::uint32_t seed, const std::optional<std::string>& text) {
+  SourcePicture source = LoadSource(picture);
+  LevelImage image;
+  DitherGenerator dither(seed);
+  ConvertImage(SourceToRgb(source), settings, image, dither);
+  const std::string path = picture + ".expected.zkt";
+  WriteZektrel(path, image, text);
+  std::string bytes = ReadBytes(path);
+  fs::remove(path);
+  return bytes;
+}
+
+}  // namespace zektrel::test

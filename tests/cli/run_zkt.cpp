@@ -1,0 +1,143 @@
+#include "tests/cli/run_zkt.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace zektrel::test {
+
+namespace {
+
+std::vector<char*> Argv(std::vector<std::string>& args) {
+  args.insert(args.begin(), ZKT_BINARY);
+  std::vector<char*> argv;
+  for (std::string& arg : args) {
+    argv.push_back(arg.data());
+  }
+  argv.push_back(nullptr);
+  return argv;
+}
+
+int ExitStatus(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) {
+      throw std::runtime_error("waitpid failed");
+    }
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void Pipe(int fds[2]) {
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+}
+
+}  // namespace
+
+ZktRun RunZktBinary(const std::vector<std::string>& args, const std::string& input) {
+  int in[2], out[2], err[2];
+  Pipe(in);
+  Pipe(out);
+  Pipe(err);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+  std::vector<std::string> argStrings = args;
+  std::vector<char*> argv = Argv(argStrings);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, ZKT_BINARY, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  if (spawned != 0) {
+    close(in[1]);
+    close(out[0]);
+    close(err[0]);
+    throw std::runtime_error("cannot start " ZKT_BINARY);
+  }
+
+  // Feed standard input and drain both outputs together, so no pipe fills up and blocks zkt.
+  ZktRun run;
+  std::size_t written = 0;
+  int inFd = in[1];
+  if (input.empty()) {
+    close(inFd);
+    inFd = -1;
+  } else {
+    fcntl(inFd, F_SETFL, O_NONBLOCK);
+  }
+  std::string* sinks[] = {&run.out, &run.err};
+  int open[] = {out[0], err[0]};
+  while (open[0] >= 0 || open[1] >= 0 || inFd >= 0) {
+    pollfd fds[3] = {{open[0], POLLIN, 0}, {open[1], POLLIN, 0}, {inFd, POLLOUT, 0}};
+    if (poll(fds, 3, -1) < 0 && errno != EINTR) {
+      throw std::runtime_error("poll failed");
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].revents != 0) {
+        char buffer[4096];
+        const ssize_t n = read(open[i], buffer, sizeof buffer);
+        if (n > 0) {
+          sinks[i]->append(buffer, static_cast<std::size_t>(n));
+        } else {
+          close(open[i]);
+          open[i] = -1;
+        }
+      }
+    }
+    if (inFd >= 0 && fds[2].revents != 0) {
+      const ssize_t n = write(inFd, input.data() + written, input.size() - written);
+      if (n > 0) {
+        written += static_cast<std::size_t>(n);
+      }
+      if (n < 0 || written == input.size()) {
+        close(inFd);
+        inFd = -1;
+      }
+    }
+  }
+  run.status = ExitStatus(pid);
+  return run;
+}
+
+ZktRun RunZktOnTerminal(const std::vector<std::string>& args) {
+  std::vector<std::string> argStrings = args;
+  std::vector<char*> argv = Argv(argStrings);
+  int terminal = -1;
+  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid < 0) {
+    throw std::runtime_error("forkpty failed");
+  }
+  if (pid == 0) {
+    execv(ZKT_BINARY, argv.data());
+    _exit(127);
+  }
+  ZktRun run;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(terminal, buffer, sizeof buffer);
+    if (n > 0) {
+      run.err.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      break;  // EIO: zkt has exited and closed its side
+    }
+  }
+  close(terminal);
+  run.status = ExitStatus(pid);
+  return run;
+}
+
+}  // namespace zektrel::test

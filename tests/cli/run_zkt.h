@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zektrel::test {
+
+struct ZktRun {
+  int status = -1;  // exit status, or -1 when zkt did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs the real zkt binary with `args`, feeding `input` to its standard input.
+ZktRun RunZktBinary(const std::vector<std::string>& args, const std::string& input = "");
+
+// Runs zkt with its standard error (and output) on a pseudo-terminal; returns what it wrote.
+ZktRun RunZktOnTerminal(const std::vector<std::string>& args);
+
+}  // namespace zektrel::test

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "datafile/zektrel_file.h"
+#include "tests/cli/fixtures.h"
+#include "tests/cli/run_zkt.h"
+
+namespace zektrel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// "日本語" CR LF "テキスト" in code page 932.
+const std::string kJapaneseCp932 = "\x93\xfa\x96\x7b\x8c\xea\r\n\x83\x65\x83\x4c\x83\x58\x83\x67";
+const std::string kJapaneseUtf8 = "日本語\nテキスト\n";
+
+// Every level in every column position of a pixel byte, and different rows.
+LevelImage Pattern() {
+  LevelImage image;
+  for (int y = 0; y < LevelImage::kHeight; ++y) {
+    for (int x = 0; x < LevelImage::kWidth; ++x) {
+      image.Set(x, y, static_cast<std::uint8_t>(85 * ((x + y / 3) % 4)));
+    }
+  }
+  return image;
+}
+
+std::string WriteZkt(const std::string& path, const std::optional<std::string>& text) {
+  WriteZektrel(path, Pattern(), text);
+  return path;
+}
+
+TEST(Info, ShowsHeaderAndTextAsUtf8) {
+  ScratchFolder folder;
+  const std::string japanese = WriteZkt(folder / "japanese.zkt", kJapaneseCp932);
+  const std::string plain = WriteZkt(folder / "plain.zkt", std::nullopt);
+  const std::string small = folder / "small.zkt";
+  WriteBytes(small, std::string("\x10\x2c", 2) + std::string(16 * 44, '\0') + std::string(1, '\0'));
+
+  const ZktRun run = RunZktBinary({"info", japanese, plain, small});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, "file:   " + japanese +
+                         "\n"
+                         "header: 32 bytes x 88 rows (128 x 88 pixels)\n"
+                         "text:   " +
+                         std::to_string(kJapaneseCp932.size()) + " bytes\n" + kJapaneseUtf8 +
+                         "\n"
+                         "file:   " +
+                         plain +
+                         "\n"
+                         "header: 32 bytes x 88 rows (128 x 88 pixels)\n"
+                         "text:   none\n"
+                         "\n"
+                         "file:   " +
+                         small +
+                         "\n"
+                         "header: 16 bytes x 44 rows (64 x 44 pixels)\n"
+                         "text:   0 bytes\n");
+}
+
+struct BadFileCase {
+  std::string name;
+  std::optional<std::string> bytes;  // none: the file does not exist
+  std::string reason;
+};
+
+const BadFileCase kBadFiles[] = {
+    {"missing", std::nullopt, "cannot be read"},
+    {"empty", "", "not a .zkt file"},
+    {"row length 33", std::string("\x21\x58", 2) + std::string(2816, '\0'), "not a .zkt file"},
+    {"no rows", std::string("\x20\x00", 2), "not a .zkt file"},
+};
+
+TEST(ZktCommands, UnreadableFilesAreStatusOneWithTheReasonAndNoOutput) {
+  ScratchFolder folder;
+  const std::string good = WriteZkt(folder / "good.zkt", "abc");
+  for (const BadFileCase& c : kBadFiles) {
+    SCOPED_TRACE(c.name);
+    const std::string bad = folder / "bad.zkt";
+    fs::remove(bad);
+    if (c.bytes) {
+      WriteBytes(bad, *c.bytes);
+    }
+    const std::string line = "zkt: " + bad + ": " + c.reason + "\n";
+
+    const ZktRun info = RunZktBinary({"info", bad, good});
+    EXPECT_EQ(info.status, 1);
+    EXPECT_EQ(info.err, line);
+    EXPECT_TRUE(info.out.starts_with("file:   " + good + "\n")) << info.out;
+
+    const std::string png = folder / "bad.png";
+    const ZktRun exported = RunZktBinary({"export", bad, "-o", png});
+    EXPECT_EQ(exported.status, 1);
+    EXPECT_EQ(exported.err, line);
+    EXPECT_FALSE(fs::exists(png));
+
+    WriteBytes(folder / "new.txt", "new text");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"text", bad},
+                                                 {"text", bad, "--set", folder / "new.txt"},
+                                                 {"text", bad, "--clear"}}) {
+      const ZktRun text = RunZktBinary(args);
+      EXPECT_EQ(text.status, 1);
+      EXPECT_EQ(text.err, line);
+      EXPECT_EQ(text.out, "");
+      if (c.bytes) {
+        EXPECT_EQ(ReadBytes(bad), *c.bytes);
+      } else {
+        EXPECT_FALSE(fs::exists(bad));
+      }
+    }
+  }
+}
+
+TEST(Text, PrintsTheTextAsUtf8WithLfLineBreaks) {
+  ScratchFolder folder;
+  const struct {
+    std::string name;
+    std::optional<std::string> cp932;
+    std::string printed;
+  } cases[] = {
+      {"Japanese", kJapaneseCp932, kJapaneseUtf8},
+      {"CR and CR LF", "a\rb\r\nc", "a\nb\nc\n"},
+      {"no text", std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ZktRun run = RunZktBinary({"text", WriteZkt(folder / "t.zkt", c.cp932)});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, c.printed);
+  }
+}
+
+TEST(Text, SetAndClearKeepTheImageBytes) {
+  ScratchFolder folder;
+  const std::string file = WriteZkt(folder / "card.zkt", "old text that is longer");
+  const std::string image = ReadBytes(file).substr(0, 2818);
+  ASSERT_EQ(image.size(), 2818u);
+
+  WriteBytes(folder / "new.txt", "\n日本語\nテキスト\n\n");
+  ZktRun run = RunZktBinary({"text", file, "--set", folder / "new.txt"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(file), image + kJapaneseCp932);
+  EXPECT_EQ(RunZktBinary({"text", file}).out, kJapaneseUtf8);
+
+  run = RunZktBinary({"text", file, "--set", "-"}, "from standard input\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(file), image + "from standard input");
+
+  run = RunZktBinary({"text", file, "--clear"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(file), image);
+}
+
+TEST(Export, WritesTheImageAsGrayPng) {
+  ScratchFolder folder;
+  const std::string file = WriteZkt(folder / "card.zkt", "text");
+  const LevelImage expected = Pattern();
+  for (const int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    std::vector<std::string> args = {"export", file};
+    std::string png = folder / "card.png";
+    if (scale != 1) {
+      png = folder / "big.png";
+      args.insert(args.end(), {"-o", png, "--scale", std::to_string(scale)});
+    }
+    const ZktRun run = RunZktBinary(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const QImage image(QString::fromStdString(png), "PNG");
+    ASSERT_EQ(image.format(), QImage::Format_Grayscale8);
+    ASSERT_EQ(image.width(), 128 * scale);
+    ASSERT_EQ(image.height(), 88 * scale);
+    int mismatches = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        mismatches += image.constScanLine(y)[x] != expected.At(x / scale, y / scale);
+      }
+    }
+    EXPECT_EQ(mismatches, 0);
+  }
+}
+
+}  // namespace
+}  // namespace zektrel::test
