@@ -1,6 +1,7 @@
 // Writes the seed corpora: small valid files of each kind, made by the project's own writers
-// (the Zektrel encoder, the test fixtures' JPEG and BMP writers, Qt's PNG writer), each picture
-// behind the two settings bytes its fuzz target reads first. Run: make_fuzz_seeds fuzz/corpus
+// (the Zektrel encoder, the test fixtures' JPEG and BMP writers, Qt's PNG writer), and the known
+// attacks of the hardening tests as regression inputs, each picture behind the two settings bytes
+// its fuzz target reads first. Run: make_fuzz_seeds fuzz
 // clang-format off
 #include <cstddef>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "datafile/text.h"
 #include "datafile/zektrel_format.h"
 #include "fuzz/source_input.h"
+#include "tests/hardening/bad_files.h"
 #include "tests/source/bmp_fixtures.h"
 #include "tests/source/jpeg_fixtures.h"
 
@@ -259,18 +261,41 @@ void PngSeeds(const fs::path& dir) {
   WritePicture(dir / "argb32_128x88.png", Settings(2, 1, 1, 100), Png(Card(128, 88)));
 }
 
+void AttackInputs(const fs::path& regressions) {
+  const ConversionSettings settings = Settings(0, 0, 0, 100);
+  for (test::BadFile (*make)() :
+       {test::JpegHugeSizeTinyData, test::JpegThousandsOfScans, test::JpegCorruptHuffmanTable,
+        test::JpegCorruptHuffmanTableLater, test::TextNamedJpg, test::EmptyJpg}) {
+    const test::BadFile file = make();
+    WritePicture(regressions / "jpeg" / ("attack_" + file.name), settings, file.bytes);
+  }
+  for (test::BadFile (*make)() :
+       {test::BmpHugeSizeTinyData, test::BmpRleHugeSizeTinyData, test::BmpPaletteTooLarge,
+        test::BmpPaletteTooSmall, test::BmpOffsetPastTheEnd, test::BmpOffsetIntoTheHeader,
+        test::JpegNamedBmp, test::TruncatedBmp}) {
+    const test::BadFile file = make();
+    WritePicture(regressions / "bmp" / ("attack_" + file.name), settings, file.bytes);
+  }
+  for (test::BadFile (*make)() : {test::ZektrelBadHeader, test::ZektrelCutInPixels}) {
+    const test::BadFile file = make();
+    Write(regressions / "zektrel" / ("attack_" + file.name),
+          std::string(file.bytes.begin(), file.bytes.end()));
+  }
+}
+
 }  // namespace
 }  // namespace zektrel
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s CORPUS_DIR\n", argv[0]);
+    std::fprintf(stderr, "usage: %s FUZZ_DIR\n", argv[0]);
     return 2;
   }
-  const std::filesystem::path corpus = argv[1];
+  const std::filesystem::path corpus = std::filesystem::path(argv[1]) / "corpus";
   zektrel::ZektrelSeeds(corpus / "zektrel");
   zektrel::JpegSeeds(corpus / "jpeg");
   zektrel::BmpSeeds(corpus / "bmp");
   zektrel::PngSeeds(corpus / "png");
+  zektrel::AttackInputs(std::filesystem::path(argv[1]) / "regressions");
   return 0;
 }
