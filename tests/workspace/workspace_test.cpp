@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,7 @@ struct OpenCase {
   Log expected;
   const char* currentFile;  // name inside the test folder; empty: stays empty
 };
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.label; }
 
 class OpenScenario : public WorkspaceTest, public ::testing::WithParamInterface<OpenCase> {
  protected:
@@ -377,6 +379,7 @@ struct ProposalCase {
   const char* folder;  // inside the test folder; null: no folder proposed
   const char* name;
 };
+void PrintTo(const ProposalCase& c, std::ostream* os) { *os << c.label; }
 
 class SaveProposal : public WorkspaceTest, public ::testing::WithParamInterface<ProposalCase> {};
 

@@ -1,0 +1,394 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+#include <cstring>
+
+#include "datafile/text.h"
+#include "datafile/zektrel_file.h"
+#include "engine/convert.h"
+#include "source/source_picture.h"
+#include "tests/ui/test_form.h"
+#include "ui/TextEditDlgUnit.h"
+#include "ui/design.h"
+#include "ui/image_view.h"
+#include "workspace/messages.h"
+
+namespace zektrel {
+namespace {
+
+LevelImage ConvertedWith(const std::string& path, const ConversionSettings& settings) {
+  SourcePicture picture = LoadSource(path);
+  LevelImage image;
+  DitherGenerator dither;
+  ConvertImage(SourceToRgb(picture), settings, image, dither);
+  return image;
+}
+
+// The gray bytes a preview shows, row by row.
+std::vector<std::uint8_t> Shown(const TImageView& view) {
+  const QImage& image = view.Image();
+  std::vector<std::uint8_t> bytes;
+  for (int y = 0; y < image.height(); ++y) {
+    const uchar* row = image.constScanLine(y);
+    bytes.insert(bytes.end(), row, row + image.width());
+  }
+  return bytes;
+}
+
+std::vector<std::uint8_t> Bytes(const LevelImage& image) {
+  std::vector<std::uint8_t> bytes;
+  for (int y = 0; y < LevelImage::kHeight; ++y) {
+    bytes.insert(bytes.end(), image.Row(y), image.Row(y) + LevelImage::kWidth);
+  }
+  return bytes;
+}
+
+// Drags `mime` onto the window; true when the window would take it.
+bool DragEnter(QWidget& target, const QMimeData& mime) {
+  QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&target, &enter);
+  return enter.isAccepted();
+}
+
+// Drags the files onto the window and lets go, as a file manager does.
+void Drop(QWidget& target, const QStringList& paths) {
+  QList<QUrl> urls;
+  for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+  QMimeData mime;
+  mime.setUrls(urls);
+  ASSERT_TRUE(DragEnter(target, mime));
+  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&target, &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  RunPosted();
+}
+
+QString CheckedItem(const QObject& form, const char* group) {
+  for (QRadioButton* item : Child<QGroupBox>(form, group)->findChildren<QRadioButton*>()) {
+    if (item->isChecked()) return item->text();
+  }
+  return {};
+}
+
+// A control by its name; an item of a radio group as "group/caption".
+QString FocusName(const QWidget& widget) {
+  if (const auto* item = qobject_cast<const QRadioButton*>(&widget)) {
+    return item->parentWidget()->objectName() + u'/' + item->text();
+  }
+  return widget.objectName();
+}
+
+void TypeBrightness(const QObject& form, const QString& text) {
+  auto* box = Child<QLineEdit>(form, "EdBright");
+  box->selectAll();
+  QTest::keyClick(box, Qt::Key_Delete);
+  QTest::keyClicks(box, text);
+}
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  TestForm form_;
+  Fixtures files_;
+};
+
+TEST_F(MainFormTest, StartsWithTheDefaultSettingsAndEmptyPreviews) {
+  EXPECT_EQ(form_.windowTitle(), kAppTitle);
+  EXPECT_EQ(form_.windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
+  EXPECT_EQ(CheckedItem(form_, "RgKijyun"), "中央");
+  EXPECT_EQ(CheckedItem(form_, "RgGensyoku1"), "輝度");
+  EXPECT_EQ(CheckedItem(form_, "RgGensyoku2"), "均等");
+  EXPECT_EQ(Child<QLineEdit>(form_, "EdBright")->text(), "100");
+  EXPECT_EQ(form_.ReadSettings(), ConversionSettings{});
+  EXPECT_FALSE(Child<QCheckBox>(form_, "CbAddText")->isChecked());
+  EXPECT_FALSE(Child<QPushButton>(form_, "BtnTextEdit")->isEnabled());
+  EXPECT_TRUE(Child<TImageView>(form_, "NormalImage")->Image().isNull());
+  EXPECT_TRUE(Child<TImageView>(form_, "BigImage")->Image().isNull());
+  EXPECT_TRUE(form_.acceptDrops());
+  EXPECT_EQ(form_.workspace().CurrentFile(), "");
+}
+
+TEST_F(MainFormTest, EveryControlCarriesItsCaption) {
+  struct Case {
+    const char* control;
+    const char* caption;
+  };
+  const Case buttons[] = {
+      {"CbAddText", "ﾃｷｽﾄﾃﾞｰﾀを付加"},
+      {"BtnTextEdit", "ﾃｷｽﾄ編集"},
+      {"BtnTransform", "変換(&T)"},
+      {"BtnSave", "保存(&S)"},
+  };
+  for (const Case& c : buttons) {
+    SCOPED_TRACE(c.control);
+    EXPECT_EQ(Child<QAbstractButton>(form_, c.control)->text(), QString::fromUtf8(c.caption));
+  }
+  const Case groups[] = {
+      {"RgKijyun", "基準位置 中央 左上 右下"},
+      {"RgGensyoku1", "原色方法1 輝度 RGB"},
+      {"RgGensyoku2", "原色方法2 均等 最大最小調整 ディザリング"},
+  };
+  for (const Case& c : groups) {
+    SCOPED_TRACE(c.control);
+    auto* group = Child<QGroupBox>(form_, c.control);
+    QStringList captions{group->title()};
+    for (QRadioButton* item : group->findChildren<QRadioButton*>()) captions << item->text();
+    EXPECT_EQ(captions.join(u' '), QString::fromUtf8(c.caption));
+  }
+  EXPECT_EQ(Child<QLabel>(form_, "Label1")->text(), "明るさ");
+
+  QStringList menu;
+  for (QAction* menuAction : form_.menuBar()->actions()) {
+    menu << menuAction->text();
+    for (QAction* item : menuAction->menu()->actions()) {
+      menu << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    }
+  }
+  EXPECT_EQ(menu.join(u' '), "ﾌｧｲﾙ(&F) 開く(&O) 保存(&S) - 終了(&X)");
+}
+
+TEST_F(MainFormTest, TabVisitsTheControlsInTheirOrder) {
+  form_.show();
+  QApplication::setActiveWindow(&form_);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+  auto* box = Child<QCheckBox>(form_, "CbAddText");
+  box->click();  // enables the edit button, so that it is in the round too
+  Child<QWidget>(form_, "SceScrollBox")->setFocus();
+  QStringList visited;
+  for (int i = 0; i < 10; ++i) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    visited << FocusName(*focus);
+    QTest::keyClick(focus, Qt::Key_Tab);
+  }
+  EXPECT_EQ(visited.join(u' '),
+            "SceScrollBox RgKijyun/中央 RgGensyoku1/輝度 RgGensyoku2/均等 EdBright CbAddText "
+            "BtnTextEdit BtnTransform BtnSave SceScrollBox");
+}
+
+TEST_F(MainFormTest, DropOpensTheFirstAcceptedFileAndConvertsIt) {
+  const QString notes = files_.Text("notes.txt");
+  const QString photo = files_.Picture("photo.png");
+  const QString later = files_.Picture("later.bmp");
+
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(notes), QUrl::fromLocalFile(photo)});
+  QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&form_, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QMimeData text;
+  text.setText(photo);
+  QDragEnterEvent enterText(QPoint(20, 20), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&form_, &enterText);
+  EXPECT_FALSE(enterText.isAccepted());
+
+  Drop(form_, {notes});
+  EXPECT_EQ(form_.workspace().CurrentFile(), "");
+  EXPECT_TRUE(Child<TImageView>(form_, "NormalImage")->Image().isNull());
+
+  Drop(form_, {notes, photo, later});
+  EXPECT_TRUE(form_.messages.empty());
+  EXPECT_EQ(form_.workspace().CurrentFile(), photo.toStdString());
+
+  const auto* source = Child<TImageView>(form_, "SceImege");
+  EXPECT_EQ(source->size(), QSize(176, 121));
+  EXPECT_EQ(source->Image().pixel(175, 120), QImage(photo).pixel(175, 120));
+
+  const LevelImage expected = ConvertedWith(photo.toStdString(), ConversionSettings{});
+  EXPECT_EQ(Shown(*Child<TImageView>(form_, "NormalImage")), Bytes(expected));
+  const BigView big(expected);
+  EXPECT_EQ(Shown(*Child<TImageView>(form_, "BigImage")),
+            std::vector<std::uint8_t>(big.pixels.begin(), big.pixels.end()));
+}
+
+TEST_F(MainFormTest, CommandLinePathOpensAsIfDropped) {
+  const QString photo = files_.Picture("photo.bmp");
+  form_.OpenCommandLine({photo});
+  EXPECT_EQ(form_.workspace().CurrentFile(), photo.toStdString());
+  EXPECT_FALSE(Child<TImageView>(form_, "NormalImage")->Image().isNull());
+}
+
+TEST_F(MainFormTest, BrightnessTypedIntoTheBoxConvertsWithIt) {
+  const std::string photo = files_.Picture("photo.png").toStdString();
+  form_.OpenCommandLine({QString::fromStdString(photo)});
+  TypeBrightness(form_, "150");
+  Child<QPushButton>(form_, "BtnTransform")->click();
+
+  ConversionSettings brighter;
+  brighter.brightness = 150;
+  const LevelImage expected = ConvertedWith(photo, brighter);
+  ASSERT_TRUE(form_.workspace().converted());
+  EXPECT_EQ(*form_.workspace().converted(), expected);
+  EXPECT_NE(expected, ConvertedWith(photo, ConversionSettings{}));
+  EXPECT_EQ(Shown(*Child<TImageView>(form_, "NormalImage")), Bytes(expected));
+}
+
+TEST_F(MainFormTest, BrightnessBoxMovesTheUpDownOnlyForWholeNumbersInRange) {
+  struct Case {
+    const char* typed;
+    int position;
+  };
+  const Case cases[] = {{"150", 150}, {"0", 0},    {"200", 200}, {"201", 100}, {"abc", 100},
+                        {"", 100},    {"-5", 100}, {"1.5", 100}, {" 50", 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    form_.SetSettings(ConversionSettings{});
+    TypeBrightness(form_, c.typed);
+    EXPECT_EQ(form_.ReadSettings().brightness, c.position);
+    EXPECT_EQ(Child<QLineEdit>(form_, "EdBright")->text(), c.typed);
+  }
+  // The arrows step from the position and write it back over whatever was typed.
+  auto* box = Child<QLineEdit>(form_, "EdBright");
+  QTest::keyClick(box, Qt::Key_Up);
+  EXPECT_EQ(box->text(), "101");
+  const auto arrows = Child<QWidget>(form_, "UdBright")->findChildren<QToolButton*>();
+  ASSERT_EQ(arrows.size(), 2);
+  QTest::mouseClick(arrows[1], Qt::LeftButton);  // the lower arrow
+  EXPECT_EQ(box->text(), "100");
+  TypeBrightness(form_, "200");
+  QTest::keyClick(box, Qt::Key_Up);
+  EXPECT_EQ(form_.ReadSettings().brightness, 200);
+}
+
+TEST_F(MainFormTest, SaveWritesTheFileChosenInTheDialog) {
+  const QString photo = files_.Picture("photo.png");
+  form_.OpenCommandLine({photo});
+  const QString folder = QFileInfo(photo).absolutePath();
+
+  QString proposed;
+  form_.answer = [&](QDialog& dialog) {
+    auto* save = dynamic_cast<QFileDialog*>(&dialog);
+    if (save == nullptr || save->acceptMode() != QFileDialog::AcceptSave) {
+      ADD_FAILURE() << "not a save dialog";
+      return int{QDialog::Rejected};
+    }
+    proposed = save->selectedFiles().value(0);
+    save->selectFile(QStringLiteral("out"));  // typed without an extension
+    return int{QDialog::Accepted};
+  };
+  Child<QPushButton>(form_, "BtnSave")->click();
+  EXPECT_EQ(proposed, folder + "/photo.zkt");
+
+  const std::string written = files_.StdPath("out.zkt");
+  EXPECT_EQ(QFileInfo(QString::fromStdString(written)).size(), 2818);
+  EXPECT_EQ(ReadZektrel(written).image, *form_.workspace().converted());
+  EXPECT_EQ(form_.workspace().CurrentFile(), written);
+
+  // The menu item saves too, proposing the file just written.
+  form_.findChild<QAction*>(QStringLiteral("SaveItem"))->trigger();
+  EXPECT_EQ(proposed, folder + "/out.zkt");
+  EXPECT_TRUE(form_.messages.empty());
+}
+
+TEST_F(MainFormTest, OpenDialogKeepsTheLastFileAndFilter) {
+  const std::string data = files_.StdPath("level.zkt");
+  LevelImage black;
+  for (int y = 0; y < LevelImage::kHeight; ++y) {
+    for (int x = 0; x < LevelImage::kWidth; ++x) black.Set(x, y, 0);
+  }
+  WriteZektrel(data, black, Utf8ToCp932("メモ"));
+
+  QStringList shownFilters;
+  QString startFilter;
+  QString startFile;
+  bool choose = true;
+  form_.answer = [&](QDialog& dialog) {
+    auto* open = dynamic_cast<QFileDialog*>(&dialog);
+    if (open == nullptr || open->acceptMode() != QFileDialog::AcceptOpen) {
+      ADD_FAILURE() << "not an open dialog";
+      return int{QDialog::Rejected};
+    }
+    auto* types = open->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    shownFilters.clear();
+    for (int i = 0; types != nullptr && i < types->count(); ++i) shownFilters << types->itemText(i);
+    startFilter = open->selectedNameFilter();
+    startFile = open->selectedFiles().value(0);
+    if (!choose) return int{QDialog::Rejected};
+    open->selectNameFilter(open->nameFilters().value(1));
+    open->selectFile(QString::fromStdString(data));
+    return int{QDialog::Accepted};
+  };
+
+  form_.findChild<QAction*>(QStringLiteral("OpenItem"))->trigger();
+  EXPECT_EQ(shownFilters.join(u'|'), "画像(*.jpg;*.jpeg;*.bmp;*.png)|Zektrel for P/ECE(*.zkt)");
+  EXPECT_TRUE(startFilter.startsWith("画像"));
+  EXPECT_EQ(form_.workspace().CurrentFile(), data);
+  EXPECT_EQ(Shown(*Child<TImageView>(form_, "NormalImage")), Bytes(black));
+  EXPECT_TRUE(Child<QCheckBox>(form_, "CbAddText")->isChecked());
+  EXPECT_TRUE(Child<QPushButton>(form_, "BtnTextEdit")->isEnabled());
+
+  choose = false;
+  form_.findChild<QAction*>(QStringLiteral("OpenItem"))->trigger();
+  EXPECT_TRUE(startFilter.startsWith("Zektrel"));
+  EXPECT_EQ(startFile, QString::fromStdString(data));
+  EXPECT_EQ(form_.workspace().CurrentFile(), data);
+}
+
+TEST_F(MainFormTest, MessagesArePlainWithOneOkThatEnterAndEscPress) {
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    SCOPED_TRACE(key);
+    form_.messages.clear();
+    form_.seeMessage = [key](QMessageBox& box) {
+      EXPECT_EQ(box.windowTitle(), kAppTitle);
+      EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
+      ASSERT_EQ(box.buttons().size(), 1);
+      QAbstractButton* ok = box.buttons().front();
+      EXPECT_EQ(ok->text(), "OK");
+      box.show();
+      QTest::keyClick(&box, key);
+      EXPECT_EQ(box.clickedButton(), ok);
+      EXPECT_FALSE(box.isVisible());
+    };
+    Child<QPushButton>(form_, "BtnTransform")->click();  // nothing opened yet
+    EXPECT_EQ(form_.messages, std::vector<QString>{QString::fromUtf8(kNoPictureMessage)});
+    EXPECT_TRUE(Child<TImageView>(form_, "NormalImage")->Image().isNull());
+  }
+}
+
+TEST_F(MainFormTest, EditedTextIsAppendedWithCrLf) {
+  Child<QCheckBox>(form_, "CbAddText")->click();
+  ASSERT_TRUE(Child<QPushButton>(form_, "BtnTextEdit")->isEnabled());
+
+  QString shown;
+  form_.answer = [&](QDialog& dialog) {
+    auto* editor = dynamic_cast<TTextEditDlg*>(&dialog);
+    if (editor == nullptr) {
+      ADD_FAILURE() << "not the text editor";
+      return int{QDialog::Rejected};
+    }
+    shown = editor->Text();
+    auto* memo = Child<QPlainTextEdit>(*editor, "Memo");
+    editor->show();
+    memo->insertPlainText(QStringLiteral("表紙"));  // as an input method hands it over
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, "b");
+    QTest::mouseClick(Child<QPushButton>(*editor, "OKBtn"), Qt::LeftButton);
+    return editor->result();
+  };
+  Child<QPushButton>(form_, "BtnTextEdit")->click();
+  EXPECT_EQ(shown, "");
+  EXPECT_EQ(form_.workspace().AddText(), Utf8ToCp932("表紙\r\nb"));
+
+  // Clearing the box keeps the text and disables the button.
+  Child<QCheckBox>(form_, "CbAddText")->click();
+  EXPECT_FALSE(Child<QPushButton>(form_, "BtnTextEdit")->isEnabled());
+  EXPECT_EQ(form_.workspace().AddText(), Utf8ToCp932("表紙\r\nb"));
+}
+
+}  // namespace
+}  // namespace zektrel

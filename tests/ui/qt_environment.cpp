@@ -1,0 +1,31 @@
+// One QApplication for the whole test program, set up as the program sets up its own.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <memory>
+
+#include "ui/program.h"
+
+namespace zektrel {
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    app_ = std::make_unique<QApplication>(argc_, argv_);
+    SetUpApplication(*app_);
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  int argc_ = 1;
+  char name_[9] = "ui_tests";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QApplication> app_;
+};
+
+[[maybe_unused]] const ::testing::Environment* const kQtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+}  // namespace
+}  // namespace zektrel

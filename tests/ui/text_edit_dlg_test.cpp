@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include "tests/ui/test_form.h"
+#include "ui/TextEditDlgUnit.h"
+
+namespace zektrel {
+namespace {
+
+class TextEditDlgTest : public ::testing::Test {
+ protected:
+  TTextEditDlg dialog_{nullptr};
+  QPlainTextEdit* memo_ = Child<QPlainTextEdit>(dialog_, "Memo");
+  QPushButton* ok_ = Child<QPushButton>(dialog_, "OKBtn");
+  QPushButton* cancel_ = Child<QPushButton>(dialog_, "CancelBtn");
+};
+
+TEST_F(TextEditDlgTest, IsAFixedDialogWithOkAndCancel) {
+  EXPECT_EQ(dialog_.windowTitle(), "付加ﾃｷｽﾄ編集");
+  EXPECT_EQ(dialog_.minimumSize(), dialog_.maximumSize());
+  EXPECT_EQ(ok_->text(), "OK");
+  EXPECT_TRUE(ok_->isDefault());
+  EXPECT_EQ(cancel_->text(), "キャンセル");
+  EXPECT_EQ(memo_->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(memo_->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+TEST_F(TextEditDlgTest, EveryLineBreakComesBackAsCrLf) {
+  struct Case {
+    const char* given;
+    const char* returned;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"a\rb", "a\r\nb"},
+      {"a\nb", "a\r\nb"},
+      {"a\r\nb", "a\r\nb"},
+      {"a\n\rb\r\n", "a\r\n\r\nb\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    dialog_.Prepare(QString::fromUtf8(c.given));
+    EXPECT_EQ(dialog_.Text(), QString::fromUtf8(c.returned));
+  }
+
+  dialog_.Prepare(QString());
+  QTest::keyClicks(memo_, "a");
+  QTest::keyClick(memo_, Qt::Key_Return);
+  QTest::keyClicks(memo_, "b");
+  EXPECT_EQ(dialog_.Text(), "a\r\nb");
+}
+
+TEST_F(TextEditDlgTest, LongLineWrapsOnScreenButStaysOneLine) {
+  const QString line(400, u'あ');
+  dialog_.Prepare(line);
+  dialog_.show();
+  EXPECT_GT(memo_->document()->firstBlock().layout()->lineCount(), 1);
+  EXPECT_EQ(dialog_.Text(), line);
+  dialog_.reject();
+}
+
+TEST_F(TextEditDlgTest, EnterAndEscActOnTheButtonsOnly) {
+  enum Outcome { kStaysOpen, kOk, kCancel };
+  struct Case {
+    const char* focus;
+    Qt::Key key;
+    const char* keyName;
+    Outcome outcome;
+    const char* text;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"Memo",      Qt::Key_Return, "Enter",        kStaysOpen, "x\r\n"},
+      {"Memo",      Qt::Key_Enter,  "keypad Enter", kStaysOpen, "x\r\n"},
+      {"Memo",      Qt::Key_Escape, "Esc",          kStaysOpen, "x"},
+      {"OKBtn",     Qt::Key_Return, "Enter",        kOk,        "x"},
+      {"OKBtn",     Qt::Key_Escape, "Esc",          kCancel,    "x"},
+      {"CancelBtn", Qt::Key_Return, "Enter",        kCancel,    "x"},
+      {"CancelBtn", Qt::Key_Escape, "Esc",          kCancel,    "x"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.focus) + " " + c.keyName);
+    dialog_.Prepare(QStringLiteral("x"));
+    memo_->moveCursor(QTextCursor::End);
+    dialog_.setResult(-1);
+    dialog_.show();
+    QWidget* target = Child<QWidget>(dialog_, c.focus);
+    target->setFocus();
+    QTest::keyClick(target, c.key);
+    EXPECT_EQ(dialog_.isVisible(), c.outcome == kStaysOpen);
+    if (c.outcome != kStaysOpen) {
+      EXPECT_EQ(dialog_.result(), c.outcome == kOk ? QDialog::Accepted : QDialog::Rejected);
+    }
+    EXPECT_EQ(dialog_.Text(), QString::fromUtf8(c.text));
+    dialog_.hide();
+  }
+}
+
+TEST_F(TextEditDlgTest, FocusReturnsToTheControlThatHadItLastTime) {
+  dialog_.Prepare(QStringLiteral("first"));
+  EXPECT_EQ(dialog_.focusWidget(), memo_);
+  dialog_.show();
+  cancel_->setFocus();
+  cancel_->click();
+  EXPECT_FALSE(dialog_.isVisible());
+
+  dialog_.Prepare(QStringLiteral("second"));
+  EXPECT_EQ(dialog_.focusWidget(), cancel_);
+  EXPECT_EQ(dialog_.Text(), "second");
+}
+
+}  // namespace
+}  // namespace zektrel

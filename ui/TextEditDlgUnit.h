@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace zektrel {
+
+// The editor of the text appended to saved files. It is made once and reused; every opening
+// refills it, and the control that had the focus when it last closed gets it back.
+class TTextEditDlg : public QDialog {
+ public:
+  explicit TTextEditDlg(QWidget* parent);
+
+  // Fills the memo (CR, LF and CR LF each break a line), focuses and centres the dialog; the
+  // caller then runs it modally.
+  void Prepare(const QString& text);
+  // The memo's lines joined by CR LF; lines that only wrap on screen stay one line.
+  QString Text() const;
+
+  void done(int result) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QPlainTextEdit* Memo_;
+  QWidget* Panel1_;
+  QPushButton* OKBtn_;
+  QPushButton* CancelBtn_;
+  QPointer<QWidget> lastFocus_;
+};
+
+}  // namespace zektrel
