@@ -68,8 +68,8 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
 
   try {
     WriteZektrel(output.zkt.string(), image, text);
-  } catch (const ZektrelWriteError&) {
-    return "cannot write the output: " + output.zkt.string();
+  } catch (const ZektrelWriteError& error) {
+    return "cannot write the output: " + output.zkt.string() + " (" + error.code().message() + ")";
   }
   if (!output.preview.empty()) {
     try {

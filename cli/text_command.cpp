@@ -31,8 +31,9 @@ int RunText(const TextOptions& options, Console& console) {
   }
   try {
     WriteZektrel(options.file, contents->image, text);
-  } catch (const ZektrelWriteError&) {
-    console.err << "zkt: " << options.file << ": cannot write the output\n";
+  } catch (const ZektrelWriteError& error) {
+    console.err << "zkt: " << options.file << ": cannot write the output ("
+                << error.code().message() << ")\n";
     return 1;
   }
   return 0;

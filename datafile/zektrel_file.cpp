@@ -84,7 +84,7 @@ void WriteZektrel(const std::string& path, const LevelImage& image,
   try {
     ReplaceFile(path, bytes);
   } catch (const std::system_error& error) {
-    throw ZektrelWriteError(error.what());
+    throw ZektrelWriteError(error.what(), error.code());
   }
 }
 

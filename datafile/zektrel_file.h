@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "engine/image.h"
 
@@ -20,10 +21,16 @@ class ZektrelFormatError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The file cannot be written; whatever stood at the path before is left as it was.
+// The file cannot be written; whatever stood at the path before is left as it was. code() says
+// why the system refused (no space left, a read-only file system, a folder in the way).
 class ZektrelWriteError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  ZektrelWriteError(const std::string& what, std::error_code code)
+      : std::runtime_error(what), code_(code) {}
+  std::error_code code() const { return code_; }
+
+ private:
+  std::error_code code_;
 };
 
 struct ZektrelContents {

@@ -61,13 +61,21 @@ void CheckBmpDeclaredSize(std::span<const std::uint8_t> head, std::int64_t fileS
                           " pixels");
   }
   CheckSourceSize(width, rows);
+  CheckSourceData(width, rows, fileSize);
+
+  // Pixels of 8 bits or fewer index a table of at most 256 colours; a larger count is a lie that
+  // would have the reader take pixel data for colours.
+  if (bits <= 8 && colours > 256) {
+    throw SourceLoadError("BMP declares " + std::to_string(colours) + " colours for " +
+                          std::to_string(bits) + "-bit pixels, at most 256 can be used");
+  }
 
   // The reader starts on the pixels after the colour table, or further on where the header
-  // points past it.
+  // points past it; an offset into the headers is read as the end of the table.
   std::int64_t tableEnd = 14 + std::int64_t{infoSize};
   if (infoSize == kInfoHeader && compression == kBitFields) tableEnd += 12;
   if (infoSize == kInfoHeader && compression == kAlphaBitFields) tableEnd += 16;
-  if (bits <= 8 && colours <= 256) {
+  if (bits <= 8) {
     tableEnd +=
         std::int64_t{colours != 0 ? colours : 1u << bits} * (infoSize == kCoreHeader ? 3 : 4);
   }

@@ -15,6 +15,11 @@ namespace {
 
 constexpr int kGrayColours = 236;
 
+// A progressive file may hold any number of scans, each a pass over the whole picture. Encoders
+// write about ten; stopping at this many keeps a crafted file from busying the decoder for
+// minutes, as libjpeg-turbo's own tools do with the same count.
+constexpr int kMaxScans = 500;
+
 // libjpeg's error manager, extended. error_exit jumps back instead of exiting; a C++ exception
 // must not unwind through libjpeg's C frames.
 struct ErrorManager {
@@ -41,12 +46,22 @@ void KeepWarning(j_common_ptr cinfo, int level) {
 
 void PrintNothing(j_common_ptr) {}
 
+// libjpeg calls this while it reads the scans; input_scan_number counts them.
+void StopAfterTooManyScans(j_common_ptr cinfo) {
+  if (!cinfo->is_decompressor) return;
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= kMaxScans) return;
+  ErrorManager& err = Errors(cinfo);
+  std::snprintf(err.message, sizeof err.message, "more than %d scans", kMaxScans);
+  std::longjmp(err.jump, 1);
+}
+
 // Everything the libjpeg calls touch. It lives in the caller's frame, above the one that calls
 // setjmp, and holds only plain C values, so the jump back skips no destructor and leaves no
 // field indeterminate.
 struct Job {
   jpeg_decompress_struct cinfo;
   ErrorManager err;
+  jpeg_progress_mgr progress;
   const unsigned char* bytes;
   unsigned long size;
   JpegSourceInstaller install;
@@ -56,8 +71,8 @@ struct Job {
   bool started;  // jpeg_start_decompress has returned
   int width;
   int height;
-  std::uint8_t* pixels;  // BGR rows from AllocateLarge
-  std::uint8_t* row;     // malloc'd row of palette indices or CMYK, when not decoding in place
+  JpegRowTarget* target;
+  std::uint8_t* row;  // malloc'd row of palette indices or CMYK, when not decoding in place
   int rowsDone;
 };
 
@@ -66,6 +81,7 @@ void Prepare(Job& job, std::span<const std::uint8_t> bytes, JpegSourceInstaller 
   job.err.pub.error_exit = StopWithError;
   job.err.pub.emit_message = KeepWarning;
   job.err.pub.output_message = PrintNothing;
+  job.progress.progress_monitor = StopAfterTooManyScans;
   job.bytes = bytes.data();
   job.size = static_cast<unsigned long>(bytes.size());
   job.install = install != nullptr ? install : jpeg_mem_src;
@@ -126,6 +142,7 @@ void RunDecode(Job* job) {
     return;
   }
   jpeg_create_decompress(cinfo);
+  cinfo->progress = &job->progress;
   job->install(cinfo, job->bytes, job->size);
   jpeg_read_header(cinfo, TRUE);
   if (!SourceSizeAllowed(cinfo->image_width, cinfo->image_height)) {
@@ -147,12 +164,11 @@ void RunDecode(Job* job) {
   }
 
   const std::size_t width = cinfo->image_width;
-  const std::size_t stride = width * 3;
   job->width = static_cast<int>(cinfo->image_width);
   job->height = static_cast<int>(cinfo->image_height);
-  job->pixels = AllocateLarge(stride * cinfo->image_height);
+  const bool held = job->target->Start(job->width, job->height);
   if (gray || cmyk) job->row = static_cast<std::uint8_t*>(std::malloc(width * 4));
-  if (job->pixels == nullptr || ((gray || cmyk) && job->row == nullptr)) {
+  if (!held || ((gray || cmyk) && job->row == nullptr)) {
     job->outOfMemory = true;
     jpeg_destroy_decompress(cinfo);
     return;
@@ -161,7 +177,8 @@ void RunDecode(Job* job) {
   jpeg_start_decompress(cinfo);
   job->started = true;
   while (cinfo->output_scanline < cinfo->output_height) {
-    std::uint8_t* out = job->pixels + cinfo->output_scanline * stride;
+    const int y = static_cast<int>(cinfo->output_scanline);
+    std::uint8_t* out = job->target->Row(y);
     JSAMPROW target = job->row != nullptr ? job->row : out;
     if (jpeg_read_scanlines(cinfo, &target, 1) != 1) break;
     if (gray) {
@@ -169,7 +186,8 @@ void RunDecode(Job* job) {
     } else if (cmyk) {
       CmykToBgr(job->row, cinfo->saw_Adobe_marker, out, width);
     }
-    job->rowsDone = static_cast<int>(cinfo->output_scanline);
+    job->rowsDone = y + 1;
+    if (!job->target->RowDone(y)) break;
   }
   // Whatever follows the last scan cannot change the picture, so it is not read.
   jpeg_destroy_decompress(cinfo);
@@ -184,37 +202,74 @@ JpegHeader ReadJpegHeader(std::span<const std::uint8_t> bytes, JpegMessages& mes
   CopyMessages(job.err, messages);
   if (job.failed) throw SourceLoadError(std::string("JPEG header rejected: ") + job.err.message);
   CheckSourceSize(job.width, job.height);
+  CheckSourceData(job.width, job.height, static_cast<std::int64_t>(bytes.size()));
   return JpegHeader{job.width, job.height};
 }
 
-JpegBitmap DecodeJpeg(std::span<const std::uint8_t> bytes, JpegMessages& messages,
-                      JpegSourceInstaller install) {
+JpegOutcome DecodeJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& messages,
+                           JpegRowTarget& target, JpegSourceInstaller install) {
   Job job{};
   Prepare(job, bytes, install);
+  job.target = &target;
   RunDecode(&job);
   CopyMessages(job.err, messages);
-  LargeBuffer pixels(job.pixels);
   std::free(job.row);
 
-  JpegBitmap bitmap;
+  JpegOutcome outcome;
   if (job.tooLarge) {
-    bitmap.error = "JPEG too large to decode";
+    outcome.error = "JPEG too large to decode";
   } else if (job.outOfMemory) {
-    bitmap.error = "not enough memory to decode a JPEG of " + std::to_string(job.width) + " x " +
-                   std::to_string(job.height) + " pixels";
+    outcome.error = "not enough memory to decode a JPEG of " + std::to_string(job.width) + " x " +
+                    std::to_string(job.height) + " pixels";
   } else if (job.failed && !job.started) {
-    bitmap.error = std::string("JPEG decoding failed: ") + job.err.message;
+    outcome.error = std::string("JPEG decoding failed: ") + job.err.message;
   } else {
     if (job.failed) {
-      bitmap.error = "JPEG decoding stopped after row " + std::to_string(job.rowsDone) + " of " +
-                     std::to_string(job.height) + ": " + job.err.message;
+      outcome.error = "JPEG decoding stopped after row " + std::to_string(job.rowsDone) + " of " +
+                      std::to_string(job.height) + ": " + job.err.message;
     }
-    const std::size_t stride = static_cast<std::size_t>(job.width) * 3;
-    std::memset(pixels.get() + job.rowsDone * stride, 255,
-                static_cast<std::size_t>(job.height - job.rowsDone) * stride);
-    bitmap.width = job.width;
-    bitmap.height = job.height;
-    bitmap.pixels = std::move(pixels);
+    outcome.width = job.width;
+    outcome.height = job.height;
+    outcome.rows = job.rowsDone;
+  }
+  return outcome;
+}
+
+namespace {
+
+// The whole picture in one bitmap.
+class BitmapTarget final : public JpegRowTarget {
+ public:
+  bool Start(int width, int height) noexcept override {
+    stride_ = static_cast<std::size_t>(width) * 3;
+    pixels_.reset(AllocateLarge(stride_ * static_cast<std::size_t>(height)));
+    return pixels_ != nullptr;
+  }
+  std::uint8_t* Row(int y) noexcept override { return pixels_.get() + y * stride_; }
+  bool RowDone(int) noexcept override { return true; }
+
+  LargeBuffer Take() { return std::move(pixels_); }
+  std::size_t Stride() const { return stride_; }
+
+ private:
+  std::size_t stride_ = 0;
+  LargeBuffer pixels_;
+};
+
+}  // namespace
+
+JpegBitmap DecodeJpeg(std::span<const std::uint8_t> bytes, JpegMessages& messages,
+                      JpegSourceInstaller install) {
+  BitmapTarget target;
+  const JpegOutcome outcome = DecodeJpegRows(bytes, messages, target, install);
+  JpegBitmap bitmap;
+  bitmap.error = outcome.error;
+  if (outcome.width > 0) {
+    bitmap.width = outcome.width;
+    bitmap.height = outcome.height;
+    bitmap.pixels = target.Take();
+    std::memset(bitmap.pixels.get() + outcome.rows * target.Stride(), 255,
+                static_cast<std::size_t>(outcome.height - outcome.rows) * target.Stride());
   }
   return bitmap;
 }

@@ -30,7 +30,10 @@ QImage ReadWithQt(QFile& file, const char* format) {
   QImageReader reader(&file, format);
   reader.setAutoDetectImageFormat(false);
   const QSize size = reader.size();
-  if (size.isValid()) CheckSourceSize(size.width(), size.height());
+  if (size.isValid()) {
+    CheckSourceSize(size.width(), size.height());
+    CheckSourceData(size.width(), size.height(), file.size());
+  }
   QImage image;
   if (!reader.read(&image)) {
     throw SourceLoadError(reader.errorString().toStdString());

@@ -318,7 +318,8 @@ TEST(ZktConvert, UnwritableOutputIsReported) {
   const std::string output = folder / "no-such-folder/out.zkt";
   const ZktRun run = RunZktBinary({"convert", photo, "-o", output});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "zkt: " + photo + ": cannot write the output: " + output + "\n");
+  EXPECT_EQ(run.err, "zkt: " + photo + ": cannot write the output: " + output +
+                         " (No such file or directory)\n");
 }
 
 TEST(ZktConvert, DecoderWarningIsPrintedUnlessQuiet) {

@@ -104,8 +104,10 @@ TEST(BmpSource, DeclaredSizeIsCheckedBeforeQtReadsAnything) {
     const char* reason;
     SourceLoadError::Cause cause;
   };
+  // 54 bytes of headers could hold 884,736 pixels by the bound on what a file can hold.
   for (const Case& c : {Case{16384, 16385, "too large", SourceLoadError::Cause::TooLarge},
-                        Case{16384, 16384, "cut short", SourceLoadError::Cause::Damaged}}) {
+                        Case{16384, 16384, "lies", SourceLoadError::Cause::Damaged},
+                        Case{1000, 800, "cut short", SourceLoadError::Cause::Damaged}}) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     try {
       LoadBytes(test::BmpHeadersOnly(c.width, c.height), "big.bmp");

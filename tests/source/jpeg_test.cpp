@@ -164,14 +164,21 @@ TEST(JpegSource, DeclaredSizeIsBoundedBeforeAnythingIsAllocated) {
   struct Case {
     int width;
     int height;
-    bool loads;
+    std::size_t fileBytes;  // padded after the end of the picture; 0: as encoded
+    const char* refusal;    // nullptr: loads
+    SourceLoadError::Cause cause = SourceLoadError::Cause::TooLarge;
   };
+  constexpr auto kLies = SourceLoadError::Cause::Damaged;
   for (const Case& c :
-       {Case{16384, 16384, true}, Case{16385, 16384, false}, Case{65500, 65500, false}}) {
-    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+       {Case{16384, 16384, 16384, nullptr}, Case{16384, 16384, 16383, "lies", kLies},
+        Case{16384, 16384, 0, "lies", kLies}, Case{16385, 16384, 1 << 20, "too large"},
+        Case{65500, 65500, 1 << 20, "too large"}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " in " +
+                 std::to_string(c.fileBytes));
     std::vector<std::uint8_t> bytes = Card(JpegKind::Baseline420, 47, 33);
     test::SetJpegSize(bytes, c.width, c.height);
-    if (c.loads) {
+    if (c.fileBytes != 0) bytes.resize(c.fileBytes, 0);
+    if (c.refusal == nullptr) {
       SourcePicture picture = LoadBytes(bytes);  // nothing decoded yet, so nothing allocated
       EXPECT_EQ(SourceWidth(picture), c.width);
       EXPECT_EQ(SourceHeight(picture), c.height);
@@ -180,8 +187,8 @@ TEST(JpegSource, DeclaredSizeIsBoundedBeforeAnythingIsAllocated) {
         LoadBytes(bytes);
         ADD_FAILURE() << "loaded";
       } catch (const SourceLoadError& e) {
-        EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
-        EXPECT_EQ(e.cause(), SourceLoadError::Cause::TooLarge);
+        EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+        EXPECT_EQ(e.cause(), c.cause);
       }
     }
   }

@@ -1,0 +1,121 @@
+#include "fuzz/source_input.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+#include <cstdint>
+
+#include "engine/convert.h"
+#include "fuzz/check.h"
+#include "fuzz/temp_input.h"
+#include "source/source_picture.h"
+
+namespace zektrel::fuzz {
+namespace {
+
+// Decoding and converting take time in proportion to the declared size, and a small file may
+// rightly declare a large picture; above this the input is only loaded, so that one slow but
+// correct input is not mistaken for a hang. libjpeg-turbo's own fuzzers draw the same line.
+constexpr std::int64_t kMaxFuzzedPixels = std::int64_t{1} << 22;
+
+// Qt allocates the whole bitmap while loading, so for BMP and PNG the declared size is looked at
+// before LoadSource.
+bool QtDeclaresTooMuch(const std::uint8_t* data, std::size_t size, const std::string& extension) {
+  if (extension == ".jpg") return false;
+  QByteArray bytes =
+      QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, extension == ".bmp" ? "bmp" : "png");
+  reader.setAutoDetectImageFormat(false);
+  const QSize declared = reader.size();
+  return declared.isValid() &&
+         std::int64_t{declared.width()} * declared.height() > kMaxFuzzedPixels;
+}
+
+// Every byte of every row is read, so a view that claims more than it holds shows up at once.
+unsigned ReadEveryPixel(const RgbView& view) {
+  unsigned sum = 0;
+  for (int y = 0; y < view.Height(); ++y) {
+    const std::uint8_t* row = view.Row(y);
+    for (int i = 0; i < 3 * view.Width(); ++i) sum += row[i];
+  }
+  return sum;
+}
+
+bool AllIn(const LevelImage& image, bool (*allowed)(int)) {
+  for (int y = 0; y < LevelImage::kHeight; ++y) {
+    for (int x = 0; x < LevelImage::kWidth; ++x) {
+      if (!allowed(image.At(x, y))) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+ConversionSettings SettingsFrom(const std::uint8_t* data) {
+  const int choice = data[0] % 18;
+  ConversionSettings settings;
+  settings.anchor = static_cast<Anchor>(choice % 3);
+  settings.grayMethod = static_cast<GrayMethod>(choice / 3 % 2);
+  settings.levelMethod = static_cast<LevelMethod>(choice / 6);
+  settings.brightness = data[1] % 201;
+  return settings;
+}
+
+std::string SettingsBytes(const ConversionSettings& settings) {
+  const int choice = static_cast<int>(settings.anchor) + 3 * static_cast<int>(settings.grayMethod) +
+                     6 * static_cast<int>(settings.levelMethod);
+  return {static_cast<char>(choice), static_cast<char>(settings.brightness)};
+}
+
+void RunPictureInput(const std::uint8_t* data, std::size_t size, const std::string& extension) {
+  if (size < kSettingsBytes) return;
+  const ConversionSettings settings = SettingsFrom(data);
+  data += kSettingsBytes;
+  size -= kSettingsBytes;
+  if (QtDeclaresTooMuch(data, size, extension)) return;
+
+  const std::string& path = ScratchPath("picture" + extension);
+  WriteScratch(path, data, size);
+  std::optional<SourcePicture> picture;
+  try {
+    picture.emplace(LoadSource(path));
+  } catch (const SourceLoadError&) {
+    return;
+  }
+  const std::int64_t width = SourceWidth(*picture);
+  const std::int64_t height = SourceHeight(*picture);
+  ZEKTREL_FUZZ_CHECK(width >= 0 && height >= 0);
+  ZEKTREL_FUZZ_CHECK((width == 0) == (height == 0));
+  if (width * height > kMaxFuzzedPixels) return;
+
+  RgbView pixels;
+  bool decodeFailed = false;
+  try {
+    pixels = SourceToRgb(*picture);
+  } catch (const SourceDecodeError&) {
+    decodeFailed = true;
+    // Reported once; from then on the partly decoded pixels come without an error.
+    pixels = SourceToRgb(*picture);
+  }
+  ZEKTREL_FUZZ_CHECK(pixels.Width() == SourceWidth(*picture));
+  ZEKTREL_FUZZ_CHECK(pixels.Height() == SourceHeight(*picture));
+  if (!decodeFailed) ZEKTREL_FUZZ_CHECK(pixels.Width() == width && pixels.Height() == height);
+  ReadEveryPixel(pixels);
+  if (pixels.Height() == 0) return;  // the window refuses to convert an empty picture
+
+  LevelImage output;
+  DitherGenerator dither;
+  try {
+    ConvertImage(pixels, settings, output, dither);
+  } catch (const ConversionError&) {
+    ZEKTREL_FUZZ_CHECK(AllIn(output, [](int v) { return v == 255; }));
+    return;
+  }
+  ZEKTREL_FUZZ_CHECK(
+      AllIn(output, [](int v) { return v == 0 || v == 85 || v == 170 || v == 255; }));
+}
+
+}  // namespace zektrel::fuzz

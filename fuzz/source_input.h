@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/settings.h"
+
+namespace zektrel::fuzz {
+
+// The first two bytes of every picture input choose the conversion: byte 0 is
+// anchor + 3 * grayMethod + 6 * levelMethod (modulo 18), byte 1 the brightness (modulo 201).
+inline constexpr std::size_t kSettingsBytes = 2;
+ConversionSettings SettingsFrom(const std::uint8_t* data);
+// The two bytes that SettingsFrom reads back as `settings`, for making seeds.
+std::string SettingsBytes(const ConversionSettings& settings);
+
+// Loads the rest of the input as a file named "picture" + extension, turns it into pixels and
+// converts them, as the window and zkt do. Aborts on any broken promise of the source and engine
+// contracts; load, decode and conversion errors are the expected answers.
+void RunPictureInput(const std::uint8_t* data, std::size_t size, const std::string& extension);
+
+}  // namespace zektrel::fuzz

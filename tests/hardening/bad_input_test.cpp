@@ -1,0 +1,159 @@
+// Every bad file through the real program: `zkt` and the workspace behind the window, each with
+// the answer it gives and no change to any other file.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "datafile/zektrel_format.h"
+#include "tests/cli/run_zkt.h"
+#include "tests/hardening/bad_files.h"
+#include "tests/hardening/scratch.h"
+#include "tests/workspace/fake_window.h"
+#include "workspace/messages.h"
+#include "workspace/workspace.h"
+
+namespace zektrel {
+namespace {
+
+struct BadInputCase {
+  const char* name;
+  test::BadFile (*make)();
+  const char* windowMessage;  // nullptr: opens without a message
+  int zktStatus;
+  const char* zktSays;  // part of zkt's standard error; nullptr: says nothing
+};
+
+void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
+
+std::map<std::string, test::FileState> Snapshot(const std::string& folder) {
+  std::map<std::string, test::FileState> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    files[entry.path().filename().string()] = test::ReadState(entry.path().string());
+  }
+  return files;
+}
+
+bool IsZektrel(const std::string& name) { return name.ends_with(".zkt"); }
+
+class BadInput : public testing::TestWithParam<BadInputCase> {
+ protected:
+  void SetUp() override {
+    const test::BadFile file = GetParam().make();
+    path_ = scratch_.Write(file.name, file.bytes);
+    // A file the program was not asked to touch, with the name a conversion would pick.
+    const std::string other = EncodeZektrel(LevelImage(), std::string("other"));
+    scratch_.Write("other.zkt", {other.begin(), other.end()});
+    before_ = Snapshot(scratch_.Folder());
+  }
+
+  test::Scratch scratch_;
+  std::string path_;
+  std::map<std::string, test::FileState> before_;
+};
+
+TEST_P(BadInput, ZktAnswersAndWritesNothingElse) {
+  const BadInputCase& c = GetParam();
+  const std::string output = scratch_.Path("converted.zkt");
+  const test::ZktRun run = IsZektrel(path_) ? test::RunZktBinary({"info", path_})
+                                            : test::RunZktBinary({"convert", path_, "-o", output});
+  EXPECT_EQ(run.status, c.zktStatus) << run.err;
+  if (c.zktSays != nullptr) {
+    EXPECT_NE(run.err.find(c.zktSays), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(path_), std::string::npos) << run.err;
+  } else {
+    EXPECT_EQ(run.err, "");
+  }
+  std::map<std::string, test::FileState> after = Snapshot(scratch_.Folder());
+  if (c.zktStatus == 0 && !IsZektrel(path_)) {
+    EXPECT_TRUE(after["converted.zkt"].exists);
+    after.erase("converted.zkt");
+  }
+  EXPECT_EQ(after, before_);
+}
+
+TEST_P(BadInput, TheWindowAnswersAndWritesNothing) {
+  const BadInputCase& c = GetParam();
+  FakeWindow window;
+  Workspace workspace(window);
+  workspace.OpenFile(path_);
+  int messages = 0;
+  for (const std::string& call : window.TakeLog()) {
+    if (!call.starts_with("ShowMessage ")) continue;
+    ++messages;
+    EXPECT_EQ(call, std::string("ShowMessage ") + (c.windowMessage ? c.windowMessage : ""));
+  }
+  EXPECT_EQ(messages, c.windowMessage != nullptr ? 1 : 0);
+  EXPECT_EQ(Snapshot(scratch_.Folder()), before_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadInput,
+    testing::Values(
+        BadInputCase{"JpegHugeSizeTinyData", test::JpegHugeSizeTinyData, kOpenFailedMessage, 1,
+                     "not a JPEG"},
+        BadInputCase{"JpegThousandsOfScans", test::JpegThousandsOfScans, kOpenFailedMessage, 1,
+                     "damaged"},
+        BadInputCase{"JpegCorruptHuffmanTable", test::JpegCorruptHuffmanTable, kOpenFailedMessage,
+                     1, "damaged"},
+        BadInputCase{"JpegCorruptHuffmanTableLater", test::JpegCorruptHuffmanTableLater,
+                     kOpenFailedMessage, 1, "damaged"},
+        BadInputCase{"BmpHugeSizeTinyData", test::BmpHugeSizeTinyData, kOpenFailedMessage, 1,
+                     "not a BMP"},
+        BadInputCase{"BmpRleHugeSizeTinyData", test::BmpRleHugeSizeTinyData, kOpenFailedMessage, 1,
+                     "not a BMP"},
+        BadInputCase{"BmpPaletteTooLarge", test::BmpPaletteTooLarge, kOpenFailedMessage, 1,
+                     "not a BMP"},
+        BadInputCase{"BmpPaletteTooSmall", test::BmpPaletteTooSmall, nullptr, 0, nullptr},
+        BadInputCase{"BmpOffsetPastTheEnd", test::BmpOffsetPastTheEnd, kOpenFailedMessage, 1,
+                     "not a BMP"},
+        BadInputCase{"BmpOffsetIntoTheHeader", test::BmpOffsetIntoTheHeader, nullptr, 0, nullptr},
+        BadInputCase{"TextNamedJpg", test::TextNamedJpg, kOpenFailedMessage, 1, "not a JPEG"},
+        BadInputCase{"EmptyJpg", test::EmptyJpg, kOpenFailedMessage, 1, "the file is empty"},
+        BadInputCase{"JpegNamedBmp", test::JpegNamedBmp, kOpenFailedMessage, 1, "not a BMP"},
+        BadInputCase{"TruncatedBmp", test::TruncatedBmp, kOpenFailedMessage, 1, "not a BMP"},
+        BadInputCase{"ZektrelBadHeader", test::ZektrelBadHeader, kDataFormatMessage, 1,
+                     "not a .zkt file"},
+        BadInputCase{"ZektrelCutInPixels", test::ZektrelCutInPixels, nullptr, 0, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// 4 GB of text after the pixels, as a sparse file: only the first 4,095 bytes of it are read.
+class FourGigabytesOfText : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string head = EncodeZektrel(LevelImage(), std::nullopt) + std::string(5000, 'a');
+    path_ = scratch_.Write("huge.zkt", {head.begin(), head.end()});
+    if (truncate(path_.c_str(), std::int64_t{4} << 30) != 0) {
+      GTEST_SKIP() << "the file system holds no 4 GB file";
+    }
+    struct stat info {};
+    ASSERT_EQ(stat(path_.c_str(), &info), 0);
+    if (info.st_blocks * 512 > (std::int64_t{1} << 20)) {
+      GTEST_SKIP() << "the file system has no sparse files";
+    }
+  }
+
+  test::Scratch scratch_;
+  std::string path_;
+};
+
+TEST_F(FourGigabytesOfText, ZktShowsTheTextItReads) {
+  const test::ZktRun run = test::RunZktBinary({"text", path_});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, std::string(4095, 'a') + "\n");
+}
+
+TEST_F(FourGigabytesOfText, TheWindowTakesTheFirst4095Bytes) {
+  FakeWindow window;
+  Workspace workspace(window);
+  workspace.OpenFile(path_);
+  EXPECT_EQ(workspace.AddText(), std::string(4095, 'a'));
+  EXPECT_TRUE(workspace.appendText());
+}
+
+}  // namespace
+}  // namespace zektrel
