@@ -74,8 +74,8 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
   if (!output.preview.empty()) {
     try {
       WriteGrayPng(output.preview.string(), image, options.scale);
-    } catch (const PngWriteError&) {
-      return "cannot write the output: " + output.preview.string();
+    } catch (const PngWriteError& error) {
+      return "cannot write the output: " + output.preview.string() + " (" + error.what() + ")";
     }
   }
   return std::nullopt;
