@@ -8,6 +8,7 @@
 #include "cli/load_reason.h"
 #include "datafile/zektrel_file.h"
 #include "engine/convert.h"
+#include "source/row_stream.h"
 #include "source/source_picture.h"
 
 namespace zektrel {
@@ -48,22 +49,22 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
   if (SourceWidth(*picture) == 0 || SourceHeight(*picture) == 0) {
     return "the file is empty";
   }
-  RgbView rgb;
+  // The rows stream from the decoder straight into the conversion: the picture is never held
+  // whole, and a picture too small to convert is refused before it is decoded.
+  LevelImage image;
+  DitherGenerator dither(options.seed);
   try {
-    rgb = SourceToRgb(*picture);
+    ConvertRows(SourceWidth(*picture), SourceHeight(*picture), options.settings, image, dither,
+                [&](int firstRow, int endRow, const RowConsumer& addRow) {
+                  StreamSourceRows(*picture, firstRow, endRow, addRow);
+                });
+  } catch (const ConversionError&) {
+    return "smaller than 128 x 88";
   } catch (const SourceDecodeError&) {
     return "damaged";
   }
   if (std::string warning = SourceWarning(*picture); !warning.empty()) {
     warnings.push_back(std::move(warning));
-  }
-
-  LevelImage image;
-  DitherGenerator dither(options.seed);
-  try {
-    ConvertImage(rgb, options.settings, image, dither);
-  } catch (const ConversionError&) {
-    return "smaller than 128 x 88";
   }
 
   try {
