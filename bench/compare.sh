@@ -34,14 +34,21 @@ median() {  # the median of hyperfine's runs of command N (from 0), in seconds, 
 }
 calc() { awk "BEGIN {printf \"%.3f\", $1}"; }
 
-hyperfine -N -w 3 -r 15 --export-csv "$work/one.csv" \
-  "djpeg -dct float -outfile /dev/null $photo" \
-  "$zkt convert -f -q -o $work/out.zkt $photo" \
-  "convert $photo -colorspace Gray -resize 128x88^ -gravity center -extent 128x88 -posterize 4 $work/out.pgm" \
-  >/dev/null
-djpeg_s=$(median "$work/one.csv" 0)
-zkt_s=$(median "$work/one.csv" 1)
-magick_s=$(median "$work/one.csv" 2)
+# Five rounds, each timing the three commands one after another, so that a slow spell of a shared
+# machine touches all of them; the medians of all runs are compared.
+for round in 1 2 3 4 5; do
+  hyperfine -N -w 1 -r 5 --export-csv "$work/round$round.csv" \
+    "djpeg -dct float -outfile /dev/null $photo" \
+    "$zkt convert -f -q -o $work/out.zkt $photo" \
+    "convert $photo -colorspace Gray -resize 128x88^ -gravity center -extent 128x88 -posterize 4 $work/out.pgm" \
+    >/dev/null
+done
+median_of() {  # the median of one command's per-round medians
+  for f in "$work"/round*.csv; do median "$f" "$1"; done | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'
+}
+djpeg_s=$(median_of 0)
+zkt_s=$(median_of 1)
+magick_s=$(median_of 2)
 
 peak() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}'; }
 zkt_kb=$(peak "$zkt" convert -f -q -o "$work/out.zkt" "$photo")
