@@ -88,7 +88,9 @@ TEST(KnownAttack, ColoursPastAShortPaletteAreBlack) {
   for (std::size_t i = 0; i < shown.size(); i += 3) {
     const bool same = std::equal(&shown[i], &shown[i] + 3, &written[i]);
     kept += same;
-    if (!same) ASSERT_TRUE(shown[i] == 0 && shown[i + 1] == 0 && shown[i + 2] == 0) << i / 3;
+    if (!same) {
+      ASSERT_TRUE(shown[i] == 0 && shown[i + 1] == 0 && shown[i + 2] == 0) << i / 3;
+    }
   }
   // The pixels cycle through all 256 indices, two of which are still in the table.
   EXPECT_GT(kept, 0);
