@@ -15,7 +15,8 @@ namespace {
 
 // Decoding and converting take time in proportion to the declared size, and a small file may
 // rightly declare a large picture; above this the input is only loaded, so that one slow but
-// correct input is not mistaken for a hang. libjpeg-turbo's own fuzzers draw the same line.
+// correct input is not mistaken for a hang. libjpeg-turbo's own fuzzers skip large pictures
+// the same way.
 constexpr std::int64_t kMaxFuzzedPixels = std::int64_t{1} << 22;
 
 // Qt allocates the whole bitmap while loading, so for BMP and PNG the declared size is looked at
