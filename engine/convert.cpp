@@ -11,4 +11,12 @@ void ConvertImage(const RgbView& source, const ConversionSettings& settings, Lev
   BasicConvertImage<ExtendedSteps<Extended>>(source, settings, output, dither);
 }
 
+void ConvertRows(int width, int height, const ConversionSettings& settings, LevelImage& output,
+                 DitherGenerator& dither, const RowFeed& feed) {
+  Reduction reduction(width, height, settings, output);
+  feed(reduction.FirstRow(), reduction.EndRow(),
+       [&](const std::uint8_t* bgr) { reduction.AddRow(bgr); });
+  ApplyLevels<ExtendedSteps<Extended>>(output, settings.levelMethod, reduction.Range(), dither);
+}
+
 }  // namespace zektrel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <stdexcept>
 
 #include "engine/dither.h"
@@ -25,5 +27,15 @@ struct GrayRange {
 // ConversionError it is still all white. Dithering draws from `dither`.
 void ConvertImage(const RgbView& source, const ConversionSettings& settings, LevelImage& output,
                   DitherGenerator& dither);
+
+// Hands the source rows firstRow .. endRow - 1, top to bottom, to `addRow`.
+using RowFeed = std::function<void(int firstRow, int endRow,
+                                   const std::function<void(const std::uint8_t* bgr)>& addRow)>;
+
+// ConvertImage for a `width` x `height` source whose rows come from `feed`, so that a decoder
+// can stream them in without the whole picture in memory. A ConversionError is thrown before
+// any row is asked for.
+void ConvertRows(int width, int height, const ConversionSettings& settings, LevelImage& output,
+                 DitherGenerator& dither, const RowFeed& feed);
 
 }  // namespace zektrel

@@ -71,8 +71,8 @@ struct Job {
   bool started;  // jpeg_start_decompress has returned
   int width;
   int height;
-  std::uint8_t* pixels;  // BGR rows from AllocateLarge
-  std::uint8_t* row;     // malloc'd row of palette indices or CMYK, when not decoding in place
+  JpegRowTarget* target;
+  std::uint8_t* row;  // malloc'd row of palette indices or CMYK, when not decoding in place
   int rowsDone;
 };
 
@@ -164,12 +164,11 @@ void RunDecode(Job* job) {
   }
 
   const std::size_t width = cinfo->image_width;
-  const std::size_t stride = width * 3;
   job->width = static_cast<int>(cinfo->image_width);
   job->height = static_cast<int>(cinfo->image_height);
-  job->pixels = AllocateLarge(stride * cinfo->image_height);
+  const bool held = job->target->Start(job->width, job->height);
   if (gray || cmyk) job->row = static_cast<std::uint8_t*>(std::malloc(width * 4));
-  if (job->pixels == nullptr || ((gray || cmyk) && job->row == nullptr)) {
+  if (!held || ((gray || cmyk) && job->row == nullptr)) {
     job->outOfMemory = true;
     jpeg_destroy_decompress(cinfo);
     return;
@@ -178,7 +177,8 @@ void RunDecode(Job* job) {
   jpeg_start_decompress(cinfo);
   job->started = true;
   while (cinfo->output_scanline < cinfo->output_height) {
-    std::uint8_t* out = job->pixels + cinfo->output_scanline * stride;
+    const int y = static_cast<int>(cinfo->output_scanline);
+    std::uint8_t* out = job->target->Row(y);
     JSAMPROW target = job->row != nullptr ? job->row : out;
     if (jpeg_read_scanlines(cinfo, &target, 1) != 1) break;
     if (gray) {
@@ -186,7 +186,8 @@ void RunDecode(Job* job) {
     } else if (cmyk) {
       CmykToBgr(job->row, cinfo->saw_Adobe_marker, out, width);
     }
-    job->rowsDone = static_cast<int>(cinfo->output_scanline);
+    job->rowsDone = y + 1;
+    if (!job->target->RowDone(y)) break;
   }
   // Whatever follows the last scan cannot change the picture, so it is not read.
   jpeg_destroy_decompress(cinfo);
@@ -205,34 +206,70 @@ JpegHeader ReadJpegHeader(std::span<const std::uint8_t> bytes, JpegMessages& mes
   return JpegHeader{job.width, job.height};
 }
 
-JpegBitmap DecodeJpeg(std::span<const std::uint8_t> bytes, JpegMessages& messages,
-                      JpegSourceInstaller install) {
+JpegOutcome DecodeJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& messages,
+                           JpegRowTarget& target, JpegSourceInstaller install) {
   Job job{};
   Prepare(job, bytes, install);
+  job.target = &target;
   RunDecode(&job);
   CopyMessages(job.err, messages);
-  LargeBuffer pixels(job.pixels);
   std::free(job.row);
 
-  JpegBitmap bitmap;
+  JpegOutcome outcome;
   if (job.tooLarge) {
-    bitmap.error = "JPEG too large to decode";
+    outcome.error = "JPEG too large to decode";
   } else if (job.outOfMemory) {
-    bitmap.error = "not enough memory to decode a JPEG of " + std::to_string(job.width) + " x " +
-                   std::to_string(job.height) + " pixels";
+    outcome.error = "not enough memory to decode a JPEG of " + std::to_string(job.width) + " x " +
+                    std::to_string(job.height) + " pixels";
   } else if (job.failed && !job.started) {
-    bitmap.error = std::string("JPEG decoding failed: ") + job.err.message;
+    outcome.error = std::string("JPEG decoding failed: ") + job.err.message;
   } else {
     if (job.failed) {
-      bitmap.error = "JPEG decoding stopped after row " + std::to_string(job.rowsDone) + " of " +
-                     std::to_string(job.height) + ": " + job.err.message;
+      outcome.error = "JPEG decoding stopped after row " + std::to_string(job.rowsDone) + " of " +
+                      std::to_string(job.height) + ": " + job.err.message;
     }
-    const std::size_t stride = static_cast<std::size_t>(job.width) * 3;
-    std::memset(pixels.get() + job.rowsDone * stride, 255,
-                static_cast<std::size_t>(job.height - job.rowsDone) * stride);
-    bitmap.width = job.width;
-    bitmap.height = job.height;
-    bitmap.pixels = std::move(pixels);
+    outcome.width = job.width;
+    outcome.height = job.height;
+    outcome.rows = job.rowsDone;
+  }
+  return outcome;
+}
+
+namespace {
+
+// The whole picture in one bitmap.
+class BitmapTarget final : public JpegRowTarget {
+ public:
+  bool Start(int width, int height) noexcept override {
+    stride_ = static_cast<std::size_t>(width) * 3;
+    pixels_.reset(AllocateLarge(stride_ * static_cast<std::size_t>(height)));
+    return pixels_ != nullptr;
+  }
+  std::uint8_t* Row(int y) noexcept override { return pixels_.get() + y * stride_; }
+  bool RowDone(int) noexcept override { return true; }
+
+  LargeBuffer Take() { return std::move(pixels_); }
+  std::size_t Stride() const { return stride_; }
+
+ private:
+  std::size_t stride_ = 0;
+  LargeBuffer pixels_;
+};
+
+}  // namespace
+
+JpegBitmap DecodeJpeg(std::span<const std::uint8_t> bytes, JpegMessages& messages,
+                      JpegSourceInstaller install) {
+  BitmapTarget target;
+  const JpegOutcome outcome = DecodeJpegRows(bytes, messages, target, install);
+  JpegBitmap bitmap;
+  bitmap.error = outcome.error;
+  if (outcome.width > 0) {
+    bitmap.width = outcome.width;
+    bitmap.height = outcome.height;
+    bitmap.pixels = target.Take();
+    std::memset(bitmap.pixels.get() + outcome.rows * target.Stride(), 255,
+                static_cast<std::size_t>(outcome.height - outcome.rows) * target.Stride());
   }
   return bitmap;
 }

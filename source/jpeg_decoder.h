@@ -29,6 +29,31 @@ struct JpegHeader {
 // is over the source limit.
 JpegHeader ReadJpegHeader(std::span<const std::uint8_t> bytes, JpegMessages& messages);
 
+// Where decoded BGR rows go: one bitmap, or a few rows at a time to a consumer. Called from
+// between libjpeg's calls, so none of these may throw.
+class JpegRowTarget {
+ public:
+  virtual ~JpegRowTarget() = default;
+  // The accepted size, before the first row; false when the rows cannot be held.
+  virtual bool Start(int width, int height) noexcept = 0;
+  // Where row y goes: width x 3 bytes.
+  virtual std::uint8_t* Row(int y) noexcept = 0;
+  // Row y is complete; false stops the decoding.
+  virtual bool RowDone(int y) noexcept = 0;
+};
+
+struct JpegOutcome {
+  int width = 0;  // 0 x 0 when decompression never started
+  int height = 0;
+  int rows = 0;       // rows decoded
+  std::string error;  // empty when the decode ran to the last row
+};
+
+// Decodes at full scale with the float IDCT and block smoothing into `target`; one-component
+// files go through the 236-colour quantizer, four-component (CMYK/YCCK) files are turned into BGR.
+JpegOutcome DecodeJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& messages,
+                           JpegRowTarget& target, JpegSourceInstaller install = nullptr);
+
 // Packed BGR rows, top to bottom. After an error the rows decoded so far stay and the rest are
 // white; an error before decompression started leaves 0 x 0.
 struct JpegBitmap {
@@ -38,8 +63,7 @@ struct JpegBitmap {
   std::string error;  // empty when the decode ran to the last row
 };
 
-// Decodes at full scale with the float IDCT and block smoothing; one-component files go through
-// the 236-colour quantizer, four-component (CMYK/YCCK) files are turned into BGR.
+// DecodeJpegRows into one bitmap.
 JpegBitmap DecodeJpeg(std::span<const std::uint8_t> bytes, JpegMessages& messages,
                       JpegSourceInstaller install = nullptr);
 

@@ -9,28 +9,11 @@
 #include <utility>
 
 #include "source/jpeg_decoder.h"
+#include "source/picture_impl.h"
 #include "source/pixel_memory.h"
 #include "source/qt_reader.h"
 
 namespace zektrel {
-
-struct SourcePicture::Impl {
-  enum class Kind { Jpeg, Bitmap };
-  Kind kind = Kind::Jpeg;
-
-  // JPEG: the file's bytes until the one decode, the header's size, then the decoded pixels.
-  LargeBuffer jpegBytes;
-  std::size_t jpegSize = 0;
-  JpegHeader header;
-  bool decoded = false;
-  JpegBitmap jpeg;
-  JpegMessages messages;
-
-  // BMP and PNG: Qt's bitmap, already in BGR888.
-  QImage bitmap;
-
-  std::span<const std::uint8_t> Bytes() const { return {jpegBytes.get(), jpegSize}; }
-};
 
 SourcePicture::SourcePicture(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SourcePicture::SourcePicture(SourcePicture&&) noexcept = default;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "source/jpeg_decoder.h"
+#include "source/row_stream.h"
+
+namespace zektrel {
+
+// DecodeJpegRows on a second thread into a small ring of rows, handing rows firstRow ..
+// endRow - 1 of a `width` x `height` JPEG to `consume` on this thread as they come; rows the
+// decoder never reached are handed over white. Exceptions from `consume` stop the decoder and
+// are rethrown.
+JpegOutcome StreamJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& messages, int width,
+                           int height, int firstRow, int endRow, const RowConsumer& consume,
+                           JpegSourceInstaller install = nullptr);
+
+}  // namespace zektrel

@@ -1,0 +1,32 @@
+#pragma once
+
+// What a SourcePicture holds; for the source module's own files.
+#include <QImage>
+#include <cstdint>
+#include <span>
+
+#include "source/jpeg_decoder.h"
+#include "source/pixel_memory.h"
+#include "source/source_picture.h"
+
+namespace zektrel {
+
+struct SourcePicture::Impl {
+  enum class Kind { Jpeg, Bitmap };
+  Kind kind = Kind::Jpeg;
+
+  // JPEG: the file's bytes until the one decode, the header's size, then the decoded pixels.
+  LargeBuffer jpegBytes;
+  std::size_t jpegSize = 0;
+  JpegHeader header;
+  bool decoded = false;
+  JpegBitmap jpeg;
+  JpegMessages messages;
+
+  // BMP and PNG: Qt's bitmap, already in BGR888.
+  QImage bitmap;
+
+  std::span<const std::uint8_t> Bytes() const { return {jpegBytes.get(), jpegSize}; }
+};
+
+}  // namespace zektrel

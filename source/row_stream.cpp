@@ -1,0 +1,126 @@
+#include "source/row_stream.h"
+
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "source/jpeg_stream.h"
+#include "source/picture_impl.h"
+
+namespace zektrel {
+namespace {
+
+// Decoded rows on their way from the decoder thread to the consumer. The decoder waits while
+// the ring is full; the consumer waits while the next row is not decoded yet.
+class RowRing final : public JpegRowTarget {
+ public:
+  static constexpr int kRows = 64;
+
+  explicit RowRing(int width)
+      : stride_(static_cast<std::size_t>(width) * 3), rows_(stride_ * kRows) {}
+
+  bool Start(int width, int) noexcept override {
+    return static_cast<std::size_t>(width) * 3 == stride_;
+  }
+  std::uint8_t* Row(int y) noexcept override {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return stopped_ || y - consumed_ < kRows; });
+    return Slot(y);
+  }
+  bool RowDone(int y) noexcept override {
+    std::lock_guard lock(mutex_);
+    produced_ = y + 1;
+    changed_.notify_all();
+    return !stopped_;
+  }
+
+  // Consumer side. Null once the decoder has finished without reaching row y.
+  const std::uint8_t* WaitForRow(int y) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return produced_ > y || finished_; });
+    return produced_ > y ? Slot(y) : nullptr;
+  }
+  void Consumed(int y) {
+    std::lock_guard lock(mutex_);
+    consumed_ = y + 1;
+    changed_.notify_all();
+  }
+  void Finish() {
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+    changed_.notify_all();
+  }
+  void Stop() {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::uint8_t* Slot(int y) { return &rows_[static_cast<std::size_t>(y % kRows) * stride_]; }
+
+  const std::size_t stride_;
+  std::vector<std::uint8_t> rows_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int produced_ = 0;  // rows complete in the ring
+  int consumed_ = 0;  // rows whose slots may be reused
+  bool finished_ = false;
+  bool stopped_ = false;  // the consumer gave up: decode no further
+};
+
+}  // namespace
+
+JpegOutcome StreamJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& messages, int width,
+                           int height, int firstRow, int endRow, const RowConsumer& consume,
+                           JpegSourceInstaller install) {
+  RowRing ring(width);
+  JpegOutcome outcome;
+  std::thread decoder([&] {
+    outcome = DecodeJpegRows(bytes, messages, ring, install);
+    ring.Finish();
+  });
+  std::exception_ptr failure;
+  try {
+    const std::vector<std::uint8_t> white(static_cast<std::size_t>(width) * 3, 255);
+    // Rows past the window are still decoded: a failure there is the picture's all the same.
+    for (int y = 0; y < height; ++y) {
+      const std::uint8_t* row = ring.WaitForRow(y);
+      if (y >= firstRow && y < endRow) consume(row != nullptr ? row : white.data());
+      if (row != nullptr) ring.Consumed(y);
+    }
+  } catch (...) {
+    failure = std::current_exception();
+    ring.Stop();
+  }
+  decoder.join();
+  if (failure) std::rethrow_exception(failure);
+  return outcome;
+}
+
+void StreamSourceRows(SourcePicture& picture, int firstRow, int endRow,
+                      const RowConsumer& consume) {
+  SourcePicture::Impl& p = picture.impl();
+  if (p.kind == SourcePicture::Impl::Kind::Bitmap || p.decoded || p.jpegSize == 0) {
+    const RgbView view = SourceToRgb(picture);
+    for (int y = firstRow; y < endRow; ++y) consume(view.Row(y));
+    return;
+  }
+  p.decoded = true;  // the picture's one decode happens here, and its rows are not kept
+  JpegOutcome outcome;
+  try {
+    outcome = StreamJpegRows(p.Bytes(), p.messages, p.header.width, p.header.height, firstRow,
+                             endRow, consume);
+  } catch (...) {
+    p.jpegBytes.reset();
+    p.jpegSize = 0;
+    throw;
+  }
+  p.jpegBytes.reset();
+  p.jpegSize = 0;
+  if (!outcome.error.empty()) throw SourceDecodeError(outcome.error);
+}
+
+}  // namespace zektrel

@@ -1,0 +1,114 @@
+#include "source/row_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/convert.h"
+#include "source/jpeg_stream.h"
+#include "tests/source/bmp_fixtures.h"
+#include "tests/source/jpeg_fixtures.h"
+#include "tests/source/test_files.h"
+
+namespace zektrel {
+namespace {
+
+using test::JpegKind;
+
+SourcePicture Load(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+  const std::string path = test::TempPath(name);
+  test::WriteFile(path, bytes);
+  return LoadSource(path);
+}
+
+std::vector<std::uint8_t> Streamed(SourcePicture& picture, int firstRow, int endRow) {
+  std::vector<std::uint8_t> rows;
+  const std::size_t stride = static_cast<std::size_t>(SourceWidth(picture)) * 3;
+  StreamSourceRows(picture, firstRow, endRow,
+                   [&](const std::uint8_t* row) { rows.insert(rows.end(), row, row + stride); });
+  return rows;
+}
+
+class StreamedJpeg : public testing::TestWithParam<JpegKind> {};
+
+// Streaming gives the rows and the conversions that decoding the whole picture gives.
+TEST_P(StreamedJpeg, EqualsTheWholeDecode) {
+  const int width = 300, height = 200;
+  const std::vector<std::uint8_t> bytes =
+      test::EncodeJpeg(GetParam(), width, height, test::TestCard(GetParam(), width, height));
+  SourcePicture whole = Load(bytes, "whole.jpg");
+  const RgbView decoded = SourceToRgb(whole);
+
+  SourcePicture rows = Load(bytes, "rows.jpg");
+  EXPECT_EQ(Streamed(rows, 0, height), test::PackedPixels(decoded));
+  EXPECT_EQ(SourceWidth(rows), 0);  // spent: its rows were not kept
+
+  for (LevelMethod method : {LevelMethod::Uniform, LevelMethod::MaxMin, LevelMethod::Dither}) {
+    for (Anchor anchor : {Anchor::Center, Anchor::BottomRight}) {
+      ConversionSettings settings;
+      settings.levelMethod = method;
+      settings.anchor = anchor;
+      settings.brightness = 130;
+      LevelImage expected, streamed;
+      DitherGenerator expectedDither, streamedDither;
+      ConvertImage(decoded, settings, expected, expectedDither);
+      SourcePicture picture = Load(bytes, "convert.jpg");
+      ConvertRows(width, height, settings, streamed, streamedDither,
+                  [&](int first, int end, const std::function<void(const std::uint8_t*)>& add) {
+                    StreamSourceRows(picture, first, end, add);
+                  });
+      EXPECT_EQ(streamed, expected);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StreamedJpeg,
+                         testing::Values(JpegKind::Baseline420, JpegKind::Baseline444,
+                                         JpegKind::Progressive, JpegKind::Gray,
+                                         JpegKind::AdobeCmyk),
+                         [](const auto& info) { return test::JpegKindName(info.param); });
+
+TEST(StreamedJpeg, AnErrorMidwayHandsOverTheDecodedRowsAndWhiteBelow) {
+  const std::vector<std::uint8_t> bytes = test::EncodeJpeg(
+      JpegKind::Baseline420, 64, 160, test::TestCard(JpegKind::Baseline420, 64, 160));
+  test::SetFailingReadAfter((test::FindMarker(bytes, 0xDA) + bytes.size()) / 2);
+  const test::LibjpegResult expected = test::DecodeWithLibjpeg(bytes, test::InstallFailingSource);
+  ASSERT_TRUE(expected.failed);
+  ASSERT_GT(expected.rows, 0);
+
+  std::vector<std::uint8_t> rows;
+  JpegMessages messages;
+  const JpegOutcome outcome = StreamJpegRows(
+      bytes, messages, 64, 160, 0, 160,
+      [&](const std::uint8_t* row) { rows.insert(rows.end(), row, row + 64 * 3); },
+      test::InstallFailingSource);
+  EXPECT_NE(outcome.error, "");
+  EXPECT_EQ(outcome.rows, expected.rows);
+  EXPECT_EQ(rows, expected.bgr);
+}
+
+TEST(StreamedJpeg, AConsumerFailureStopsTheDecoder) {
+  const std::vector<std::uint8_t> bytes = test::EncodeJpeg(
+      JpegKind::Baseline420, 64, 400, test::TestCard(JpegKind::Baseline420, 64, 400));
+  SourcePicture picture = Load(bytes, "stop.jpg");
+  int handed = 0;
+  EXPECT_THROW(StreamSourceRows(picture, 0, 400,
+                                [&](const std::uint8_t*) {
+                                  if (++handed == 10) throw std::runtime_error("enough");
+                                }),
+               std::runtime_error);
+  EXPECT_EQ(handed, 10);
+}
+
+TEST(StreamedBitmap, HandsOverTheRowsAsked) {
+  const test::BmpFixture bmp = test::MakeBmp(test::BmpKind::Bits24, false, 13, 7);
+  SourcePicture picture = Load(bmp.bytes, "rows.bmp");
+  const std::vector<std::uint8_t> all = test::PackedPixels(SourceToRgb(picture));
+  const std::vector<std::uint8_t> middle(all.begin() + 2 * 13 * 3, all.begin() + 5 * 13 * 3);
+  EXPECT_EQ(Streamed(picture, 2, 5), middle);
+}
+
+}  // namespace
+}  // namespace zektrel
