@@ -112,6 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"BmpOffsetPastTheEnd", test::BmpOffsetPastTheEnd, kOpenFailedMessage, 1,
                      "not a BMP"},
         BadInputCase{"BmpOffsetIntoTheHeader", test::BmpOffsetIntoTheHeader, nullptr, 0, nullptr},
+        BadInputCase{"PngHugeSizeTinyData", test::PngHugeSizeTinyData, kOpenFailedMessage, 1,
+                     "not a PNG"},
         BadInputCase{"TextNamedJpg", test::TextNamedJpg, kOpenFailedMessage, 1, "not a JPEG"},
         BadInputCase{"EmptyJpg", test::EmptyJpg, kOpenFailedMessage, 1, "the file is empty"},
         BadInputCase{"JpegNamedBmp", test::JpegNamedBmp, kOpenFailedMessage, 1, "not a BMP"},
