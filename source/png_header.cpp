@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "source/source_limits.h"
 #include "source/source_picture.h"
 
 namespace zektrel {
@@ -48,6 +49,7 @@ void CheckPngDeclaredSize(std::span<const std::uint8_t> head, std::int64_t fileS
   if (bitsPerPixel == 0 || width > (std::int64_t{1} << 31) || height > (std::int64_t{1} << 31)) {
     return;  // the reader refuses these by itself
   }
+  CheckSourceSize(width, height);
   // Each row starts with its filter byte; interlacing only adds more of them.
   const std::int64_t rows = height * (1 + (width * bitsPerPixel + 7) / 8);
   if (rows > kMaxDeflateRatio * fileSize) {
