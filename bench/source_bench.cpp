@@ -1,6 +1,7 @@
 // Decode of a 24-megapixel JPEG through the source picture, beside a plain libjpeg decode with
 // the same settings: into a freshly allocated bitmap (/1), and into one reused row (/0), as djpeg
-// does, which is the decoding alone.
+// does, which is the decoding alone. Also the two whole paths on the same file: the window's
+// open (one decode into a bitmap, conversion, both previews) and zkt's streamed conversion.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,7 +12,9 @@
 
 #include "bench/photo.h"
 #include "source/libjpeg.h"
+#include "source/row_stream.h"
 #include "source/source_picture.h"
+#include "workspace/workspace.h"
 
 namespace zektrel {
 namespace {
@@ -47,6 +50,52 @@ void LoadSourceAndToRgb(benchmark::State& state) {
   state.counters["file_MB"] = static_cast<double>(Photo().size()) / 1e6;
 }
 BENCHMARK(LoadSourceAndToRgb)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A window that shows nothing: the workspace's own work, without painting.
+class SilentWindow final : public WindowPort {
+ public:
+  std::optional<std::string> AskOpenFile() override { return std::nullopt; }
+  std::optional<std::string> AskSaveFile(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> RunTextEditor(const std::string&) override { return std::nullopt; }
+  ConversionSettings ReadSettings() override { return {}; }
+  void SetSettings(const ConversionSettings&) override {}
+  void SetAppendText(bool) override {}
+  void SizeSourceView(int, int) override {}
+  void PaintSourceView(const RgbView&) override {}
+  void ShowPreviews(const LevelImage& converted, const BigView&) override {
+    benchmark::DoNotOptimize(converted.At(0, 0));
+  }
+  void ShowMessage(const std::string&) override {}
+  void PostClose() override {}
+};
+
+void WindowOpen(benchmark::State& state) {
+  const std::string& path = PhotoPath();
+  for (auto _ : state) {
+    SilentWindow window;
+    Workspace workspace(window);
+    workspace.OpenFile(path);
+    benchmark::DoNotOptimize(workspace.converted());
+  }
+}
+BENCHMARK(WindowOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void StreamedConvert(benchmark::State& state) {
+  const std::string& path = PhotoPath();
+  for (auto _ : state) {
+    SourcePicture picture = LoadSource(path);
+    LevelImage output;
+    DitherGenerator dither;
+    ConvertRows(SourceWidth(picture), SourceHeight(picture), ConversionSettings(), output, dither,
+                [&](int firstRow, int endRow, const RowConsumer& addRow) {
+                  StreamSourceRows(picture, firstRow, endRow, addRow);
+                });
+    benchmark::DoNotOptimize(output.At(0, 0));
+  }
+}
+BENCHMARK(StreamedConvert)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void PlainLibjpegFloatDecode(benchmark::State& state) {
   const std::vector<std::uint8_t>& bytes = Photo();

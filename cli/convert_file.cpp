@@ -1,7 +1,6 @@
 #include "cli/convert_file.h"
 
 #include <filesystem>
-#include <fstream>
 #include <new>
 #include <system_error>
 
@@ -9,6 +8,7 @@
 #include "cli/load_reason.h"
 #include "datafile/zektrel_file.h"
 #include "engine/convert.h"
+#include "source/row_stream.h"
 #include "source/source_picture.h"
 
 namespace zektrel {
@@ -36,8 +36,8 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
       }
     }
   }
-  if (const std::optional<std::string> unreadable = UnreadableReason(input)) {
-    return unreadable;
+  if (std::optional<std::string> noPicture = NameReason(input)) {
+    return noPicture;
   }
 
   std::optional<SourcePicture> picture;
@@ -49,22 +49,22 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
   if (SourceWidth(*picture) == 0 || SourceHeight(*picture) == 0) {
     return "the file is empty";
   }
-  RgbView rgb;
+  // The rows stream from the decoder straight into the conversion: the picture is never held
+  // whole, and a picture too small to convert is refused before it is decoded.
+  LevelImage image;
+  DitherGenerator dither(options.seed);
   try {
-    rgb = SourceToRgb(*picture);
+    ConvertRows(SourceWidth(*picture), SourceHeight(*picture), options.settings, image, dither,
+                [&](int firstRow, int endRow, const RowConsumer& addRow) {
+                  StreamSourceRows(*picture, firstRow, endRow, addRow);
+                });
+  } catch (const ConversionError&) {
+    return "smaller than 128 x 88";
   } catch (const SourceDecodeError&) {
     return "damaged";
   }
   if (std::string warning = SourceWarning(*picture); !warning.empty()) {
     warnings.push_back(std::move(warning));
-  }
-
-  LevelImage image;
-  DitherGenerator dither(options.seed);
-  try {
-    ConvertImage(rgb, options.settings, image, dither);
-  } catch (const ConversionError&) {
-    return "smaller than 128 x 88";
   }
 
   try {
@@ -75,8 +75,8 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
   if (!output.preview.empty()) {
     try {
       WriteGrayPng(output.preview.string(), image, options.scale);
-    } catch (const PngWriteError&) {
-      return "cannot write the output: " + output.preview.string();
+    } catch (const PngWriteError& error) {
+      return "cannot write the output: " + output.preview.string() + " (" + error.what() + ")";
     }
   }
   return std::nullopt;

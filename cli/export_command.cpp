@@ -19,8 +19,9 @@ int RunExport(const ExportOptions& options, Console& console) {
           : std::filesystem::path(options.file).replace_extension(".png").string();
   try {
     WriteGrayPng(output, contents->image, options.scale);
-  } catch (const PngWriteError&) {
-    console.err << "zkt: " << options.file << ": cannot write the output: " << output << '\n';
+  } catch (const PngWriteError& error) {
+    console.err << "zkt: " << options.file << ": cannot write the output: " << output << " ("
+                << error.what() << ")\n";
     return 1;
   }
   return 0;

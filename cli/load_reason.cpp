@@ -1,21 +1,19 @@
 #include "cli/load_reason.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <system_error>
 
 namespace zektrel {
-namespace fs = std::filesystem;
 
 namespace {
 
 // The kind the loader reads a file as, chosen by its extension alone; empty for no picture.
 std::string PictureKind(const std::string& input) {
-  std::string extension = fs::path(input).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::string extension = std::filesystem::path(input).extension().string();
+  for (char& c : extension) {
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
   if (extension == ".jpg" || extension == ".jpeg") {
     return "JPEG";
   }
@@ -30,18 +28,24 @@ std::string PictureKind(const std::string& input) {
 
 }  // namespace
 
-std::optional<std::string> UnreadableReason(const std::string& input) {
-  std::error_code error;
-  if (fs::is_directory(input, error) || !std::ifstream(input, std::ios::binary)) {
-    return "cannot be read";
-  }
+std::optional<std::string> NameReason(const std::string& input) {
   if (PictureKind(input).empty()) {
     return "not a picture (.jpg, .jpeg, .bmp or .png)";
   }
   return std::nullopt;
 }
 
-std::string LoadReason(const std::string& input, const SourceLoadError& /*error*/) {
+std::string LoadReason(const std::string& input, const SourceLoadError& error) {
+  switch (error.cause()) {
+    case SourceLoadError::Cause::Unreadable:
+      return "cannot be read";
+    case SourceLoadError::Cause::Damaged:
+      return "damaged";
+    case SourceLoadError::Cause::TooLarge:
+      return "too large";
+    case SourceLoadError::Cause::Rejected:
+      break;
+  }
   return "not a " + PictureKind(input);
 }
 

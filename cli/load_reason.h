@@ -7,9 +7,8 @@
 
 namespace zektrel {
 
-// Why `input` cannot even be handed to the picture loader: it cannot be opened for reading, or
-// its name has none of the picture extensions. Nothing when it can.
-std::optional<std::string> UnreadableReason(const std::string& input);
+// Why `input` is no picture by its name alone (the loader goes by the extension), or nothing.
+std::optional<std::string> NameReason(const std::string& input);
 
 // The plain reason for a picture the loader rejected.
 std::string LoadReason(const std::string& input, const SourceLoadError& error);

@@ -91,9 +91,10 @@ void CheckBmpDeclaredSize(std::span<const std::uint8_t> head, std::int64_t fileS
   }
   if (dataStart + declared > fileSize) {
     throw SourceLoadError("BMP pixel data cut short: the header declares " +
-                          std::to_string(declared) + " bytes from offset " +
-                          std::to_string(dataStart) + ", the file has " + std::to_string(fileSize) +
-                          " bytes");
+                              std::to_string(declared) + " bytes from offset " +
+                              std::to_string(dataStart) + ", the file has " +
+                              std::to_string(fileSize) + " bytes",
+                          SourceLoadError::Cause::Damaged);
   }
 }
 

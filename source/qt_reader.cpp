@@ -22,7 +22,7 @@ constexpr int kAllocationLimitMiB = static_cast<int>((kMaxSourcePixels * 8) >> 2
 void Open(QFile& file, const std::string& path) {
   file.setFileName(QFile::decodeName(QByteArray::fromStdString(path)));
   if (!file.open(QIODevice::ReadOnly)) {
-    throw SourceLoadError(file.errorString().toStdString());
+    throw SourceLoadError(file.errorString().toStdString(), SourceLoadError::Cause::Unreadable);
   }
 }
 
@@ -45,7 +45,8 @@ QImage ReadWithQt(QFile& file, const char* format) {
 QImage ToBgr(QImage image) {
   image.convertTo(QImage::Format_BGR888);
   if (image.isNull() || image.format() != QImage::Format_BGR888) {
-    throw SourceLoadError("not enough memory to convert the picture to 24 bits");
+    throw SourceLoadError("not enough memory to convert the picture to 24 bits",
+                          SourceLoadError::Cause::TooLarge);
   }
   return image;
 }
@@ -54,7 +55,8 @@ QImage ToBgr(QImage image) {
 void LayOverWhite(QImage& image) {
   image.convertTo(QImage::Format_ARGB32_Premultiplied);
   if (image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied) {
-    throw SourceLoadError("not enough memory to lay the picture over white");
+    throw SourceLoadError("not enough memory to lay the picture over white",
+                          SourceLoadError::Cause::TooLarge);
   }
   for (int y = 0; y < image.height(); ++y) {
     auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -75,9 +77,11 @@ FileBytes ReadFileBytes(const std::string& path) {
   const qint64 size = file.size();
   if (size == 0) return bytes;
   bytes.data.reset(AllocateLarge(static_cast<std::size_t>(size)));
-  if (!bytes.data) throw SourceLoadError("not enough memory to hold the file");
+  if (!bytes.data) {
+    throw SourceLoadError("not enough memory to hold the file", SourceLoadError::Cause::TooLarge);
+  }
   if (file.read(reinterpret_cast<char*>(bytes.data.get()), size) != size) {
-    throw SourceLoadError(file.errorString().toStdString());
+    throw SourceLoadError(file.errorString().toStdString(), SourceLoadError::Cause::Unreadable);
   }
   bytes.size = static_cast<std::size_t>(size);
   return bytes;

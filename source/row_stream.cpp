@@ -13,10 +13,12 @@ namespace zektrel {
 namespace {
 
 // Decoded rows on their way from the decoder thread to the consumer. The decoder waits while
-// the ring is full; the consumer waits while the next row is not decoded yet.
+// the ring is full; the consumer waits while the next row is not decoded yet. Each side wakes
+// the other once a batch of rows, not for every row: a wake-up costs more than a row.
 class RowRing final : public JpegRowTarget {
  public:
   static constexpr int kRows = 64;
+  static constexpr int kBatch = 16;
 
   explicit RowRing(int width)
       : stride_(static_cast<std::size_t>(width) * 3), rows_(stride_ * kRows) {}
@@ -32,7 +34,7 @@ class RowRing final : public JpegRowTarget {
   bool RowDone(int y) noexcept override {
     std::lock_guard lock(mutex_);
     produced_ = y + 1;
-    changed_.notify_all();
+    if (produced_ % kBatch == 0) changed_.notify_all();
     return !stopped_;
   }
 
@@ -45,7 +47,7 @@ class RowRing final : public JpegRowTarget {
   void Consumed(int y) {
     std::lock_guard lock(mutex_);
     consumed_ = y + 1;
-    changed_.notify_all();
+    if (consumed_ % kBatch == 0) changed_.notify_all();
   }
   void Finish() {
     std::lock_guard lock(mutex_);

@@ -19,8 +19,9 @@ inline bool SourceSizeAllowed(std::int64_t width, std::int64_t height) {
 inline void CheckSourceSize(std::int64_t width, std::int64_t height) {
   if (!SourceSizeAllowed(width, height)) {
     throw SourceLoadError("picture too large: " + std::to_string(width) + " x " +
-                          std::to_string(height) + " pixels declared, at most " +
-                          std::to_string(kMaxSourcePixels) + " pixels are accepted");
+                              std::to_string(height) + " pixels declared, at most " +
+                              std::to_string(kMaxSourcePixels) + " pixels are accepted",
+                          SourceLoadError::Cause::TooLarge);
   }
 }
 
@@ -35,8 +36,9 @@ inline constexpr std::int64_t kMaxPixelsPerFileByte = 16384;
 inline void CheckSourceData(std::int64_t width, std::int64_t height, std::int64_t fileBytes) {
   if (width * height > kMaxPixelsPerFileByte * fileBytes) {
     throw SourceLoadError("picture header lies: " + std::to_string(width) + " x " +
-                          std::to_string(height) + " pixels declared in a file of " +
-                          std::to_string(fileBytes) + " bytes");
+                              std::to_string(height) + " pixels declared in a file of " +
+                              std::to_string(fileBytes) + " bytes",
+                          SourceLoadError::Cause::Damaged);
   }
 }
 

@@ -60,9 +60,10 @@ SourcePicture LoadSource(const std::string& path) {
       throw SourceLoadError("not a .jpg, .jpeg, .bmp or .png file");
     }
   } catch (const SourceLoadError& e) {
-    throw SourceLoadError(path + ": " + e.what());
+    throw SourceLoadError(path + ": " + e.what(), e.cause());
   } catch (const std::bad_alloc&) {
-    throw SourceLoadError(path + ": not enough memory to load the picture");
+    throw SourceLoadError(path + ": not enough memory to load the picture",
+                          SourceLoadError::Cause::TooLarge);
   }
   return SourcePicture(std::move(picture));
 }

@@ -11,7 +11,15 @@ namespace zektrel {
 // The file cannot be read, its header or bitmap is rejected, or it is too large to hold.
 class SourceLoadError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  // Which of those it is, for a message in plain words.
+  enum class Cause { Rejected, Unreadable, Damaged, TooLarge };
+
+  explicit SourceLoadError(const std::string& what, Cause cause = Cause::Rejected)
+      : std::runtime_error(what), cause_(cause) {}
+  Cause cause() const { return cause_; }
+
+ private:
+  Cause cause_;
 };
 
 // Decoding failed part way; the picture keeps the rows decoded so far (white below them).

@@ -47,7 +47,7 @@ const OptionCase kOptionCases[] = {
      7},
 };
 
-TEST(Convert, EachOptionGivesTheLibrarysBytes) {
+TEST(ZktConvert, EachOptionGivesTheLibrarysBytes) {
   ScratchFolder folder;
   // Wider than 16 : 11, so the anchor moves the window.
   const std::string photo = folder / "photo.jpg";
@@ -70,7 +70,7 @@ TEST(Convert, EachOptionGivesTheLibrarysBytes) {
   }
 }
 
-TEST(Convert, WritesBesideTheInputByDefault) {
+TEST(ZktConvert, WritesBesideTheInputByDefault) {
   ScratchFolder folder;
   for (const std::string name : {"a.JPG", "b.jpeg", "c.bmp", "d.png", "e.f.Png"}) {
     SCOPED_TRACE(name);
@@ -86,7 +86,7 @@ TEST(Convert, WritesBesideTheInputByDefault) {
   }
 }
 
-TEST(Convert, OneInputIntoAFolder) {
+TEST(ZktConvert, OneInputIntoAFolder) {
   ScratchFolder folder;
   const std::string input = folder / "cat.bmp";
   WritePicture(input, 130, 90);
@@ -112,7 +112,7 @@ const TextCase kTextCases[] = {
     {"only blanks: no text at all", " \n\t\r\n", std::nullopt},
 };
 
-TEST(Convert, AppendsTheTextOfAFileOrOfStandardInput) {
+TEST(ZktConvert, AppendsTheTextOfAFileOrOfStandardInput) {
   ScratchFolder folder;
   const std::string photo = folder / "photo.png";
   WritePicture(photo, 160, 110);
@@ -134,7 +134,7 @@ TEST(Convert, AppendsTheTextOfAFileOrOfStandardInput) {
   }
 }
 
-TEST(Convert, TextThatCodePage932CannotHoldConvertsNothing) {
+TEST(ZktConvert, TextThatCodePage932CannotHoldConvertsNothing) {
   ScratchFolder folder;
   const std::string photo = folder / "photo.png";
   WritePicture(photo, 160, 110);
@@ -146,7 +146,20 @@ TEST(Convert, TextThatCodePage932CannotHoldConvertsNothing) {
   EXPECT_FALSE(fs::exists(folder / "photo.zkt"));
 }
 
-TEST(Convert, PreviewIsTheResultScaledByPixelReplication) {
+TEST(ZktConvert, TextLongerThanAFileHoldsIsCutWithAWarning) {
+  ScratchFolder folder;
+  const std::string photo = folder / "photo.png";
+  WritePicture(photo, 160, 110);
+  const std::string textFile = folder / "long.txt";
+  WriteBytes(textFile, std::string(1300, 'a'));
+  const ZktRun run = RunZktBinary({"convert", photo, "-t", textFile});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.err.starts_with("zkt: " + textFile + ": warning: the text is 1300 bytes"))
+      << run.err;
+  EXPECT_EQ(ReadBytes(folder / "photo.zkt"), LibraryZkt(photo, {}) + std::string(1276, 'a'));
+}
+
+TEST(ZktConvert, PreviewIsTheResultScaledByPixelReplication) {
   ScratchFolder folder;
   const std::string photo = folder / "photo.jpg";
   WriteJpeg(photo, 256, 200, 2);
@@ -174,7 +187,7 @@ TEST(Convert, PreviewIsTheResultScaledByPixelReplication) {
   }
 }
 
-TEST(Convert, BatchGivesTheSameFilesWithAnyNumberOfJobs) {
+TEST(ZktConvert, BatchGivesTheSameFilesWithAnyNumberOfJobs) {
   ScratchFolder folder;
   std::vector<std::string> inputs;
   for (int i = 0; i < 8; ++i) {
@@ -210,7 +223,7 @@ TEST(Convert, BatchGivesTheSameFilesWithAnyNumberOfJobs) {
   }
 }
 
-TEST(Convert, SameOutputNameIsWrittenByTheFirstInputOnly) {
+TEST(ZktConvert, SameOutputNameIsWrittenByTheFirstInputOnly) {
   ScratchFolder folder;
   const std::string jpeg = folder / "cat.jpg";
   const std::string png = folder / "cat.png";
@@ -224,12 +237,11 @@ TEST(Convert, SameOutputNameIsWrittenByTheFirstInputOnly) {
 
 struct FailureCase {
   std::string name;
-  std::string input;                   // inside the scratch folder
-  std::vector<std::string> extraArgs;  // besides "convert INPUT"
-  std::string reason;                  // after "zkt: INPUT: "
+  std::string input;   // inside the scratch folder
+  std::string reason;  // after "zkt: INPUT: "
 };
 
-TEST(Convert, EachFailingInputGetsOneLineAndTheOthersAreConverted) {
+TEST(ZktConvert, EachFailingInputGetsOneLineAndTheOthersAreConverted) {
   ScratchFolder folder;
   const std::string good = folder / "good.jpg";
   WriteJpeg(good, 200, 150, 3);
@@ -238,16 +250,36 @@ TEST(Convert, EachFailingInputGetsOneLineAndTheOthersAreConverted) {
   WriteBytes(folder / "notes.jpg", "these are notes, not a picture\n");
   WriteBytes(folder / "empty.jpg", "");
   WriteBytes(folder / "readme.txt", "text");
+  fs::create_directory(folder / "folder.jpg");
+  WritePicture(folder / "whole.bmp", 200, 150);
+  const std::string bmp = ReadBytes(folder / "whole.bmp");
+  WriteBytes(folder / "cut.bmp", bmp.substr(0, bmp.size() - 100));
+  std::string huge = bmp;
+  huge.replace(18, 8, std::string("\x00\x80\x00\x00\x00\x80\x00\x00", 8));  // 32768 x 32768
+  WriteBytes(folder / "huge.bmp", huge);
+  // A later scan of a progressive JPEG that libjpeg refuses: an error while decoding.
+  WriteJpeg(folder / "scans.jpg", 200, 150, 0, true);
+  std::string scans = ReadBytes(folder / "scans.jpg");
+  const std::size_t second = scans.find("\xFF\xDA", scans.find("\xFF\xDA") + 2);
+  ASSERT_NE(second, std::string::npos);
+  const std::size_t spectral = second + 5 + 2 * static_cast<std::size_t>(scans[second + 4]);
+  scans[spectral] = 63;
+  scans[spectral + 1] = 1;
+  WriteBytes(folder / "scans.jpg", scans);
   WritePicture(folder / "kept.bmp", 140, 100);
   WriteBytes(folder / "kept.zkt", "an older file");
   const FailureCase cases[] = {
-      {"missing file", "missing.jpg", {}, "cannot be read"},
-      {"too small", "small.bmp", {}, "smaller than 128 x 88"},
-      {"too low", "low.png", {}, "smaller than 128 x 88"},
-      {"text named .jpg", "notes.jpg", {}, "not a JPEG"},
-      {"empty .jpg", "empty.jpg", {}, "the file is empty"},
-      {"no picture name", "readme.txt", {}, "not a picture (.jpg, .jpeg, .bmp or .png)"},
-      {"existing output", "kept.bmp", {}, "output exists: " + folder / "kept.zkt"},
+      {"missing file", "missing.jpg", "cannot be read"},
+      {"a folder", "folder.jpg", "cannot be read"},
+      {"pixels cut short", "cut.bmp", "damaged"},
+      {"too large", "huge.bmp", "too large"},
+      {"decoding fails", "scans.jpg", "damaged"},
+      {"too small", "small.bmp", "smaller than 128 x 88"},
+      {"too low", "low.png", "smaller than 128 x 88"},
+      {"text named .jpg", "notes.jpg", "not a JPEG"},
+      {"empty .jpg", "empty.jpg", "the file is empty"},
+      {"no picture name", "readme.txt", "not a picture (.jpg, .jpeg, .bmp or .png)"},
+      {"existing output", "kept.bmp", "output exists: " + folder / "kept.zkt"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -267,7 +299,7 @@ TEST(Convert, EachFailingInputGetsOneLineAndTheOthersAreConverted) {
   EXPECT_EQ(ReadBytes(folder / "kept.zkt"), LibraryZkt(folder / "kept.bmp", {}));
 }
 
-TEST(Convert, AnExistingPreviewIsAnExistingOutputToo) {
+TEST(ZktConvert, AnExistingPreviewIsAnExistingOutputToo) {
   ScratchFolder folder;
   const std::string photo = folder / "photo.bmp";
   WritePicture(photo, 140, 100);
@@ -279,7 +311,7 @@ TEST(Convert, AnExistingPreviewIsAnExistingOutputToo) {
   EXPECT_EQ(ReadBytes(folder / "photo.png"), "older preview");
 }
 
-TEST(Convert, UnwritableOutputIsReported) {
+TEST(ZktConvert, UnwritableOutputIsReported) {
   ScratchFolder folder;
   const std::string photo = folder / "photo.bmp";
   WritePicture(photo, 140, 100);
@@ -290,7 +322,7 @@ TEST(Convert, UnwritableOutputIsReported) {
                          " (No such file or directory)\n");
 }
 
-TEST(Convert, DecoderWarningIsPrintedUnlessQuiet) {
+TEST(ZktConvert, DecoderWarningIsPrintedUnlessQuiet) {
   ScratchFolder folder;
   const std::string whole = folder / "whole.jpg";
   WriteJpeg(whole, 400, 300, 4);
@@ -315,7 +347,7 @@ struct UsageCase {
   std::string help;  // the --help the line points to
 };
 
-TEST(Usage, BadUsageIsOneLineAndStatusTwo) {
+TEST(ZktUsage, BadUsageIsOneLineAndStatusTwo) {
   ScratchFolder folder;
   const std::string photo = folder / "photo.bmp";
   WritePicture(photo, 140, 100);
@@ -347,7 +379,7 @@ TEST(Usage, BadUsageIsOneLineAndStatusTwo) {
   EXPECT_FALSE(fs::exists(folder / "photo.zkt"));
 }
 
-TEST(Usage, HelpAndVersion) {
+TEST(ZktUsage, HelpAndVersion) {
   const ZktRun version = RunZktBinary({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "zkt " ZEKTREL_VERSION "\n");
@@ -359,7 +391,7 @@ TEST(Usage, HelpAndVersion) {
   }
 }
 
-TEST(Progress, OnlyOnATerminalAndForSeveralInputs) {
+TEST(ZktProgress, OnlyOnATerminalAndForSeveralInputs) {
   ScratchFolder folder;
   const std::string a = folder / "a.bmp";
   const std::string b = folder / "b.bmp";

@@ -78,7 +78,7 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
   }
 }
 
-void WriteJpeg(const std::string& path, int width, int height, int variant) {
+void WriteJpeg(const std::string& path, int width, int height, int variant, bool progressive) {
   std::vector<std::uint8_t> rgb = PhotoPixels(width, height, variant);
   jpeg_compress_struct encoder;
   jpeg_error_mgr errors;
@@ -93,6 +93,9 @@ void WriteJpeg(const std::string& path, int width, int height, int variant) {
   encoder.in_color_space = JCS_RGB;
   jpeg_set_defaults(&encoder);
   jpeg_set_quality(&encoder, 90, TRUE);
+  if (progressive) {
+    jpeg_simple_progression(&encoder);
+  }
   jpeg_start_compress(&encoder, TRUE);
   while (encoder.next_scanline < encoder.image_height) {
     JSAMPROW row = &rgb[static_cast<std::size_t>(encoder.next_scanline) * width * 3];

@@ -29,7 +29,8 @@ void WriteBytes(const std::string& path, const std::string& bytes);
 
 // Photo-like pictures of any size (smooth gradients with grain, different for every `variant`),
 // so that every setting changes the result.
-void WriteJpeg(const std::string& path, int width, int height, int variant = 0);
+void WriteJpeg(const std::string& path, int width, int height, int variant = 0,
+               bool progressive = false);
 // ".bmp" or ".png" by the extension, through Qt.
 void WritePicture(const std::string& path, int width, int height, int variant = 0);
 

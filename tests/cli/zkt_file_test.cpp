@@ -35,7 +35,7 @@ std::string WriteZkt(const std::string& path, const std::optional<std::string>& 
   return path;
 }
 
-TEST(Info, ShowsHeaderAndTextAsUtf8) {
+TEST(ZktInfo, ShowsHeaderAndTextAsUtf8) {
   ScratchFolder folder;
   const std::string japanese = WriteZkt(folder / "japanese.zkt", kJapaneseCp932);
   const std::string plain = WriteZkt(folder / "plain.zkt", std::nullopt);
@@ -117,7 +117,7 @@ TEST(ZktCommands, UnreadableFilesAreStatusOneWithTheReasonAndNoOutput) {
   }
 }
 
-TEST(Text, PrintsTheTextAsUtf8WithLfLineBreaks) {
+TEST(ZktText, PrintsTheTextAsUtf8WithLfLineBreaks) {
   ScratchFolder folder;
   const struct {
     std::string name;
@@ -136,7 +136,7 @@ TEST(Text, PrintsTheTextAsUtf8WithLfLineBreaks) {
   }
 }
 
-TEST(Text, SetAndClearKeepTheImageBytes) {
+TEST(ZktText, SetAndClearKeepTheImageBytes) {
   ScratchFolder folder;
   const std::string file = WriteZkt(folder / "card.zkt", "old text that is longer");
   const std::string image = ReadBytes(file).substr(0, 2818);
@@ -157,7 +157,7 @@ TEST(Text, SetAndClearKeepTheImageBytes) {
   EXPECT_EQ(ReadBytes(file), image);
 }
 
-TEST(Export, WritesTheImageAsGrayPng) {
+TEST(ZktExport, WritesTheImageAsGrayPng) {
   ScratchFolder folder;
   const std::string file = WriteZkt(folder / "card.zkt", "text");
   const LevelImage expected = Pattern();

@@ -88,7 +88,12 @@ TEST(BmpSource, PixelDataCutShortIsALoadError) {
                  " cut " + std::to_string(c.cut));
     std::vector<std::uint8_t> bytes = test::MakeBmp(c.kind, c.topDown).bytes;
     bytes.resize(bytes.size() - c.cut);
-    EXPECT_THROW(LoadBytes(bytes, "cut.bmp"), SourceLoadError);
+    try {
+      LoadBytes(bytes, "cut.bmp");
+      ADD_FAILURE() << "loaded";
+    } catch (const SourceLoadError& e) {
+      EXPECT_EQ(e.cause(), SourceLoadError::Cause::Damaged) << e.what();
+    }
   }
 }
 
@@ -97,16 +102,19 @@ TEST(BmpSource, DeclaredSizeIsCheckedBeforeQtReadsAnything) {
     int width;
     int height;
     const char* reason;
+    SourceLoadError::Cause cause;
   };
   // 54 bytes of headers could hold 884,736 pixels by the bound on what a file can hold.
-  for (const Case& c : {Case{16384, 16385, "too large"}, Case{16384, 16384, "lies"},
-                        Case{1000, 800, "cut short"}}) {
+  for (const Case& c : {Case{16384, 16385, "too large", SourceLoadError::Cause::TooLarge},
+                        Case{16384, 16384, "lies", SourceLoadError::Cause::Damaged},
+                        Case{1000, 800, "cut short", SourceLoadError::Cause::Damaged}}) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     try {
       LoadBytes(test::BmpHeadersOnly(c.width, c.height), "big.bmp");
       ADD_FAILURE() << "loaded";
     } catch (const SourceLoadError& e) {
       EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+      EXPECT_EQ(e.cause(), c.cause);
     }
   }
 }
@@ -191,6 +199,7 @@ TEST(PngSource, DeclaredSizeIsCheckedBeforeQtAllocates) {
     ADD_FAILURE() << "loaded";
   } catch (const SourceLoadError& e) {
     EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
+    EXPECT_EQ(e.cause(), SourceLoadError::Cause::TooLarge);
   }
 }
 

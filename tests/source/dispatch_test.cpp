@@ -60,7 +60,12 @@ TEST_P(ExtensionChoosesTheReader, ContentIsNeverSniffed) {
     EXPECT_EQ(SourceHeight(picture), 7);
     EXPECT_EQ(SourceToRgb(picture).Width(), 13);
   } else {
-    EXPECT_THROW(LoadSource(path), SourceLoadError);
+    try {
+      LoadSource(path);
+      ADD_FAILURE() << "loaded";
+    } catch (const SourceLoadError& e) {
+      EXPECT_EQ(e.cause(), SourceLoadError::Cause::Rejected) << e.what();
+    }
   }
 }
 
@@ -85,7 +90,12 @@ TEST(LoadSource, AFileThatCannotBeReadIsALoadError) {
   std::filesystem::create_directories(test::TempPath("folder.jpg"));
   for (const char* name : {"missing.jpg", "missing.bmp", "missing.png", "folder.jpg"}) {
     SCOPED_TRACE(name);
-    EXPECT_THROW(LoadSource(test::TempPath(name)), SourceLoadError);
+    try {
+      LoadSource(test::TempPath(name));
+      ADD_FAILURE() << "loaded";
+    } catch (const SourceLoadError& e) {
+      EXPECT_EQ(e.cause(), SourceLoadError::Cause::Unreadable) << e.what();
+    }
   }
 }
 

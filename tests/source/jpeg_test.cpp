@@ -166,10 +166,13 @@ TEST(JpegSource, DeclaredSizeIsBoundedBeforeAnythingIsAllocated) {
     int height;
     std::size_t fileBytes;  // padded after the end of the picture; 0: as encoded
     const char* refusal;    // nullptr: loads
+    SourceLoadError::Cause cause = SourceLoadError::Cause::TooLarge;
   };
-  for (const Case& c : {Case{16384, 16384, 16384, nullptr}, Case{16384, 16384, 16383, "lies"},
-                        Case{16384, 16384, 0, "lies"}, Case{16385, 16384, 1 << 20, "too large"},
-                        Case{65500, 65500, 1 << 20, "too large"}}) {
+  constexpr auto kLies = SourceLoadError::Cause::Damaged;
+  for (const Case& c :
+       {Case{16384, 16384, 16384, nullptr}, Case{16384, 16384, 16383, "lies", kLies},
+        Case{16384, 16384, 0, "lies", kLies}, Case{16385, 16384, 1 << 20, "too large"},
+        Case{65500, 65500, 1 << 20, "too large"}}) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " in " +
                  std::to_string(c.fileBytes));
     std::vector<std::uint8_t> bytes = Card(JpegKind::Baseline420, 47, 33);
@@ -185,6 +188,7 @@ TEST(JpegSource, DeclaredSizeIsBoundedBeforeAnythingIsAllocated) {
         ADD_FAILURE() << "loaded";
       } catch (const SourceLoadError& e) {
         EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+        EXPECT_EQ(e.cause(), c.cause);
       }
     }
   }
