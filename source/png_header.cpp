@@ -55,8 +55,9 @@ void CheckPngDeclaredSize(std::span<const std::uint8_t> head, std::int64_t fileS
   if (rows > kMaxDeflateRatio * fileSize) {
     throw SourceLoadError(
         "PNG header lies: " + std::to_string(width) + " x " + std::to_string(height) +
-        " pixels of " + std::to_string(bitsPerPixel) + " bits need " + std::to_string(rows) +
-        " bytes of rows, more than a file of " + std::to_string(fileSize) + " bytes can hold");
+            " pixels of " + std::to_string(bitsPerPixel) + " bits need " + std::to_string(rows) +
+            " bytes of rows, more than a file of " + std::to_string(fileSize) + " bytes can hold",
+        SourceLoadError::Cause::Damaged);
   }
 }
 
