@@ -65,7 +65,7 @@ class Converter {
 // Why `rest`, which starts at byte `offset` of the text, cannot be converted: its first
 // character, named by code point and shown, has no code page 932 form, or it starts with a byte
 // that begins no UTF-8 character.
-std::string WhyUnencodable(std::string_view rest, std::size_t offset) {
+TextEncodingError Unencodable(std::string_view rest, std::size_t offset) {
   Converter toUtf32("UTF-32BE", "UTF-8");
   char* inPtr = const_cast<char*>(rest.data());
   std::size_t inLeft = rest.size();
@@ -77,13 +77,15 @@ std::string WhyUnencodable(std::string_view rest, std::size_t offset) {
   if (outLeft != 0) {
     std::snprintf(text, sizeof text, "0x%02X at byte %zu is not UTF-8",
                   static_cast<unsigned char>(rest.front()), offset);
-    return text;
+    return TextEncodingError(text, "");
   }
   const unsigned value = (unsigned{codePoint[0]} << 24) | (unsigned{codePoint[1]} << 16) |
                          (unsigned{codePoint[2]} << 8) | codePoint[3];
   std::snprintf(text, sizeof text, "the character U+%04X \"", value);
-  return text + std::string(rest.substr(0, rest.size() - inLeft)) + "\" at byte " +
-         std::to_string(offset) + " cannot be written in code page 932";
+  const std::string character(rest.substr(0, rest.size() - inLeft));
+  return TextEncodingError(text + character + "\" at byte " + std::to_string(offset) +
+                               " cannot be written in code page 932",
+                           character);
 }
 
 }  // namespace
@@ -93,7 +95,7 @@ std::string Utf8ToCp932(std::string_view utf8) {
   std::string cp932;
   std::string_view rest = utf8;
   if (converter.Convert(rest, cp932) != 0) {
-    throw TextEncodingError(WhyUnencodable(rest, utf8.size() - rest.size()));
+    throw Unencodable(rest, utf8.size() - rest.size());
   }
   return cp932;
 }

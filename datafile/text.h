@@ -4,13 +4,20 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zektrel {
 
-// A character that code page 932 cannot hold; the message names it.
+// A character that code page 932 cannot hold, or bytes that are not UTF-8; the message names
+// them. `character` is the character itself (empty for bytes that are not UTF-8).
 class TextEncodingError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  TextEncodingError(const std::string& message, std::string character)
+      : std::runtime_error(message), character_(std::move(character)) {}
+  const std::string& character() const { return character_; }
+
+ private:
+  std::string character_;
 };
 
 // UTF-8 to code page 932 (Shift-JIS as Windows writes it). Throws TextEncodingError.

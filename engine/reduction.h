@@ -52,6 +52,7 @@ class BasicReduction {
   const GrayRange& Range() const { return range_; }
 
  private:
+  void AddSamples();
   void FinishOutputRow();
 
   LevelImage& output_;
@@ -115,13 +116,14 @@ BasicReduction<Steps>::BasicReduction(int width, int height, const ConversionSet
     identitySamples_ = identitySamples_ && sample_[g] == g;
   }
   rowsLeftInBand_ = rowStart_[1] - rowStart_[0];
-  grayRow_.resize(static_cast<std::size_t>(colStart_.back() - colStart_[0]));
+  grayRow_.resize(static_cast<std::size_t>(colStart_.back()));
 }
 
 template <class Steps>
 void BasicReduction<Steps>::AddRow(const std::uint8_t* bgr) {
-  const std::uint8_t* window = bgr + 3 * static_cast<std::ptrdiff_t>(x0_ + colStart_[0]);
-  const int width = colStart_.back() - colStart_[0];
+  // colStart_[0] is 0: the window's first column is x0_.
+  const std::uint8_t* window = bgr + 3 * static_cast<std::ptrdiff_t>(x0_);
+  const int width = colStart_.back();
   if (grayMethod_ == GrayMethod::Luminance) {
     LuminanceRow<Steps>(window, width, grayRow_.data());
   } else {
@@ -130,19 +132,44 @@ void BasicReduction<Steps>::AddRow(const std::uint8_t* bgr) {
   if (wholeSamples_ && !identitySamples_) {
     for (std::uint8_t& g : grayRow_) g = wholeSample_[g];
   }
-  const std::uint8_t* gray = grayRow_.data();
-  for (int j = 0; j < LevelImage::kWidth; ++j) {
-    const std::uint8_t* end = grayRow_.data() + colStart_[j + 1] - colStart_[0];
-    if (wholeSamples_) {
-      wholeSum_[j] += SumBytes(gray, static_cast<int>(end - gray));
-      gray = end;
-    } else {
-      double sum = sum_[j];
-      for (; gray != end; ++gray) sum = AddSample<Steps>(sum, sample_[*gray]);
-      sum_[j] = sum;
+  if (wholeSamples_) {
+    for (int j = 0; j < LevelImage::kWidth; ++j) {
+      wholeSum_[j] += SumBytes(&grayRow_[colStart_[j]], colStart_[j + 1] - colStart_[j]);
     }
+  } else {
+    AddSamples();
   }
   if (--rowsLeftInBand_ == 0) FinishOutputRow();
+}
+
+// Each column's sum is a chain of additions in a fixed order; with AVX2 four columns' chains
+// advance side by side, each in its own order.
+template <class Steps>
+void BasicReduction<Steps>::AddSamples() {
+  const std::uint8_t* row = grayRow_.data();
+  int j = 0;
+#ifdef ZEKTREL_HAS_AVX2_SUMS
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  for (; avx2 && j + 4 <= LevelImage::kWidth; j += 4) {
+    const std::uint8_t* runs[4];
+    int common = colStart_[j + 1] - colStart_[j];
+    for (int k = 0; k < 4; ++k) {
+      runs[k] = row + colStart_[j + k];
+      common = std::min(common, colStart_[j + k + 1] - colStart_[j + k]);
+    }
+    AddSamplesFour<Steps>(&sum_[j], runs, common, sample_.data());
+    for (int k = 0; k < 4; ++k) {
+      for (const std::uint8_t* g = runs[k] + common; g != row + colStart_[j + k + 1]; ++g) {
+        sum_[j + k] = AddSample<Steps>(sum_[j + k], sample_[*g]);
+      }
+    }
+  }
+#endif
+  for (; j < LevelImage::kWidth; ++j) {
+    for (const std::uint8_t* g = row + colStart_[j]; g != row + colStart_[j + 1]; ++g) {
+      sum_[j] = AddSample<Steps>(sum_[j], sample_[*g]);
+    }
+  }
 }
 
 template <class Steps>

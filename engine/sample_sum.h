@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
+
 namespace zektrel {
 
 // sum + v as the extended steps give it (added in extended precision, then stored as binary64),
@@ -26,5 +30,51 @@ inline double AddSample(double sum, double v) {
     return rounded;
   return Steps::Accumulate(sum, v);
 }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ZEKTREL_HAS_AVX2_SUMS 1
+// AddSample for four column sums at once, one per lane: sums[k] takes the samples of
+// runs[k][0] .. runs[k][count - 1] in order, exactly as AddSample would add them one by one.
+template <class Steps>
+__attribute__((target("avx2"))) void AddSamplesFour(double* sums, const std::uint8_t* const* runs,
+                                                    int count, const double* sample) {
+  const __m256d zero = _mm256_setzero_pd();
+  const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFF'FFFF'FFFF'FFFF));
+  const __m256i exponent = _mm256_set1_epi64x(0x7FF0'0000'0000'0000);
+  const __m256i fraction = _mm256_set1_epi64x(0x000F'FFFF'FFFF'FFFF);
+  const __m256d margin = _mm256_set1_pd(0x1p-53 - 0x1p-63);
+  __m256d acc = _mm256_loadu_pd(sums);
+  for (int i = 0; i < count; ++i) {
+    const __m256d v = _mm256_setr_pd(sample[runs[0][i]], sample[runs[1][i]], sample[runs[2][i]],
+                                     sample[runs[3][i]]);
+    __m256d rounded = _mm256_add_pd(acc, v);
+    const __m256d vPart = _mm256_sub_pd(rounded, acc);
+    const __m256d error =
+        _mm256_add_pd(_mm256_sub_pd(acc, _mm256_sub_pd(rounded, vPart)), _mm256_sub_pd(v, vPart));
+    const __m256i bits = _mm256_castpd_si256(rounded);
+    const __m256d powerOfTwo = _mm256_castsi256_pd(
+        _mm256_cmpeq_epi64(_mm256_and_si256(bits, fraction), _mm256_setzero_si256()));
+    const __m256d nearMidpoint =
+        _mm256_mul_pd(_mm256_castsi256_pd(_mm256_and_si256(bits, exponent)), margin);
+    const __m256d once = _mm256_or_pd(
+        _mm256_cmp_pd(error, zero, _CMP_EQ_OQ),
+        _mm256_andnot_pd(powerOfTwo,
+                         _mm256_cmp_pd(_mm256_and_pd(error, magnitude), nearMidpoint, _CMP_LT_OQ)));
+    if (int slow = ~_mm256_movemask_pd(once) & 0xF; slow != 0) [[unlikely]] {
+      alignas(32) double before[4], after[4], added[4];
+      _mm256_store_pd(before, acc);
+      _mm256_store_pd(after, rounded);
+      _mm256_store_pd(added, v);
+      for (; slow != 0; slow &= slow - 1) {
+        const int k = __builtin_ctz(static_cast<unsigned>(slow));
+        after[k] = Steps::Accumulate(before[k], added[k]);
+      }
+      rounded = _mm256_load_pd(after);
+    }
+    acc = rounded;
+  }
+  _mm256_storeu_pd(sums, acc);
+}
+#endif
 
 }  // namespace zektrel

@@ -9,5 +9,7 @@ inline constexpr char kSaveFailedMessage[] = "ﾌｧｲﾙ保存失敗";
 inline constexpr char kDataFormatMessage[] = "ﾌｧｲﾙﾌｫｰﾏｯﾄ不正";
 inline constexpr char kDataReadFailedMessage[] = "ﾌｧｲﾙ読込失敗";
 inline constexpr char kNoPictureMessage[] = "画像が読み込まれていません";
+// The edited text holds a character that Shift-JIS, the handheld's code, has no place for.
+inline constexpr char kUnencodableMessage[] = "ﾃｷｽﾄに保存できない文字があります: ";
 
 }  // namespace zektrel

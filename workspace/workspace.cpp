@@ -164,7 +164,7 @@ void Workspace::EditText() {
       return;
     } catch (const TextEncodingError& error) {
       // Reopen with what was typed, so nothing is lost while the character is replaced.
-      window_.ShowMessage(error.what());
+      window_.ShowMessage(kUnencodableMessage + error.character());
       typed = *edited;
     }
   }

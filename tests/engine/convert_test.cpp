@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ConvertImage, OneSourcePixelPerOutputPixelAt128x88) {
   RgbImage source(128, 88);
   for (int y = 0; y < 88; ++y) {
-    for (int x = 0; x < 128; ++x) SetPixel(source, x, y, static_cast<std::uint8_t>((x * 2 + y) % 256));
+    for (int x = 0; x < 128; ++x)
+      SetPixel(source, x, y, static_cast<std::uint8_t>((x * 2 + y) % 256));
   }
   const LevelImage output = Averages(source);
   for (int y = 0; y < 88; ++y) {
@@ -214,8 +215,8 @@ struct StretchCase {
 
 TEST(ApplyLevels, MaxMinStretchesBandsBetweenTheLowestAndHighestAverage) {
   const StretchCase cases[] = {
-      {0, 255, 0, 0},     {0, 255, 85, 85},    {0, 255, 170, 170}, {0, 255, 255, 255},
-      {100, 200, 170, 170}, {100, 200, 255, 255}, {100, 200, 85, 0}, {60, 255, 0, 0},
+      {0, 255, 0, 0},       {0, 255, 85, 85},     {0, 255, 170, 170}, {0, 255, 255, 255},
+      {100, 200, 170, 170}, {100, 200, 255, 255}, {100, 200, 85, 0},  {60, 255, 0, 0},
   };
   for (const StretchCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " p " << c.p);
@@ -300,6 +301,61 @@ TEST(ConvertImage, DitheringAdvancesTheGeneratorAndOtherMethodsRepeat) {
   EXPECT_EQ(again, first);
 }
 
+// The averages of the first pass, computed the plain way: pixel by pixel in the order of the
+// definition, every step through the extended formulas. The window sits at the top left.
+LevelImage PlainAverages(const RgbImage& source, const ConversionSettings& settings) {
+  using Steps = ExtendedSteps<Extended>;
+  const bool wide = 11 * source.Width() > 16 * source.Height();
+  const double s = wide ? source.Height() / 88.0 : source.Width() / 128.0;
+  const double factor = settings.brightness / 100.0;
+  LevelImage output;
+  for (int i = 0; i < 88; ++i) {
+    for (int j = 0; j < 128; ++j) {
+      double sum = 0.0;
+      int count = 0;
+      for (auto y = Steps::TruncTimes(i, s); y < Steps::TruncTimes(i + 1, s); ++y) {
+        for (auto x = Steps::TruncTimes(j, s); x < Steps::TruncTimes(j + 1, s); ++x) {
+          const std::uint8_t* p = source.Row(static_cast<int>(y)) + 3 * x;
+          const int g = settings.grayMethod == GrayMethod::Luminance
+                            ? Steps::Luminance(p[0], p[1], p[2])
+                            : Steps::Mean(p[0], p[1], p[2]);
+          sum = Steps::Accumulate(sum, std::min(g * factor, 255.0));
+          ++count;
+        }
+      }
+      output.Set(j, i, static_cast<std::uint8_t>(Steps::RoundedAverage(sum, count)));
+    }
+  }
+  return output;
+}
+
+TEST(ConvertImage, AveragesEqualThePlainDefinitionOnRandomPictures) {
+  std::mt19937 random(5);
+  for (int n = 0; n < 24; ++n) {
+    const int width = 128 + static_cast<int>(random() % 500);
+    const int height = 88 + static_cast<int>(random() % 400);
+    RgbImage source(width, height);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width * 3; ++x) {
+        source.Row(y)[x] = static_cast<std::uint8_t>((x / 3 + 2 * y + random() % 64) % 256);
+      }
+    }
+    ConversionSettings settings;
+    settings.anchor = Anchor::TopLeft;
+    settings.grayMethod = static_cast<GrayMethod>(n % 2);
+    settings.levelMethod = LevelMethod::Dither;
+    settings.brightness = n < 3 ? 100 * n : static_cast<int>(random() % 201);
+    SCOPED_TRACE(testing::Message()
+                 << width << " x " << height << " brightness " << settings.brightness);
+    LevelImage averages;
+    Reduction reduction(width, height, settings, averages);
+    for (int y = reduction.FirstRow(); y < reduction.EndRow(); ++y) {
+      reduction.AddRow(source.Row(y));
+    }
+    ASSERT_EQ(averages, PlainAverages(source, settings));
+  }
+}
+
 #ifdef ZEKTREL_HAS_NATIVE_EXTENDED
 // Whole conversions of random pictures give the same image and leave the generator in the
 // same state with the native and the software extended format.
@@ -320,12 +376,11 @@ TEST(ConvertImage, SoftwareExtendedAgreesWithNativeOnRandomPictures) {
     settings.grayMethod = static_cast<GrayMethod>(random() % 2);
     settings.levelMethod = static_cast<LevelMethod>(random() % 3);
     settings.brightness = static_cast<int>(random() % 201);
-    SCOPED_TRACE(testing::Message() << width << " x " << height << " brightness "
-                                    << settings.brightness);
+    SCOPED_TRACE(testing::Message()
+                 << width << " x " << height << " brightness " << settings.brightness);
     LevelImage native, soft;
     DitherGenerator nativeDither(n), softDither(n);
-    BasicConvertImage<ExtendedSteps<NativeExtended>>(source.View(), settings, native,
-                                                     nativeDither);
+    BasicConvertImage<ExtendedSteps<NativeExtended>>(source.View(), settings, native, nativeDither);
     BasicConvertImage<ExtendedSteps<SoftExtended>>(source.View(), settings, soft, softDither);
     ASSERT_EQ(native, soft);
     ASSERT_EQ(nativeDither.State(), softDither.State());

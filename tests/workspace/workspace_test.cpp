@@ -503,13 +503,8 @@ TEST_F(WorkspaceTest, AFailedSaveKeepsCurrentFileAndShowsOneMessage) {
 
 // ---- The appended text ----
 
-std::string EncodingMessage(const std::string& utf8) {
-  try {
-    Utf8ToCp932(utf8);
-  } catch (const TextEncodingError& error) {
-    return error.what();
-  }
-  return "";
+std::string EncodingMessage(const std::string& character) {
+  return "ﾃｷｽﾄに保存できない文字があります: " + character;
 }
 
 TEST_F(WorkspaceTest, EditTextTrimsAndNeverLosesWhatWasTyped) {
@@ -530,12 +525,12 @@ TEST_F(WorkspaceTest, EditTextTrimsAndNeverLosesWhatWasTyped) {
        {emoji, "行"},
        Utf8ToCp932("行"),
        {"表紙", emoji},
-       {"ShowMessage " + EncodingMessage(emoji)}},
+       {"ShowMessage " + EncodingMessage("😀")}},
       {"unencodable_then_cancel",
        {emoji, std::nullopt},
        kCoverCp932,
        {"表紙", emoji},
-       {"ShowMessage " + EncodingMessage(emoji)}},
+       {"ShowMessage " + EncodingMessage("😀")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -552,7 +547,6 @@ TEST_F(WorkspaceTest, EditTextTrimsAndNeverLosesWhatWasTyped) {
                  [](const std::string& call) { return call.starts_with("ShowMessage"); });
     EXPECT_EQ(messages, c.messages);
   }
-  EXPECT_NE(EncodingMessage(emoji).find("😀"), std::string::npos);  // the message names it
 }
 
 TEST_F(WorkspaceTest, TheEditButtonFollowsTheCheckBoxAndTheTextStays) {

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Times `zkt convert` of one large photo against the floor (djpeg's floating-point decode of the
+# same file) and against ImageMagick doing the same job, and prints the ratios, peak memory and
+# how batches scale with -j. Needs hyperfine, djpeg (libjpeg-turbo-progs) and ImageMagick.
+#   bench/compare.sh [PHOTO.jpg]    (default: a 24-megapixel photo-like JPEG made here)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+need=()
+command -v hyperfine >/dev/null || need+=(hyperfine)
+command -v djpeg >/dev/null || need+=(libjpeg-turbo-progs)
+command -v convert >/dev/null || need+=(imagemagick)
+[ -x /usr/bin/time ] || need+=(time)
+if [ ${#need[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get install -y -qq "${need[@]}"
+fi
+
+BUILD_TYPE=Release bash scripts/build.sh build-bench >/dev/null
+zkt=build-bench/cli/zkt
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+photo=${1:-}
+if [ -z "$photo" ]; then
+  photo=$work/photo.jpg
+  build-bench/bench/make_photo_jpeg "$photo" 6000 4000
+fi
+echo "photo: $photo ($(identify -format '%w x %h' "$photo"), $(du -h "$photo" | cut -f1))"
+
+median() {  # the median of hyperfine's runs of command N (from 0), in seconds, from its CSV export
+  awk -F, -v row="$2" 'NR == row + 2 {print $4}' "$1"
+}
+calc() { awk "BEGIN {printf \"%.3f\", $1}"; }
+
+hyperfine -N -w 3 -r 15 --export-csv "$work/one.csv" \
+  "djpeg -dct float -outfile /dev/null $photo" \
+  "$zkt convert -f -q -o $work/out.zkt $photo" \
+  "convert $photo -colorspace Gray -resize 128x88^ -gravity center -extent 128x88 -posterize 4 $work/out.pgm" \
+  >/dev/null
+djpeg_s=$(median "$work/one.csv" 0)
+zkt_s=$(median "$work/one.csv" 1)
+magick_s=$(median "$work/one.csv" 2)
+
+peak() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}'; }
+zkt_kb=$(peak "$zkt" convert -f -q -o "$work/out.zkt" "$photo")
+djpeg_kb=$(peak djpeg -dct float -outfile /dev/null "$photo")
+magick_kb=$(peak convert "$photo" -colorspace Gray -resize '128x88^' -gravity center -extent 128x88 -posterize 4 "$work/out.pgm")
+
+printf '\n%-34s %10s %10s\n' "one photo" "median" "peak RSS"
+printf '%-34s %8.1f ms %7.1f MB\n' "djpeg -dct float" "$(calc "$djpeg_s*1000")" "$(calc "$djpeg_kb/1024")"
+printf '%-34s %8.1f ms %7.1f MB\n' "zkt convert" "$(calc "$zkt_s*1000")" "$(calc "$zkt_kb/1024")"
+printf '%-34s %8.1f ms %7.1f MB\n' "ImageMagick" "$(calc "$magick_s*1000")" "$(calc "$magick_kb/1024")"
+echo "zkt / djpeg:        $(calc "$zkt_s/$djpeg_s")"
+echo "ImageMagick / zkt:  $(calc "$magick_s/$zkt_s")"
+
+# Batches: 32 photos (copies of a 12-megapixel one), dithered, at 1, 2 and every core.
+mkdir -p "$work/batch"
+build-bench/bench/make_photo_jpeg "$work/batch/p00.jpg" 4240 2832
+for i in $(seq -w 1 31); do cp "$work/batch/p00.jpg" "$work/batch/p$i.jpg"; done
+cores=$(nproc)
+hyperfine -N -w 1 -r 5 --export-csv "$work/batch.csv" \
+  "$zkt convert -f -q -l dither -j 1 -o $work/out1 $(echo "$work"/batch/*.jpg)" \
+  "$zkt convert -f -q -l dither -j 2 -o $work/out2 $(echo "$work"/batch/*.jpg)" \
+  "$zkt convert -f -q -l dither -j $cores -o $work/outN $(echo "$work"/batch/*.jpg)" \
+  >/dev/null
+one=$(median "$work/batch.csv" 0)
+two=$(median "$work/batch.csv" 1)
+all=$(median "$work/batch.csv" 2)
+echo
+echo "32 photos of 12 MP, dithered: -j 1 $(calc "$one") s, -j 2 $(calc "$two") s" \
+  "(speed-up $(calc "$one/$two")), -j $cores $(calc "$all") s (speed-up $(calc "$one/$all"))"
+if diff -r "$work/out1" "$work/out2" >/dev/null && diff -r "$work/out1" "$work/outN" >/dev/null; then
+  echo "outputs of -j 1, -j 2 and -j $cores are identical"
+else
+  echo "outputs differ between job counts" >&2
+  exit 1
+fi
