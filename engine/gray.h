@@ -42,8 +42,9 @@ void LuminanceRow(const std::uint8_t* bgr, int count, std::uint8_t* gray) {
 }
 
 // A third of all pixels have a whole channel mean, too many to evaluate one by one: a table of
-// one bit per colour, built on first use, marks those whose extended mean falls one below the
-// exact quotient.
+// one bit per colour with a whole mean, built on first use, marks those whose extended mean falls
+// one below the exact quotient. For each blue and green, the reds that make the sum a multiple of
+// 3 are every third from the first, so they share 86 bits: 704 KB in all.
 template <class Steps>
 class MeanCorrections {
  public:
@@ -52,13 +53,13 @@ class MeanCorrections {
     return table;
   }
   static std::uint32_t Index(int blue, int green, int red) {
-    return (static_cast<std::uint32_t>(blue) << 16) | (green << 8) | red;
+    return ((static_cast<std::uint32_t>(blue) << 8) | green) * 86 + red / 3;
   }
   int At(std::uint32_t index) const { return (words_[index >> 5] >> (index & 31)) & 1; }
   const std::uint32_t* Words() const { return words_.data(); }
 
  private:
-  MeanCorrections() : words_(std::size_t{1} << 19) {
+  MeanCorrections() : words_(256 * 256 * 86 / 32) {
     for (int b = 0; b < 256; ++b) {
       for (int g = 0; g < 256; ++g) {
         for (int r = (3 - (b + g) % 3) % 3; r < 256; r += 3) {
@@ -76,8 +77,10 @@ class MeanCorrections {
 template <class Steps>
 inline std::uint8_t MeanGray(const std::uint8_t* bgr, const MeanCorrections<Steps>& corrections) {
   const unsigned total = 0u + bgr[0] + bgr[1] + bgr[2];
+  const unsigned whole = total / 3;
+  if (whole * 3 != total) return static_cast<std::uint8_t>(whole);
   return static_cast<std::uint8_t>(
-      total / 3 - corrections.At(MeanCorrections<Steps>::Index(bgr[0], bgr[1], bgr[2])));
+      whole - corrections.At(MeanCorrections<Steps>::Index(bgr[0], bgr[1], bgr[2])));
 }
 
 #ifdef ZEKTREL_HAS_AVX2_ROWS

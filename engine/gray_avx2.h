@@ -66,11 +66,13 @@ __attribute__((target("avx2"))) int MeanRowAvx2(const std::uint8_t* bgr, int cou
     const __m256i total = _mm256_add_epi32(_mm256_madd_epi16(p.blueGreen, ones), red);
     __m256i isMultiple;
     const __m256i whole = Quotient(total, 3, isMultiple);
-    // index = blue << 16 | green << 8 | red
-    const __m256i index = _mm256_or_si256(
-        _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(p.blueGreen, lowHalf), 16),
-                        _mm256_slli_epi32(_mm256_srli_epi32(p.blueGreen, 16), 8)),
-        red);
+    // index = (blue << 8 | green) * 86 + red / 3, with red / 3 as (red * 171) >> 9
+    const __m256i blueGreen =
+        _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(p.blueGreen, lowHalf), 8),
+                        _mm256_srli_epi32(p.blueGreen, 16));
+    const __m256i index =
+        _mm256_add_epi32(_mm256_mullo_epi32(blueGreen, _mm256_set1_epi32(86)),
+                         _mm256_srli_epi32(_mm256_madd_epi16(red, _mm256_set1_epi32(171)), 9));
     const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(corrections.Words()),
                                                  _mm256_srli_epi32(index, 5), 4);
     const __m256i bit =

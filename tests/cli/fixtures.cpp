@@ -1,6 +1,5 @@
 #include "tests/cli/fixtures.h"
 
-#include <jpeglib.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -17,6 +16,7 @@
 #include "datafile/zektrel_file.h"
 #include "engine/convert.h"
 #include "source/source_picture.h"
+#include "tests/source/jpeg_fixtures.h"
 
 namespace zektrel::test {
 namespace fs = std::filesystem;
@@ -79,33 +79,10 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 }
 
 void WriteJpeg(const std::string& path, int width, int height, int variant, bool progressive) {
-  std::vector<std::uint8_t> rgb = PhotoPixels(width, height, variant);
-  jpeg_compress_struct encoder;
-  jpeg_error_mgr errors;
-  encoder.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&encoder);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&encoder, &buffer, &size);
-  encoder.image_width = static_cast<JDIMENSION>(width);
-  encoder.image_height = static_cast<JDIMENSION>(height);
-  encoder.input_components = 3;
-  encoder.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&encoder);
-  jpeg_set_quality(&encoder, 90, TRUE);
-  if (progressive) {
-    jpeg_simple_progression(&encoder);
-  }
-  jpeg_start_compress(&encoder, TRUE);
-  while (encoder.next_scanline < encoder.image_height) {
-    JSAMPROW row = &rgb[static_cast<std::size_t>(encoder.next_scanline) * width * 3];
-    jpeg_write_scanlines(&encoder, &row, 1);
-  }
-  jpeg_finish_compress(&encoder);
-  jpeg_destroy_compress(&encoder);
-  const std::string bytes(reinterpret_cast<const char*>(buffer), size);
-  std::free(buffer);
-  WriteBytes(path, bytes);
+  const std::vector<std::uint8_t> jpeg =
+      test::EncodeJpeg(progressive ? test::JpegKind::Progressive : test::JpegKind::Baseline420,
+                       width, height, PhotoPixels(width, height, variant));
+  WriteBytes(path, std::string(jpeg.begin(), jpeg.end()));
 }
 
 void WritePicture(const std::string& path, int width, int height, int variant) {

@@ -1,17 +1,12 @@
 #include "tests/workspace/fixtures.h"
 
-#include <stdlib.h>
-
-// clang-format off
-#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
-#include <jpeglib.h>
-// clang-format on
-
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <vector>
+
+#include "tests/source/jpeg_fixtures.h"
 
 namespace zektrel {
 namespace {
@@ -83,29 +78,10 @@ void WriteGrayBmp(const std::string& path, int width, int height, std::uint8_t v
 }
 
 std::string GrayJpeg(int width, int height, std::uint8_t value) {
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr jerr{};
-  cinfo.err = jpeg_std_error(&jerr);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(width);
-  cinfo.image_height = static_cast<JDIMENSION>(height);
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3, value);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW rows[] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  std::string jpeg(reinterpret_cast<const char*>(buffer), size);
-  jpeg_destroy_compress(&cinfo);
-  free(buffer);
-  return jpeg;
+  const std::vector<std::uint8_t> jpeg = test::EncodeJpeg(
+      test::JpegKind::Baseline420, width, height,
+      std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3, value));
+  return std::string(jpeg.begin(), jpeg.end());
 }
 
 std::string WithoutQuantTables(const std::string& jpeg) {
