@@ -1,5 +1,6 @@
 #include "source/row_stream.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -13,8 +14,9 @@ namespace zektrel {
 namespace {
 
 // Decoded rows on their way from the decoder thread to the consumer. The decoder waits while
-// the ring is full; the consumer waits while the next row is not decoded yet. Each side wakes
-// the other once a batch of rows, not for every row: a wake-up costs more than a row.
+// the ring is full; the consumer waits while the next row is not decoded yet. The row counts are
+// atomic, so neither side takes the lock for a row it need not wait for, and each side wakes the
+// other once a batch of rows: a wake-up costs more than a row.
 class RowRing final : public JpegRowTarget {
  public:
   static constexpr int kRows = 64;
@@ -27,50 +29,55 @@ class RowRing final : public JpegRowTarget {
     return static_cast<std::size_t>(width) * 3 == stride_;
   }
   std::uint8_t* Row(int y) noexcept override {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return stopped_ || y - consumed_ < kRows; });
+    if (y - consumed_.load(std::memory_order_acquire) >= kRows) {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return stopped_ || y - consumed_ < kRows; });
+    }
     return Slot(y);
   }
   bool RowDone(int y) noexcept override {
-    std::lock_guard lock(mutex_);
-    produced_ = y + 1;
-    if (produced_ % kBatch == 0) changed_.notify_all();
-    return !stopped_;
+    produced_.store(y + 1, std::memory_order_release);
+    if ((y + 1) % kBatch == 0) Wake();
+    return !stopped_.load(std::memory_order_relaxed);
   }
 
   // Consumer side. Null once the decoder has finished without reaching row y.
   const std::uint8_t* WaitForRow(int y) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return produced_ > y || finished_; });
-    return produced_ > y ? Slot(y) : nullptr;
+    if (produced_.load(std::memory_order_acquire) <= y) {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return produced_ > y || finished_; });
+    }
+    return produced_.load(std::memory_order_acquire) > y ? Slot(y) : nullptr;
   }
   void Consumed(int y) {
-    std::lock_guard lock(mutex_);
-    consumed_ = y + 1;
-    if (consumed_ % kBatch == 0) changed_.notify_all();
+    consumed_.store(y + 1, std::memory_order_release);
+    if ((y + 1) % kBatch == 0) Wake();
   }
   void Finish() {
-    std::lock_guard lock(mutex_);
     finished_ = true;
-    changed_.notify_all();
+    Wake();
   }
   void Stop() {
-    std::lock_guard lock(mutex_);
     stopped_ = true;
-    changed_.notify_all();
+    Wake();
   }
 
  private:
   std::uint8_t* Slot(int y) { return &rows_[static_cast<std::size_t>(y % kRows) * stride_]; }
+  // Taking the lock orders the wake-up after a waiter's last look at the counts.
+  void Wake() {
+    std::lock_guard lock(mutex_);
+    changed_.notify_all();
+  }
 
   const std::size_t stride_;
   std::vector<std::uint8_t> rows_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  int produced_ = 0;  // rows complete in the ring
-  int consumed_ = 0;  // rows whose slots may be reused
-  bool finished_ = false;
-  bool stopped_ = false;  // the consumer gave up: decode no further
+  std::atomic<int> produced_ = 0;  // rows complete in the ring
+  std::atomic<int> consumed_ = 0;  // rows whose slots may be reused
+  std::atomic<bool> finished_ = false;
+  std::atomic<bool> stopped_ = false;  // the consumer gave up: decode no further
 };
 
 }  // namespace
