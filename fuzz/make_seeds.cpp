@@ -276,6 +276,8 @@ void AttackInputs(const fs::path& regressions) {
     const test::BadFile file = make();
     WritePicture(regressions / "bmp" / ("attack_" + file.name), settings, file.bytes);
   }
+  const test::BadFile png = test::PngHugeSizeTinyData();
+  WritePicture(regressions / "png" / ("attack_" + png.name), settings, png.bytes);
   for (test::BadFile (*make)() : {test::ZektrelBadHeader, test::ZektrelCutInPixels}) {
     const test::BadFile file = make();
     Write(regressions / "zektrel" / ("attack_" + file.name),

@@ -16,6 +16,19 @@ shift 2
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 workers=${FUZZ_WORKERS:-1}
 
+# The project's own packages, then clang with its libFuzzer runtime, which only fuzzing needs.
+bash scripts/setup.sh
+missing=()
+for p in clang libclang-rt-dev; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZEKTREL_FUZZ=ON >/dev/null
 cmake --build "$build" --target "fuzz_$target"
@@ -26,7 +39,7 @@ inputs=("$work/corpus" "fuzz/corpus/$target")
 [ -d "fuzz/regressions/$target" ] && inputs+=("fuzz/regressions/$target")
 dict=()
 [ -f "fuzz/$target.dict" ] && dict=("-dict=fuzz/$target.dict")
-
+# Fork mode goes on after a finding, so one run collects every finding of its time.
 fork=("-fork=$workers" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}

@@ -4,10 +4,12 @@
 #include <QByteArray>
 #include <QImageReader>
 #include <cstdint>
+#include <optional>
 
 #include "engine/convert.h"
 #include "fuzz/check.h"
 #include "fuzz/temp_input.h"
+#include "source/row_stream.h"
 #include "source/source_picture.h"
 
 namespace zektrel::fuzz {
@@ -15,7 +17,8 @@ namespace {
 
 // Decoding and converting take time in proportion to the declared size, and a small file may
 // rightly declare a large picture; above this the input is only loaded, so that one slow but
-// correct input is not mistaken for a hang. libjpeg-turbo's own fuzzers draw the same line.
+// correct input is not mistaken for a hang. libjpeg-turbo's own fuzzers skip large pictures
+// the same way.
 constexpr std::int64_t kMaxFuzzedPixels = std::int64_t{1} << 22;
 
 // Qt allocates the whole bitmap while loading, so for BMP and PNG the declared size is looked at
@@ -50,6 +53,19 @@ bool AllIn(const LevelImage& image, bool (*allowed)(int)) {
     }
   }
   return true;
+}
+
+// The converted picture, or nothing after the conversion error (which leaves the output white).
+std::optional<LevelImage> ConvertWhole(const RgbView& pixels, const ConversionSettings& settings) {
+  LevelImage output;
+  DitherGenerator dither;
+  try {
+    ConvertImage(pixels, settings, output, dither);
+  } catch (const ConversionError&) {
+    ZEKTREL_FUZZ_CHECK(AllIn(output, [](int v) { return v == 255; }));
+    return std::nullopt;
+  }
+  return output;
 }
 
 }  // namespace
@@ -104,18 +120,35 @@ void RunPictureInput(const std::uint8_t* data, std::size_t size, const std::stri
   ZEKTREL_FUZZ_CHECK(pixels.Height() == SourceHeight(*picture));
   if (!decodeFailed) ZEKTREL_FUZZ_CHECK(pixels.Width() == width && pixels.Height() == height);
   ReadEveryPixel(pixels);
-  if (pixels.Height() == 0) return;  // the window refuses to convert an empty picture
+  // The window refuses to convert an empty picture.
+  std::optional<LevelImage> whole;
+  if (pixels.Height() > 0) whole = ConvertWhole(pixels, settings);
+  if (whole) {
+    ZEKTREL_FUZZ_CHECK(
+        AllIn(*whole, [](int v) { return v == 0 || v == 85 || v == 170 || v == 255; }));
+  }
+  if (extension != ".jpg" || width == 0) return;
 
-  LevelImage output;
+  // The same file again, its rows streamed from a decoder thread into the conversion: the
+  // result must be the one of the whole picture.
+  SourcePicture again = LoadSource(path);
+  LevelImage streamed;
   DitherGenerator dither;
+  const auto feed = [&](int firstRow, int endRow, const RowConsumer& addRow) {
+    StreamSourceRows(again, firstRow, endRow, addRow);
+  };
   try {
-    ConvertImage(pixels, settings, output, dither);
+    ConvertRows(static_cast<int>(width), static_cast<int>(height), settings, streamed, dither,
+                feed);
   } catch (const ConversionError&) {
-    ZEKTREL_FUZZ_CHECK(AllIn(output, [](int v) { return v == 255; }));
+    ZEKTREL_FUZZ_CHECK(decodeFailed || !whole);
+    return;
+  } catch (const SourceDecodeError&) {
+    ZEKTREL_FUZZ_CHECK(decodeFailed);
     return;
   }
-  ZEKTREL_FUZZ_CHECK(
-      AllIn(output, [](int v) { return v == 0 || v == 85 || v == 170 || v == 255; }));
+  ZEKTREL_FUZZ_CHECK(!decodeFailed);
+  ZEKTREL_FUZZ_CHECK(whole && streamed == *whole);
 }
 
 }  // namespace zektrel::fuzz

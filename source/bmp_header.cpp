@@ -67,7 +67,8 @@ void CheckBmpDeclaredSize(std::span<const std::uint8_t> head, std::int64_t fileS
   // would have the reader take pixel data for colours.
   if (bits <= 8 && colours > 256) {
     throw SourceLoadError("BMP declares " + std::to_string(colours) + " colours for " +
-                          std::to_string(bits) + "-bit pixels, at most 256 can be used");
+                              std::to_string(bits) + "-bit pixels, at most 256 can be used",
+                          SourceLoadError::Cause::Damaged);
   }
 
   // The reader starts on the pixels after the colour table, or further on where the header

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "source/bmp_header.h"
+#include "source/png_header.h"
 #include "source/source_limits.h"
 #include "source/source_picture.h"
 
@@ -102,6 +103,10 @@ QImage ReadBmp(const std::string& path) {
 QImage ReadPng(const std::string& path) {
   QFile file;
   Open(file, path);
+  const QByteArray head = file.peek(kPngHeadBytes);
+  CheckPngDeclaredSize(std::span(reinterpret_cast<const std::uint8_t*>(head.constData()),
+                                 static_cast<std::size_t>(head.size())),
+                       file.size());
   QImage image = ReadWithQt(file, "png");
   if (image.hasAlphaChannel()) LayOverWhite(image);
   return ToBgr(std::move(image));

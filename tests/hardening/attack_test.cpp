@@ -67,7 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
         AttackCase{"BmpRleHugeSizeTinyData", test::BmpRleHugeSizeTinyData, Refused::AtLoad, "lies"},
         AttackCase{"BmpPaletteTooLarge", test::BmpPaletteTooLarge, Refused::AtLoad,
                    "70000 colours"},
-        AttackCase{"BmpOffsetPastTheEnd", test::BmpOffsetPastTheEnd, Refused::AtLoad, "cut short"}),
+        AttackCase{"BmpOffsetPastTheEnd", test::BmpOffsetPastTheEnd, Refused::AtLoad, "cut short"},
+        AttackCase{"PngHugeSizeTinyData", test::PngHugeSizeTinyData, Refused::AtLoad,
+                   "PNG header lies"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<std::uint8_t> Pixels(const RgbView& view) {

@@ -6,6 +6,8 @@
 #include <jpeglib.h>  // needs FILE and size_t declared before it
 // clang-format on
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -90,6 +92,19 @@ void CorruptHuffmanTable(Bytes& bytes, int n) {
   if (deficit != 0) std::abort();
 }
 
+void PutBig32(Bytes& bytes, std::uint32_t value) {
+  for (int i = 3; i >= 0; --i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+void PngChunk(Bytes& png, const char* type, const Bytes& data) {
+  PutBig32(png, static_cast<std::uint32_t>(data.size()));
+  Bytes typed(type, type + 4);
+  typed.insert(typed.end(), data.begin(), data.end());
+  png.insert(png.end(), typed.begin(), typed.end());
+  PutBig32(png,
+           static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
+}
+
 }  // namespace
 
 BadFile JpegHugeSizeTinyData() {
@@ -153,6 +168,28 @@ BadFile BmpOffsetIntoTheHeader() {
   Bytes bytes = MakeBmp(BmpKind::Bits24, false, 136, 96).bytes;
   Put32(bytes, 10, 0);
   return {"offset_zero.bmp", bytes};
+}
+
+BadFile PngHugeSizeTinyData() {
+  Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  Bytes header;
+  PutBig32(header, 16384);
+  PutBig32(header, 16384);
+  header.insert(header.end(), {16, 6, 0, 0, 0});  // 16 bits, RGBA, deflate, no filter change, flat
+  PngChunk(png, "IHDR", header);
+  // Enough bytes that the file could hold 16384 x 16384 pixels of one bit a pixel at deflate's
+  // best.
+  Bytes comment = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+  comment.resize(20000, 'x');
+  PngChunk(png, "tEXt", comment);
+  const Bytes row = {0, 0, 0, 0};
+  Bytes packed(64);
+  uLongf packedSize = packed.size();
+  compress(packed.data(), &packedSize, row.data(), row.size());
+  packed.resize(packedSize);
+  PngChunk(png, "IDAT", packed);
+  PngChunk(png, "IEND", {});
+  return {"huge.png", png};
 }
 
 BadFile TextNamedJpg() {

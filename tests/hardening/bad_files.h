@@ -25,6 +25,7 @@ BadFile BmpPaletteTooLarge();            // 8-bit, 70,000 colours declared
 BadFile BmpPaletteTooSmall();            // 8-bit, 2 colours declared, pixels use up to 255
 BadFile BmpOffsetPastTheEnd();           // pixel offset beyond the end of the file
 BadFile BmpOffsetIntoTheHeader();        // pixel offset 0
+BadFile PngHugeSizeTinyData();  // 16-bit RGBA, 16384 x 16384: 20 kB of comment, 4 bytes of rows
 
 // Plain bad files.
 BadFile TextNamedJpg();

@@ -76,7 +76,7 @@ LevelImage Checkers() {
   return image;
 }
 
-// Everything in the folder and one level below, by relative name.
+// Everything in the folder, at any depth, by relative name.
 std::map<std::string, test::FileState> Snapshot(const std::string& folder) {
   std::map<std::string, test::FileState> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
@@ -115,7 +115,7 @@ class FailingDisk : public testing::TestWithParam<std::tuple<Situation, FrontEnd
         break;
       case Situation::FileCannotBeReplaced:
         scratch_.Write("disk/picture.zkt", {old.begin(), old.end()});
-        disk_->MakeImmutable(target_);
+        if (!disk_->MakeImmutable(target_)) GTEST_SKIP() << "no immutable files on tmpfs here";
         break;
     }
     before_ = Snapshot(folder_);

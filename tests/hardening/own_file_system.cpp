@@ -76,9 +76,10 @@ void OwnFileSystem::Fill() {
   }
 }
 
-void OwnFileSystem::MakeImmutable(const std::string& path) {
-  if (!SetImmutable(path, true)) Fail("make " + path + " immutable");
+bool OwnFileSystem::MakeImmutable(const std::string& path) {
+  if (!SetImmutable(path, true)) return false;
   immutable_ = path;
+  return true;
 }
 
 }  // namespace zektrel::test

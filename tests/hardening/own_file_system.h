@@ -22,8 +22,9 @@ class OwnFileSystem {
   void MakeReadOnly();
   // Takes all the space that is left.
   void Fill();
-  // Marks a file in it immutable: it can be read, but not replaced, renamed or removed.
-  void MakeImmutable(const std::string& path);
+  // Marks a file in it immutable: it can be read, but not replaced, renamed or removed. False
+  // where the kernel's tmpfs has no such flag (before Linux 6.0).
+  bool MakeImmutable(const std::string& path);
 
  private:
   std::string folder_;
