@@ -83,43 +83,22 @@ struct JpegOptions {
   int restartRows = 0;
 };
 
-// A libjpeg encoder for the variants the fixtures' writer does not make.
+// The variants the fixtures' writer does not make.
 Bytes EncodeJpeg(int width, int height, const JpegOptions& options) {
-  const int components = options.gray ? 1 : 3;
   const Bytes samples = test::TestCard(
       options.gray ? test::JpegKind::Gray : test::JpegKind::Baseline420, width, height);
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* out = nullptr;
-  unsigned long outSize = 0;
-  jpeg_mem_dest(&cinfo, &out, &outSize);
-  cinfo.image_width = static_cast<JDIMENSION>(width);
-  cinfo.image_height = static_cast<JDIMENSION>(height);
-  cinfo.input_components = components;
-  cinfo.in_color_space = options.gray ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 75, TRUE);
-  if (options.progressive) jpeg_simple_progression(&cinfo);
-  cinfo.arith_code = options.arithmetic ? TRUE : FALSE;
-  cinfo.optimize_coding = options.optimize ? TRUE : FALSE;
-  cinfo.restart_in_rows = options.restartRows;
-  if (options.fullChroma && !options.gray) {
-    cinfo.comp_info[0].h_samp_factor = 1;
-    cinfo.comp_info[0].v_samp_factor = 1;
-  }
-  jpeg_start_compress(&cinfo, TRUE);
-  const std::size_t stride = static_cast<std::size_t>(width) * components;
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(samples.data() + cinfo.next_scanline * stride);
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  Bytes bytes(out, out + outSize);
-  std::free(out);
-  return bytes;
+  return test::EncodeJpegAs(width, height, options.gray ? 1 : 3, samples,
+                            [&](jpeg_compress_struct& cinfo) {
+                              jpeg_set_quality(&cinfo, 75, TRUE);
+                              if (options.progressive) jpeg_simple_progression(&cinfo);
+                              cinfo.arith_code = options.arithmetic ? TRUE : FALSE;
+                              cinfo.optimize_coding = options.optimize ? TRUE : FALSE;
+                              cinfo.restart_in_rows = options.restartRows;
+                              if (options.fullChroma && !options.gray) {
+                                cinfo.comp_info[0].h_samp_factor = 1;
+                                cinfo.comp_info[0].v_samp_factor = 1;
+                              }
+                            });
 }
 
 void JpegSeeds(const fs::path& dir) {

@@ -47,32 +47,11 @@ Bytes ProgressiveByEveryBit(int width, int height, int topBit) {
       }
     }
   }
-  const Bytes samples = TestCard(JpegKind::Baseline444, width, height);
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* out = nullptr;
-  unsigned long outSize = 0;
-  jpeg_mem_dest(&cinfo, &out, &outSize);
-  cinfo.image_width = static_cast<JDIMENSION>(width);
-  cinfo.image_height = static_cast<JDIMENSION>(height);
-  cinfo.input_components = kComponents;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  cinfo.scan_info = script.data();
-  cinfo.num_scans = static_cast<int>(script.size());
-  jpeg_start_compress(&cinfo, TRUE);
-  const std::size_t stride = static_cast<std::size_t>(width) * kComponents;
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(samples.data() + cinfo.next_scanline * stride);
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  Bytes bytes(out, out + outSize);
-  std::free(out);
-  return bytes;
+  return EncodeJpegAs(width, height, kComponents, TestCard(JpegKind::Baseline444, width, height),
+                      [&](jpeg_compress_struct& cinfo) {
+                        cinfo.scan_info = script.data();
+                        cinfo.num_scans = static_cast<int>(script.size());
+                      });
 }
 
 // Three codes of length 1 where only two exist, the table's other lengths shortened to keep its

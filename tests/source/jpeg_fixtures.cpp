@@ -29,9 +29,9 @@ int SamplesPerPixel(JpegKind kind) {
   }
 }
 
-std::vector<std::uint8_t> EncodeJpeg(JpegKind kind, int width, int height,
-                                     const std::vector<std::uint8_t>& samples) {
-  const int components = SamplesPerPixel(kind);
+std::vector<std::uint8_t> EncodeJpegAs(int width, int height, int components,
+                                       const std::vector<std::uint8_t>& samples,
+                                       const std::function<void(jpeg_compress_struct&)>& adjust) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr err;
   cinfo.err = jpeg_std_error(&err);
@@ -44,24 +44,7 @@ std::vector<std::uint8_t> EncodeJpeg(JpegKind kind, int width, int height,
   cinfo.input_components = components;
   cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
   jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 90, TRUE);
-  switch (kind) {
-    case JpegKind::Baseline444:
-      cinfo.comp_info[0].h_samp_factor = 1;
-      cinfo.comp_info[0].v_samp_factor = 1;
-      break;
-    case JpegKind::Progressive:
-      jpeg_simple_progression(&cinfo);
-      break;
-    case JpegKind::Cmyk:
-      cinfo.write_Adobe_marker = FALSE;
-      break;
-    case JpegKind::Ycck:
-      jpeg_set_colorspace(&cinfo, JCS_YCCK);
-      break;
-    default:
-      break;
-  }
+  adjust(cinfo);
   jpeg_start_compress(&cinfo, TRUE);
   const std::size_t stride = static_cast<std::size_t>(width) * components;
   while (cinfo.next_scanline < cinfo.image_height) {
@@ -73,6 +56,31 @@ std::vector<std::uint8_t> EncodeJpeg(JpegKind kind, int width, int height,
   std::vector<std::uint8_t> bytes(out, out + outSize);
   std::free(out);
   return bytes;
+}
+
+std::vector<std::uint8_t> EncodeJpeg(JpegKind kind, int width, int height,
+                                     const std::vector<std::uint8_t>& samples) {
+  return EncodeJpegAs(width, height, SamplesPerPixel(kind), samples,
+                      [kind](jpeg_compress_struct& cinfo) {
+                        jpeg_set_quality(&cinfo, 90, TRUE);
+                        switch (kind) {
+                          case JpegKind::Baseline444:
+                            cinfo.comp_info[0].h_samp_factor = 1;
+                            cinfo.comp_info[0].v_samp_factor = 1;
+                            break;
+                          case JpegKind::Progressive:
+                            jpeg_simple_progression(&cinfo);
+                            break;
+                          case JpegKind::Cmyk:
+                            cinfo.write_Adobe_marker = FALSE;
+                            break;
+                          case JpegKind::Ycck:
+                            jpeg_set_colorspace(&cinfo, JCS_YCCK);
+                            break;
+                          default:
+                            break;
+                        }
+                      });
 }
 
 std::vector<std::uint8_t> TestCard(JpegKind kind, int width, int height) {

@@ -2,11 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "source/jpeg_decoder.h"
+
+struct jpeg_compress_struct;
 
 namespace zektrel::test {
 
@@ -16,6 +19,12 @@ inline void PrintTo(JpegKind kind, std::ostream* os) { *os << JpegKindName(kind)
 
 // Encodes `samples` (interleaved: 1 gray, 3 RGB or 4 CMYK bytes a pixel, as the kind needs) with
 // libjpeg at quality 90. AdobeCmyk and Ycck carry Adobe's marker, Cmyk none.
+// The encoder behind EncodeJpeg, for the variants it does not make: `adjust` sets what it needs
+// on the compressor after libjpeg's defaults. `components` is 1 (gray), 3 (RGB) or 4 (CMYK).
+std::vector<std::uint8_t> EncodeJpegAs(int width, int height, int components,
+                                       const std::vector<std::uint8_t>& samples,
+                                       const std::function<void(jpeg_compress_struct&)>& adjust);
+
 std::vector<std::uint8_t> EncodeJpeg(JpegKind kind, int width, int height,
                                      const std::vector<std::uint8_t>& samples);
 
