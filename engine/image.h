@@ -17,6 +17,7 @@ class RgbView {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
+  std::ptrdiff_t Stride() const { return stride_; }  // bytes from one row to the next
   // A row outside 0 .. Height() - 1 throws std::out_of_range: a read past the edge is a fault,
   // never silently clamped.
   const std::uint8_t* Row(int y) const;

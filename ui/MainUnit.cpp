@@ -305,24 +305,13 @@ void TMainForm::SizeSourceView(int width, int height) {
 }
 
 void TMainForm::PaintSourceView(const RgbView& pixels) {
-  const int width = pixels.Width();
-  const int height = pixels.Height();
-  if (width <= 0 || height <= 0) {
+  if (pixels.Width() <= 0 || pixels.Height() <= 0) {
     SceImege_->Clear();
     return;
   }
-  const std::uint8_t* first = pixels.Row(0);
-  const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(width) * 3;
-  const std::ptrdiff_t stride = height > 1 ? pixels.Row(1) - first : rowBytes;
-  if (stride >= rowBytes) {
-    // Shown where the pixels lie: the workspace keeps them until the next SizeSourceView.
-    SceImege_->SetImage(QImage(first, width, height, stride, QImage::Format_BGR888));
-    return;
-  }
-  // Rows that run backwards or overlap cannot be wrapped; copy them once.
-  QImage copy(width, height, QImage::Format_BGR888);
-  for (int y = 0; y < height; ++y) std::memcpy(copy.scanLine(y), pixels.Row(y), rowBytes);
-  SceImege_->SetImage(copy);
+  // Shown where the pixels lie: the workspace keeps them until the next SizeSourceView.
+  SceImege_->SetImage(QImage(pixels.Row(0), pixels.Width(), pixels.Height(), pixels.Stride(),
+                             QImage::Format_BGR888));
 }
 
 void TMainForm::ShowPreviews(const LevelImage& converted, const BigView& bigView) {
