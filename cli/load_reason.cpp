@@ -1,35 +1,27 @@
 #include "cli/load_reason.h"
 
-#include <filesystem>
-
 namespace zektrel {
 
 namespace {
 
-// The kind the loader reads a file as, chosen by its extension alone; empty for no picture.
-std::string PictureKind(const std::string& input) {
-  std::string extension = std::filesystem::path(input).extension().string();
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
+std::string KindName(SourceKind kind) {
+  switch (kind) {
+    case SourceKind::Jpeg:
+      return "JPEG";
+    case SourceKind::Bmp:
+      return "BMP";
+    case SourceKind::Png:
+      return "PNG";
+    case SourceKind::None:
+      break;
   }
-  if (extension == ".jpg" || extension == ".jpeg") {
-    return "JPEG";
-  }
-  if (extension == ".bmp") {
-    return "BMP";
-  }
-  if (extension == ".png") {
-    return "PNG";
-  }
-  return "";
+  return "picture";
 }
 
 }  // namespace
 
 std::optional<std::string> NameReason(const std::string& input) {
-  if (PictureKind(input).empty()) {
+  if (SourceKindOf(input) == SourceKind::None) {
     return "not a picture (.jpg, .jpeg, .bmp or .png)";
   }
   return std::nullopt;
@@ -46,7 +38,7 @@ std::string LoadReason(const std::string& input, const SourceLoadError& error) {
     case SourceLoadError::Cause::Rejected:
       break;
   }
-  return "not a " + PictureKind(input);
+  return "not a " + KindName(SourceKindOf(input));
 }
 
 }  // namespace zektrel

@@ -22,17 +22,6 @@ SourcePicture::~SourcePicture() = default;
 
 namespace {
 
-// The extension with its dot, ASCII letters lowered: "photo.Jpeg" gives ".jpeg".
-std::string LowerExtension(const std::string& path) {
-  const std::string name = std::filesystem::path(path).filename().string();
-  const std::size_t dot = name.rfind('.');
-  std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
-  std::transform(extension.begin(), extension.end(), extension.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return extension;
-}
-
 void LoadJpeg(const std::string& path, SourcePicture::Impl& picture) {
   FileBytes bytes = ReadFileBytes(path);
   picture.jpegBytes = std::move(bytes.data);
@@ -44,20 +33,36 @@ void LoadJpeg(const std::string& path, SourcePicture::Impl& picture) {
 
 }  // namespace
 
+SourceKind SourceKindOf(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  const std::size_t dot = name.rfind('.');
+  std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+  std::transform(extension.begin(), extension.end(), extension.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  if (extension == ".jpg" || extension == ".jpeg") return SourceKind::Jpeg;
+  if (extension == ".bmp") return SourceKind::Bmp;
+  if (extension == ".png") return SourceKind::Png;
+  return SourceKind::None;
+}
+
 SourcePicture LoadSource(const std::string& path) {
   auto picture = std::make_unique<SourcePicture::Impl>();
-  const std::string extension = LowerExtension(path);
   try {
-    if (extension == ".jpg" || extension == ".jpeg") {
-      LoadJpeg(path, *picture);
-    } else if (extension == ".bmp") {
-      picture->kind = SourcePicture::Impl::Kind::Bitmap;
-      picture->bitmap = ReadBmp(path);
-    } else if (extension == ".png") {
-      picture->kind = SourcePicture::Impl::Kind::Bitmap;
-      picture->bitmap = ReadPng(path);
-    } else {
-      throw SourceLoadError("not a .jpg, .jpeg, .bmp or .png file");
+    switch (SourceKindOf(path)) {
+      case SourceKind::Jpeg:
+        LoadJpeg(path, *picture);
+        break;
+      case SourceKind::Bmp:
+        picture->kind = SourcePicture::Impl::Kind::Bitmap;
+        picture->bitmap = ReadBmp(path);
+        break;
+      case SourceKind::Png:
+        picture->kind = SourcePicture::Impl::Kind::Bitmap;
+        picture->bitmap = ReadPng(path);
+        break;
+      case SourceKind::None:
+        throw SourceLoadError("not a .jpg, .jpeg, .bmp or .png file");
     }
   } catch (const SourceLoadError& e) {
     throw SourceLoadError(path + ": " + e.what(), e.cause());

@@ -45,8 +45,13 @@ class SourcePicture {
   std::unique_ptr<Impl> impl_;
 };
 
-// Loads by extension alone, without regard to ASCII case: ".jpg", ".jpeg", ".bmp", ".png".
-// Throws SourceLoadError.
+enum class SourceKind { None, Jpeg, Bmp, Png };
+
+// The kind a file is loaded as, by its name's extension alone, without regard to ASCII case:
+// ".jpg" and ".jpeg", ".bmp", ".png"; None for any other name.
+SourceKind SourceKindOf(const std::string& path);
+
+// Loads by extension alone (SourceKindOf). Throws SourceLoadError.
 SourcePicture LoadSource(const std::string& path);
 
 int SourceWidth(const SourcePicture& picture);

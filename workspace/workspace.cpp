@@ -1,7 +1,6 @@
 #include "workspace/workspace.h"
 
 #include <algorithm>
-#include <array>
 #include <exception>
 #include <stdexcept>
 #include <string_view>
@@ -21,15 +20,11 @@ class NoPictureError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-constexpr std::array<std::string_view, 4> kSourceExtensions = {".jpeg", ".jpg", ".bmp", ".png"};
 constexpr std::string_view kDataExtension = ".zkt";
 
-bool IsSourcePicture(std::string_view path) {
-  return std::any_of(kSourceExtensions.begin(), kSourceExtensions.end(),
-                     [path](std::string_view extension) { return HasExtension(path, extension); });
-}
+bool IsSourcePicture(const std::string& path) { return SourceKindOf(path) != SourceKind::None; }
 
-bool IsAccepted(std::string_view path) {
+bool IsAccepted(const std::string& path) {
   return IsSourcePicture(path) || HasExtension(path, kDataExtension);
 }
 
