@@ -39,7 +39,7 @@ void BM_ConvertImage(benchmark::State& state) {
 BENCHMARK(BM_ConvertImage)
     ->ArgNames({"gray", "levels", "brightness"})
     ->ArgsProduct({{0, 1}, {0, 1, 2}, {100}})
-    ->ArgsProduct({{0, 1}, {0}, {150}})
+    ->ArgsProduct({{0, 1}, {0}, {150, 110}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_DecodeJpegFloat(benchmark::State& state) {

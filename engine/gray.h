@@ -1,11 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 namespace zektrel {
 
-// Gray values of a row of BGR pixels, equal for every pixel to the extended formulas of Steps.
+// Gray values of BGR pixels, equal for every pixel to the extended formulas of Steps.
 // The exact value of a formula is a fraction; its extended evaluation can fall on the other side
 // of a whole number only where the exact value is itself whole, so only those pixels need the
 // extended steps. A gray pixel (B = G = R = g) gives exactly g under both formulas.
@@ -20,25 +21,6 @@ inline std::uint8_t LuminanceGray(const std::uint8_t* bgr) {
     return static_cast<std::uint8_t>(Steps::Luminance(bgr[0], bgr[1], bgr[2]));
   }
   return static_cast<std::uint8_t>(whole);
-}
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-// Eight pixels at a time with AVX2 where the processor has it; the same results as
-// LuminanceGray. `bgr` must be readable for 8 bytes past the last whole group of eight.
-template <class Steps>
-__attribute__((target("avx2"))) int LuminanceRowAvx2(const std::uint8_t* bgr, int count,
-                                                     std::uint8_t* gray);
-#define ZEKTREL_HAS_AVX2_ROWS 1
-#endif
-
-template <class Steps>
-void LuminanceRow(const std::uint8_t* bgr, int count, std::uint8_t* gray) {
-  int done = 0;
-#ifdef ZEKTREL_HAS_AVX2_ROWS
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) done = LuminanceRowAvx2<Steps>(bgr, count, gray);
-#endif
-  for (int x = done; x < count; ++x) gray[x] = LuminanceGray<Steps>(bgr + 3 * x);
 }
 
 // A third of all pixels have a whole channel mean, too many to evaluate one by one: a table of
@@ -83,26 +65,68 @@ inline std::uint8_t MeanGray(const std::uint8_t* bgr, const MeanCorrections<Step
       whole - corrections.At(MeanCorrections<Steps>::Index(bgr[0], bgr[1], bgr[2])));
 }
 
-#ifdef ZEKTREL_HAS_AVX2_ROWS
+// The two gray methods as kernels for the row functions below.
 template <class Steps>
-__attribute__((target("avx2"))) int MeanRowAvx2(const std::uint8_t* bgr, int count,
-                                                std::uint8_t* gray,
-                                                const MeanCorrections<Steps>& corrections);
+struct LuminanceKernel {
+  std::uint8_t One(const std::uint8_t* bgr) const { return LuminanceGray<Steps>(bgr); }
+};
+template <class Steps>
+struct MeanKernel {
+  const MeanCorrections<Steps>& corrections = MeanCorrections<Steps>::Get();
+  std::uint8_t One(const std::uint8_t* bgr) const { return MeanGray<Steps>(bgr, corrections); }
+};
+
+// A pixel's sample in whole units: min(gray x multiplier, cap).
+struct SampleUnits {
+  int multiplier = 1;
+  int cap = 255;
+  std::uint32_t Of(int gray) const {
+    return static_cast<std::uint32_t>(std::min(gray * multiplier, cap));
+  }
+};
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The same rows eight pixels at a time where the processor has AVX2 (engine/gray_avx2.h);
+// they return how many leading pixels they did.
+#define ZEKTREL_AVX2 __attribute__((target("avx2")))
+template <class Kernel>
+ZEKTREL_AVX2 int GrayRowAvx2(const Kernel& kernel, const std::uint8_t* bgr, int count,
+                             std::uint8_t* gray);
+template <class Kernel>
+ZEKTREL_AVX2 int AddUnitsRowAvx2(const Kernel& kernel, const std::uint8_t* bgr, int count,
+                                 SampleUnits units, std::uint32_t* totals);
+#define ZEKTREL_HAS_AVX2_ROWS 1
+inline bool HasAvx2Rows() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
 #endif
 
-template <class Steps>
-void MeanRow(const std::uint8_t* bgr, int count, std::uint8_t* gray) {
-  const MeanCorrections<Steps>& corrections = MeanCorrections<Steps>::Get();
+// gray[x] = the gray value of pixel x.
+template <class Kernel>
+void GrayRow(const Kernel& kernel, const std::uint8_t* bgr, int count, std::uint8_t* gray) {
   int done = 0;
 #ifdef ZEKTREL_HAS_AVX2_ROWS
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) done = MeanRowAvx2<Steps>(bgr, count, gray, corrections);
+  if (HasAvx2Rows()) done = GrayRowAvx2(kernel, bgr, count, gray);
 #endif
-  for (int x = done; x < count; ++x) gray[x] = MeanGray<Steps>(bgr + 3 * x, corrections);
+  for (int x = done; x < count; ++x) gray[x] = kernel.One(bgr + 3 * x);
+}
+
+// totals[x] += the units of pixel x's gray value: the column sums of a band without a byte row
+// in between.
+template <class Kernel>
+void AddUnitsRow(const Kernel& kernel, const std::uint8_t* bgr, int count, SampleUnits units,
+                 std::uint32_t* totals) {
+  int done = 0;
+#ifdef ZEKTREL_HAS_AVX2_ROWS
+  if (HasAvx2Rows()) done = AddUnitsRowAvx2(kernel, bgr, count, units, totals);
+#endif
+  for (int x = done; x < count; ++x) totals[x] += units.Of(kernel.One(bgr + 3 * x));
 }
 
 }  // namespace zektrel
 
 #ifdef ZEKTREL_HAS_AVX2_ROWS
 #include "engine/gray_avx2.h"
+#undef ZEKTREL_AVX2
 #endif

@@ -2,35 +2,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <vector>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include "engine/convert.h"
 #include "engine/gray.h"
 #include "engine/sample_sum.h"
 
 namespace zektrel {
-
-inline std::uint32_t SumBytes(const std::uint8_t* bytes, int count) {
-  std::uint32_t total = 0;
-  int i = 0;
-#ifdef __SSE2__
-  __m128i sums = _mm_setzero_si128();
-  for (; i + 16 <= count; i += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    sums = _mm_add_epi64(sums, _mm_sad_epu8(chunk, _mm_setzero_si128()));
-  }
-  total = static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums) +
-                                     _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
-#endif
-  for (; i < count; ++i) total += bytes[i];
-  return total;
-}
 
 // The first pass of the conversion: chooses the window of the source that maps onto 128 x 88,
 // averages each output pixel's block of the window to one gray value with the brightness
@@ -64,13 +44,15 @@ class BasicReduction {
   std::array<int, LevelImage::kHeight + 1> rowStart_{};
   std::array<int, LevelImage::kWidth + 1> colStart_{};
   std::array<double, 256> sample_{};  // v for each gray value: brightness applied, capped at 255
-  // At brightness 0, 100 and 200 every v is whole, so the sums are exact integers in any order.
-  bool wholeSamples_ = false;
-  std::array<std::uint8_t, 256> wholeSample_{};  // the same v, when they are all whole
-  bool identitySamples_ = false;                 // v = g: brightness 100
   std::array<double, LevelImage::kWidth> sum_{};
-  std::array<std::int64_t, LevelImage::kWidth> wholeSum_{};
-  std::vector<std::uint8_t> grayRow_;  // the window's part of the current row
+  // At a brightness that is a multiple of 25 the factor is a multiple of 1/4, so every v is a
+  // whole number of units of 1/unitsPerSample_ and each column's sum is an exact binary64 value
+  // in any order: whole units, summed per source column as the rows come.
+  bool unitSamples_ = false;
+  SampleUnits units_;
+  int unitsPerSample_ = 1;
+  std::vector<std::uint32_t> columnUnits_;  // 32 bits: a band would need 4 M rows to overflow
+  std::vector<std::uint8_t> grayRow_;       // the window's part of the current row
   int outputRow_ = 0;
   int rowsLeftInBand_ = 0;
   GrayRange range_;
@@ -108,15 +90,17 @@ BasicReduction<Steps>::BasicReduction(int width, int height, const ConversionSet
 
   const double factor = settings.brightness / 100.0;
   for (int g = 0; g < 256; ++g) sample_[g] = std::min(g * factor, 255.0);
-  wholeSamples_ =
-      std::all_of(sample_.begin(), sample_.end(), [](double v) { return std::floor(v) == v; });
-  identitySamples_ = true;
-  for (int g = 0; g < 256; ++g) {
-    wholeSample_[g] = static_cast<std::uint8_t>(sample_[g]);
-    identitySamples_ = identitySamples_ && sample_[g] == g;
+  unitSamples_ = settings.brightness % 25 == 0;
+  if (unitSamples_) {
+    // factor = quarters / 4 = multiplier / unitsPerSample_ in lowest terms
+    const int quarters = settings.brightness / 25;
+    const int common = std::gcd(quarters, 4);
+    unitsPerSample_ = 4 / common;
+    units_ = {quarters / common, 255 * unitsPerSample_};
+    columnUnits_.assign(static_cast<std::size_t>(colStart_.back()), 0);
   }
   rowsLeftInBand_ = rowStart_[1] - rowStart_[0];
-  grayRow_.resize(static_cast<std::size_t>(colStart_.back()));
+  if (!unitSamples_) grayRow_.resize(static_cast<std::size_t>(colStart_.back()));
 }
 
 template <class Steps>
@@ -124,20 +108,18 @@ void BasicReduction<Steps>::AddRow(const std::uint8_t* bgr) {
   // colStart_[0] is 0: the window's first column is x0_.
   const std::uint8_t* window = bgr + 3 * static_cast<std::ptrdiff_t>(x0_);
   const int width = colStart_.back();
-  if (grayMethod_ == GrayMethod::Luminance) {
-    LuminanceRow<Steps>(window, width, grayRow_.data());
-  } else {
-    MeanRow<Steps>(window, width, grayRow_.data());
-  }
-  if (wholeSamples_ && !identitySamples_) {
-    for (std::uint8_t& g : grayRow_) g = wholeSample_[g];
-  }
-  if (wholeSamples_) {
-    for (int j = 0; j < LevelImage::kWidth; ++j) {
-      wholeSum_[j] += SumBytes(&grayRow_[colStart_[j]], colStart_[j + 1] - colStart_[j]);
+  const auto add = [&](const auto& kernel) {
+    if (unitSamples_) {
+      AddUnitsRow(kernel, window, width, units_, columnUnits_.data());
+    } else {
+      GrayRow(kernel, window, width, grayRow_.data());
+      AddSamples();
     }
+  };
+  if (grayMethod_ == GrayMethod::Luminance) {
+    add(LuminanceKernel<Steps>{});
   } else {
-    AddSamples();
+    add(MeanKernel<Steps>{});
   }
   if (--rowsLeftInBand_ == 0) FinishOutputRow();
 }
@@ -178,7 +160,12 @@ void BasicReduction<Steps>::FinishOutputRow() {
   const int bandRows = rowStart_[i + 1] - rowStart_[i];
   for (int j = 0; j < LevelImage::kWidth; ++j) {
     const int count = bandRows * (colStart_[j + 1] - colStart_[j]);
-    const double sum = wholeSamples_ ? static_cast<double>(wholeSum_[j]) : sum_[j];
+    double sum = sum_[j];
+    if (unitSamples_) {
+      const auto first = columnUnits_.begin() + colStart_[j];
+      const auto last = columnUnits_.begin() + colStart_[j + 1];
+      sum = static_cast<double>(std::accumulate(first, last, std::uint64_t{0})) / unitsPerSample_;
+    }
     const int t = Steps::RoundedAverage(sum, count);
     range_.min = std::min<double>(range_.min, t);
     range_.max = std::max<double>(range_.max, t);
@@ -187,7 +174,7 @@ void BasicReduction<Steps>::FinishOutputRow() {
                 static_cast<std::uint8_t>(levelMethod_ == LevelMethod::Dither ? t : 85 * (t / 64)));
   }
   sum_.fill(0.0);
-  wholeSum_.fill(0);
+  std::fill(columnUnits_.begin(), columnUnits_.end(), 0);
   if (++outputRow_ < LevelImage::kHeight) {
     rowsLeftInBand_ = rowStart_[outputRow_ + 1] - rowStart_[outputRow_];
   }

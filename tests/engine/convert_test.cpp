@@ -344,7 +344,8 @@ TEST(ConvertImage, AveragesEqualThePlainDefinitionOnRandomPictures) {
     settings.anchor = Anchor::TopLeft;
     settings.grayMethod = static_cast<GrayMethod>(n % 2);
     settings.levelMethod = LevelMethod::Dither;
-    settings.brightness = n < 3 ? 100 * n : static_cast<int>(random() % 201);
+    // Every brightness whose samples sum in whole units, then any.
+    settings.brightness = n < 9 ? 25 * n : static_cast<int>(random() % 201);
     SCOPED_TRACE(testing::Message()
                  << width << " x " << height << " brightness " << settings.brightness);
     LevelImage averages;

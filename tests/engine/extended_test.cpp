@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -23,8 +24,8 @@ void ExpectNumericExamples() {
     EXPECT_EQ(S::Luminance(g, g, g), g);
     EXPECT_EQ(S::Mean(g, g, g), g);
   }
-  EXPECT_EQ(S::RoundedAverage(201.0, 2), 101);    // half up
-  EXPECT_EQ(S::RoundedAverage(455.0, 2), 228);    // 227.5
+  EXPECT_EQ(S::RoundedAverage(201.0, 2), 101);      // half up
+  EXPECT_EQ(S::RoundedAverage(455.0, 2), 228);      // 227.5
   EXPECT_EQ(S::MaxMinLevel(255, 100.0, 200.0), 5);  // 155 / 26, capped later
   EXPECT_EQ(S::MaxMinLevel(85, 100.0, 200.0), 0);   // -15 / 26 truncates towards zero
   EXPECT_EQ(S::MaxMinLevel(0, 60.0, 255.0), -1);
@@ -37,6 +38,8 @@ TEST(ExtendedSteps, NumericExamplesInSoftware) { ExpectNumericExamples<Soft>(); 
 // The fast gray rows agree with the extended formulas for every possible pixel.
 TEST(GrayValue, FastRowsEqualExtendedFormulasForEveryPixel) {
   std::vector<std::uint8_t> row(3 * 256), luminance(256), mean(256);
+  std::vector<std::uint32_t> luminanceUnits(256), meanUnits(256);
+  const SampleUnits units{3, 510};  // brightness 150 in half units
   int luminanceWhole = 0;
   for (int b = 0; b < 256; ++b) {
     for (int g = 0; g < 256; ++g) {
@@ -45,14 +48,21 @@ TEST(GrayValue, FastRowsEqualExtendedFormulasForEveryPixel) {
         row[3 * r + 1] = static_cast<std::uint8_t>(g);
         row[3 * r + 2] = static_cast<std::uint8_t>(r);
       }
-      LuminanceRow<Steps>(row.data(), 256, luminance.data());
-      MeanRow<Steps>(row.data(), 256, mean.data());
+      GrayRow(LuminanceKernel<Steps>{}, row.data(), 256, luminance.data());
+      GrayRow(MeanKernel<Steps>{}, row.data(), 256, mean.data());
+      // The same values added to column totals, starting from 1 to show they are added.
+      std::fill(luminanceUnits.begin(), luminanceUnits.end(), 1);
+      std::fill(meanUnits.begin(), meanUnits.end(), 1);
+      AddUnitsRow(LuminanceKernel<Steps>{}, row.data(), 256, units, luminanceUnits.data());
+      AddUnitsRow(MeanKernel<Steps>{}, row.data(), 256, units, meanUnits.data());
       for (int r = 0; r < 256; ++r) {
         // Both the vector rows and the one-pixel forms they fall back on.
         const int oneLuminance = LuminanceGray<Steps>(&row[3 * r]);
         const int oneMean = MeanGray<Steps>(&row[3 * r], MeanCorrections<Steps>::Get());
         if (luminance[r] != Steps::Luminance(b, g, r) || mean[r] != Steps::Mean(b, g, r) ||
-            oneLuminance != luminance[r] || oneMean != mean[r]) {
+            oneLuminance != luminance[r] || oneMean != mean[r] ||
+            luminanceUnits[r] != 1 + units.Of(luminance[r]) ||
+            meanUnits[r] != 1 + units.Of(mean[r])) {
           FAIL() << "pixel (" << b << ", " << g << ", " << r << ")";
         }
         const int weighted = 114 * b + 587 * g + 299 * r;
