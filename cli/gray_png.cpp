@@ -1,28 +1,30 @@
 #include "cli/gray_png.h"
 
-#include <QImage>
-#include <QSaveFile>
-#include <QString>
 #include <cstdint>
+#include <new>
 #include <string>
+#include <vector>
+
+#include "source/qt_image.h"
 
 namespace zektrel {
 
 void WriteGrayPng(const std::string& path, const LevelImage& image, int scale) {
-  QImage png(LevelImage::kWidth * scale, LevelImage::kHeight * scale, QImage::Format_Grayscale8);
-  if (png.isNull()) {
+  const int width = LevelImage::kWidth * scale;
+  const int height = LevelImage::kHeight * scale;
+  std::vector<std::uint8_t> gray;
+  try {
+    gray.resize(static_cast<std::size_t>(width) * height);
+  } catch (const std::bad_alloc&) {
     throw PngWriteError("no memory for a preview of scale " + std::to_string(scale));
   }
-  for (int y = 0; y < png.height(); ++y) {
+  for (int y = 0; y < height; ++y) {
     const std::uint8_t* levels = image.Row(y / scale);
-    std::uint8_t* row = png.scanLine(y);
-    for (int x = 0; x < png.width(); ++x) {
-      row[x] = levels[x / scale];
-    }
+    std::uint8_t* row = &gray[static_cast<std::size_t>(y) * width];
+    for (int x = 0; x < width; ++x) row[x] = levels[x / scale];
   }
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly) || !png.save(&file, "PNG") || !file.commit()) {
-    throw PngWriteError(file.errorString().toStdString());
+  if (const std::string failure = SaveGrayPng(path, gray.data(), width, height); !failure.empty()) {
+    throw PngWriteError(failure);
   }
 }
 

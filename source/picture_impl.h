@@ -1,12 +1,12 @@
 #pragma once
 
 // What a SourcePicture holds; for the source module's own files.
-#include <QImage>
 #include <cstdint>
 #include <span>
 
 #include "source/jpeg_decoder.h"
 #include "source/pixel_memory.h"
+#include "source/qt_image.h"
 #include "source/source_picture.h"
 
 namespace zektrel {
@@ -23,8 +23,8 @@ struct SourcePicture::Impl {
   JpegBitmap jpeg;
   JpegMessages messages;
 
-  // BMP and PNG: Qt's bitmap, already in BGR888.
-  QImage bitmap;
+  // BMP and PNG: Qt's bitmap, already in BGR.
+  QtBitmap bitmap;
 
   std::span<const std::uint8_t> Bytes() const { return {jpegBytes.get(), jpegSize}; }
 };

@@ -1,6 +1,5 @@
 #include "source/source_picture.h"
 
-#include <QImage>
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -8,10 +7,13 @@
 #include <span>
 #include <utility>
 
+#include "source/bmp_header.h"
+#include "source/file_bytes.h"
 #include "source/jpeg_decoder.h"
 #include "source/picture_impl.h"
 #include "source/pixel_memory.h"
-#include "source/qt_reader.h"
+#include "source/png_header.h"
+#include "source/qt_image.h"
 
 namespace zektrel {
 
@@ -29,6 +31,18 @@ void LoadJpeg(const std::string& path, SourcePicture::Impl& picture) {
   // An empty file is not parsed: it is a picture of 0 x 0 pixels.
   if (picture.jpegSize == 0) return;
   picture.header = ReadJpegHeader(picture.Bytes(), picture.messages);
+}
+
+// The declared size is checked against the file before Qt sees it.
+void LoadBitmap(const std::string& path, bool png, SourcePicture::Impl& picture) {
+  const FileHead head = ReadFileHead(path, png ? kPngHeadBytes : kBmpHeadBytes);
+  if (png) {
+    CheckPngDeclaredSize(head.bytes, head.fileSize);
+  } else {
+    CheckBmpDeclaredSize(head.bytes, head.fileSize);
+  }
+  picture.kind = SourcePicture::Impl::Kind::Bitmap;
+  picture.bitmap = ReadQtBitmap(path, png);
 }
 
 }  // namespace
@@ -54,12 +68,10 @@ SourcePicture LoadSource(const std::string& path) {
         LoadJpeg(path, *picture);
         break;
       case SourceKind::Bmp:
-        picture->kind = SourcePicture::Impl::Kind::Bitmap;
-        picture->bitmap = ReadBmp(path);
+        LoadBitmap(path, false, *picture);
         break;
       case SourceKind::Png:
-        picture->kind = SourcePicture::Impl::Kind::Bitmap;
-        picture->bitmap = ReadPng(path);
+        LoadBitmap(path, true, *picture);
         break;
       case SourceKind::None:
         throw SourceLoadError("not a .jpg, .jpeg, .bmp or .png file");
@@ -75,21 +87,20 @@ SourcePicture LoadSource(const std::string& path) {
 
 int SourceWidth(const SourcePicture& picture) {
   const SourcePicture::Impl& p = picture.impl();
-  if (p.kind == SourcePicture::Impl::Kind::Bitmap) return p.bitmap.width();
+  if (p.kind == SourcePicture::Impl::Kind::Bitmap) return p.bitmap.width;
   return p.decoded ? p.jpeg.width : p.header.width;
 }
 
 int SourceHeight(const SourcePicture& picture) {
   const SourcePicture::Impl& p = picture.impl();
-  if (p.kind == SourcePicture::Impl::Kind::Bitmap) return p.bitmap.height();
+  if (p.kind == SourcePicture::Impl::Kind::Bitmap) return p.bitmap.height;
   return p.decoded ? p.jpeg.height : p.header.height;
 }
 
 RgbView SourceToRgb(SourcePicture& picture) {
   SourcePicture::Impl& p = picture.impl();
   if (p.kind == SourcePicture::Impl::Kind::Bitmap) {
-    return RgbView(p.bitmap.width(), p.bitmap.height(), p.bitmap.bytesPerLine(),
-                   p.bitmap.constBits());
+    return RgbView(p.bitmap.width, p.bitmap.height, p.bitmap.stride, p.bitmap.pixels);
   }
   if (!p.decoded) {
     p.decoded = true;  // whatever happens below, this picture is never decoded again

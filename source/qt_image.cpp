@@ -1,0 +1,63 @@
+#include "source/qt_image.h"
+
+#include <dlfcn.h>
+
+#include "source/qt_image_api.h"
+#include "source/source_picture.h"
+
+namespace zektrel {
+namespace {
+
+// Found through the program's run path: the build folder's lib/, or ../lib/zektrel when
+// installed.
+constexpr const char* kModuleName = "libzektrel_qt_image.so";
+
+const ZektrelQtImageApi& Module() {
+  static const ZektrelQtImageApi* const api = [] {
+    void* module = dlopen(kModuleName, RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+      throw QtImageModuleError(std::string("cannot load the Qt image module: ") + dlerror());
+    }
+    using Entry = const ZektrelQtImageApi* (*)();
+    const auto entry = reinterpret_cast<Entry>(dlsym(module, "ZektrelQtImage"));
+    if (entry == nullptr) {
+      throw QtImageModuleError(std::string("the Qt image module is broken: ") + dlerror());
+    }
+    return entry();
+  }();
+  return *api;
+}
+
+}  // namespace
+
+QtBitmap ReadQtBitmap(const std::string& path, bool png) {
+  const ZektrelQtImageApi& module = Module();
+  ZektrelQtBitmap read{};
+  char message[512];
+  if (const int status =
+          module.readBitmap(path.c_str(), png ? 1 : 0, &read, message, sizeof message);
+      status != 0) {
+    throw SourceLoadError(message, static_cast<SourceLoadError::Cause>(status - 1));
+  }
+  QtBitmap bitmap;
+  bitmap.owner = {read.owner, module.releaseBitmap};
+  bitmap.pixels = read.pixels;
+  bitmap.stride = read.stride;
+  bitmap.width = read.width;
+  bitmap.height = read.height;
+  return bitmap;
+}
+
+std::string SaveGrayPng(const std::string& path, const std::uint8_t* gray, int width, int height) {
+  try {
+    char message[512];
+    if (Module().saveGrayPng(path.c_str(), gray, width, height, message, sizeof message) != 0) {
+      return message;
+    }
+    return {};
+  } catch (const QtImageModuleError& error) {
+    return error.what();
+  }
+}
+
+}  // namespace zektrel

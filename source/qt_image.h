@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace zektrel {
+
+// The Qt image module could not be loaded: the installation is broken.
+class QtImageModuleError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A BMP or PNG picture decoded by Qt's image code, in BGR rows the module owns.
+struct QtBitmap {
+  std::unique_ptr<void, void (*)(void*)> owner{nullptr, nullptr};
+  const std::uint8_t* pixels = nullptr;
+  std::ptrdiff_t stride = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// Reads `path` as a BMP (png false) or PNG with the format forced. Throws SourceLoadError, or
+// QtImageModuleError.
+// BMP: a fourth byte (alpha or padding) of 32-bit pixels is dropped.
+// PNG: transparent pixels are laid over white.
+QtBitmap ReadQtBitmap(const std::string& path, bool png);
+
+// Saves width x height 8-bit gray pixels, row after row, as a PNG; `path` is replaced only once
+// the whole file is written. Returns the reason it failed (the module missing too), or an
+// empty string.
+std::string SaveGrayPng(const std::string& path, const std::uint8_t* gray, int width, int height);
+
+}  // namespace zektrel
