@@ -2,19 +2,32 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "source/qt_image_api.h"
 #include "source/source_picture.h"
 
 namespace zektrel {
 namespace {
 
-// Found through the program's run path: the build folder's lib/, or ../lib/zektrel when
-// installed.
-constexpr const char* kModuleName = "libzektrel_qt_image.so";
+// A program run from this build's folder takes the module the build made; an installed one the
+// module installed beside it (ZEKTREL_INSTALLED_MODULE, relative to the program's folder), never
+// a path outside its installation.
+std::filesystem::path ModulePath() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  const std::filesystem::path built(ZEKTREL_BUILT_MODULE);
+  const std::filesystem::path buildFolder(ZEKTREL_BUILD_FOLDER);
+  if (error || program.lexically_relative(buildFolder).native().starts_with("..")) {
+    return program.parent_path() / ZEKTREL_INSTALLED_MODULE;
+  }
+  return built;
+}
 
 const ZektrelQtImageApi& Module() {
   static const ZektrelQtImageApi* const api = [] {
-    void* module = dlopen(kModuleName, RTLD_NOW | RTLD_LOCAL);
+    void* module = dlopen(ModulePath().c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
       throw QtImageModuleError(std::string("cannot load the Qt image module: ") + dlerror());
     }
