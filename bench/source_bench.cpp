@@ -84,18 +84,24 @@ BENCHMARK(WindowOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void StreamedConvert(benchmark::State& state) {
   const std::string& path = PhotoPath();
+  const auto thread = static_cast<DecodeThread>(state.range(0));
   for (auto _ : state) {
     SourcePicture picture = LoadSource(path);
     LevelImage output;
     DitherGenerator dither;
     ConvertRows(SourceWidth(picture), SourceHeight(picture), ConversionSettings(), output, dither,
                 [&](int firstRow, int endRow, const RowConsumer& addRow) {
-                  StreamSourceRows(picture, firstRow, endRow, addRow);
+                  StreamSourceRows(picture, firstRow, endRow, addRow, thread);
                 });
     benchmark::DoNotOptimize(output.At(0, 0));
   }
 }
-BENCHMARK(StreamedConvert)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StreamedConvert)
+    ->ArgName("sameThread")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void PlainLibjpegFloatDecode(benchmark::State& state) {
   const std::vector<std::uint8_t>& bytes = Photo();

@@ -43,14 +43,18 @@ int RunConvert(const ConvertOptions& options, Console& console) {
   const std::size_t count = options.inputs.size();
   BatchReport report(console.err, options.inputs,
                      !options.quiet && count > 1 && console.errIsTerminal, !options.quiet);
+  const std::size_t jobs = std::min<std::size_t>(std::max(options.jobs, 1), count);
+  // A decoder thread beside each job pays only while there are cores to spare; with every core
+  // busy, rows are converted where they are decoded, still in that core's cache.
+  const DecodeThread thread =
+      2 * jobs <= std::thread::hardware_concurrency() ? DecodeThread::Second : DecodeThread::Same;
   std::atomic<std::size_t> next = 0;
   auto work = [&] {
     for (std::size_t i = next++; i < count; i = next++) {
       report.Started(i);
-      report.Finished(i, ConvertFile(options.inputs[i], plan.outputs[i], options, text));
+      report.Finished(i, ConvertFile(options.inputs[i], plan.outputs[i], options, text, thread));
     }
   };
-  const std::size_t jobs = std::min<std::size_t>(std::max(options.jobs, 1), count);
   std::vector<std::jthread> workers;
   for (std::size_t j = 1; j < jobs; ++j) {
     workers.emplace_back(work);

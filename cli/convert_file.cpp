@@ -24,7 +24,7 @@ bool Exists(const fs::path& path) {
 // Returns the reason the input failed, or nothing when it was converted.
 std::optional<std::string> Convert(const std::string& input, const PlannedOutput& output,
                                    const ConvertOptions& options,
-                                   const std::optional<std::string>& text,
+                                   const std::optional<std::string>& text, DecodeThread thread,
                                    std::vector<std::string>& warnings) {
   if (output.sameAs) {
     return "same output as " + *output.sameAs + ": " + output.zkt.string();
@@ -56,7 +56,7 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
   try {
     ConvertRows(SourceWidth(*picture), SourceHeight(*picture), options.settings, image, dither,
                 [&](int firstRow, int endRow, const RowConsumer& addRow) {
-                  StreamSourceRows(*picture, firstRow, endRow, addRow);
+                  StreamSourceRows(*picture, firstRow, endRow, addRow, thread);
                 });
   } catch (const ConversionError&) {
     return "smaller than 128 x 88";
@@ -85,10 +85,11 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
 }  // namespace
 
 FileOutcome ConvertFile(const std::string& input, const PlannedOutput& output,
-                        const ConvertOptions& options, const std::optional<std::string>& text) {
+                        const ConvertOptions& options, const std::optional<std::string>& text,
+                        DecodeThread thread) {
   FileOutcome outcome;
   try {
-    outcome.error = Convert(input, output, options, text, outcome.warnings);
+    outcome.error = Convert(input, output, options, text, thread, outcome.warnings);
   } catch (const std::bad_alloc&) {
     outcome.error = "too large";
   } catch (const std::exception& error) {

@@ -129,13 +129,16 @@ void RunPictureInput(const std::uint8_t* data, std::size_t size, const std::stri
   }
   if (extension != ".jpg" || width == 0) return;
 
-  // The same file again, its rows streamed from a decoder thread into the conversion: the
-  // result must be the one of the whole picture.
+  // The same file again, its rows streamed from the decoder into the conversion (from a second
+  // thread or the same one, as the settings' bits fall): the result must be the one of the whole
+  // picture.
   SourcePicture again = LoadSource(path);
   LevelImage streamed;
   DitherGenerator dither;
+  const DecodeThread thread =
+      settings.brightness % 2 == 0 ? DecodeThread::Second : DecodeThread::Same;
   const auto feed = [&](int firstRow, int endRow, const RowConsumer& addRow) {
-    StreamSourceRows(again, firstRow, endRow, addRow);
+    StreamSourceRows(again, firstRow, endRow, addRow, thread);
   };
   try {
     ConvertRows(static_cast<int>(width), static_cast<int>(height), settings, streamed, dither,

@@ -8,12 +8,12 @@
 
 namespace zektrel {
 
-// DecodeJpegRows on a second thread into a small ring of rows, handing rows firstRow ..
-// endRow - 1 of a `width` x `height` JPEG to `consume` on this thread as they come; rows the
-// decoder never reached are handed over white. Exceptions from `consume` stop the decoder and
-// are rethrown.
+// DecodeJpegRows handing rows firstRow .. endRow - 1 of a `width` x `height` JPEG to `consume`
+// on this thread as they come: from a second thread through a small ring of rows, or straight
+// from the decoder on this one. Rows the decoder never reached are handed over white.
+// Exceptions from `consume` stop the decoder and are rethrown.
 JpegOutcome StreamJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& messages, int width,
                            int height, int firstRow, int endRow, const RowConsumer& consume,
-                           JpegSourceInstaller install = nullptr);
+                           DecodeThread thread, JpegSourceInstaller install = nullptr);
 
 }  // namespace zektrel

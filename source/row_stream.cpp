@@ -1,5 +1,6 @@
 #include "source/row_stream.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
@@ -80,11 +81,54 @@ class RowRing final : public JpegRowTarget {
   std::atomic<bool> stopped_ = false;  // the consumer gave up: decode no further
 };
 
-}  // namespace
+// Each decoded row straight to the consumer, on the decoding thread.
+class RowHandOver final : public JpegRowTarget {
+ public:
+  RowHandOver(int width, int firstRow, int endRow, const RowConsumer& consume)
+      : row_(static_cast<std::size_t>(width) * 3),
+        firstRow_(firstRow),
+        endRow_(endRow),
+        consume_(consume) {}
 
-JpegOutcome StreamJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& messages, int width,
-                           int height, int firstRow, int endRow, const RowConsumer& consume,
-                           JpegSourceInstaller install) {
+  bool Start(int width, int) noexcept override {
+    return static_cast<std::size_t>(width) * 3 == row_.size();
+  }
+  std::uint8_t* Row(int) noexcept override { return row_.data(); }
+  // The consumer's exception cannot pass through the decoder: it is kept and stops it.
+  bool RowDone(int y) noexcept override {
+    if (y < firstRow_ || y >= endRow_) return true;
+    try {
+      consume_(row_.data());
+      return true;
+    } catch (...) {
+      failure_ = std::current_exception();
+      return false;
+    }
+  }
+  std::exception_ptr Failure() const { return failure_; }
+
+ private:
+  std::vector<std::uint8_t> row_;
+  const int firstRow_;
+  const int endRow_;
+  const RowConsumer& consume_;
+  std::exception_ptr failure_;
+};
+
+JpegOutcome HandOverJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& messages, int width,
+                             int firstRow, int endRow, const RowConsumer& consume,
+                             JpegSourceInstaller install) {
+  RowHandOver handOver(width, firstRow, endRow, consume);
+  const JpegOutcome outcome = DecodeJpegRows(bytes, messages, handOver, install);
+  if (handOver.Failure()) std::rethrow_exception(handOver.Failure());
+  const std::vector<std::uint8_t> white(static_cast<std::size_t>(width) * 3, 255);
+  for (int y = std::max(firstRow, outcome.rows); y < endRow; ++y) consume(white.data());
+  return outcome;
+}
+
+JpegOutcome RingJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& messages, int width,
+                         int height, int firstRow, int endRow, const RowConsumer& consume,
+                         JpegSourceInstaller install) {
   RowRing ring(width);
   JpegOutcome outcome;
   std::thread decoder([&] {
@@ -109,8 +153,19 @@ JpegOutcome StreamJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& me
   return outcome;
 }
 
-void StreamSourceRows(SourcePicture& picture, int firstRow, int endRow,
-                      const RowConsumer& consume) {
+}  // namespace
+
+JpegOutcome StreamJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& messages, int width,
+                           int height, int firstRow, int endRow, const RowConsumer& consume,
+                           DecodeThread thread, JpegSourceInstaller install) {
+  if (thread == DecodeThread::Same) {
+    return HandOverJpegRows(bytes, messages, width, firstRow, endRow, consume, install);
+  }
+  return RingJpegRows(bytes, messages, width, height, firstRow, endRow, consume, install);
+}
+
+void StreamSourceRows(SourcePicture& picture, int firstRow, int endRow, const RowConsumer& consume,
+                      DecodeThread thread) {
   SourcePicture::Impl& p = picture.impl();
   if (p.kind == SourcePicture::Impl::Kind::Bitmap || p.decoded || p.jpegSize == 0) {
     const RgbView view = SourceToRgb(picture);
@@ -121,7 +176,7 @@ void StreamSourceRows(SourcePicture& picture, int firstRow, int endRow,
   JpegOutcome outcome;
   try {
     outcome = StreamJpegRows(p.Bytes(), p.messages, p.header.width, p.header.height, firstRow,
-                             endRow, consume);
+                             endRow, consume, thread);
   } catch (...) {
     p.jpegBytes.reset();
     p.jpegSize = 0;

@@ -9,11 +9,17 @@ namespace zektrel {
 
 using RowConsumer = std::function<void(const std::uint8_t* bgr)>;
 
+// Where a streamed JPEG is decoded: on a second thread, so that decoding and consuming overlap
+// (for a core to spare), or row by row on the calling thread, each row consumed while it is
+// still in the cache (when every core is busy anyway).
+enum class DecodeThread { Second, Same };
+
 // Hands rows firstRow .. endRow - 1 of the picture to `consume`, top to bottom, on the calling
-// thread. A JPEG not decoded yet is decoded meanwhile on a second thread into a small ring of
-// rows, so decoding and consuming overlap and the picture is never held whole; such a picture
-// is spent afterwards (0 x 0). After a decode failure the remaining rows are white and
-// SourceDecodeError is thrown once every row has been handed over, as SourceToRgb would.
-void StreamSourceRows(SourcePicture& picture, int firstRow, int endRow, const RowConsumer& consume);
+// thread. A JPEG not decoded yet is decoded meanwhile, as `thread` says, a few rows at a time,
+// so the picture is never held whole; such a picture is spent afterwards (0 x 0). After a decode
+// failure the remaining rows are white and SourceDecodeError is thrown once every row has been
+// handed over, as SourceToRgb would.
+void StreamSourceRows(SourcePicture& picture, int firstRow, int endRow, const RowConsumer& consume,
+                      DecodeThread thread);
 
 }  // namespace zektrel

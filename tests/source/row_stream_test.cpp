@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/convert.h"
@@ -23,26 +24,35 @@ SourcePicture Load(const std::vector<std::uint8_t>& bytes, const std::string& na
   return LoadSource(path);
 }
 
-std::vector<std::uint8_t> Streamed(SourcePicture& picture, int firstRow, int endRow) {
+std::vector<std::uint8_t> Streamed(SourcePicture& picture, int firstRow, int endRow,
+                                   DecodeThread thread = DecodeThread::Second) {
   std::vector<std::uint8_t> rows;
   const std::size_t stride = static_cast<std::size_t>(SourceWidth(picture)) * 3;
-  StreamSourceRows(picture, firstRow, endRow,
-                   [&](const std::uint8_t* row) { rows.insert(rows.end(), row, row + stride); });
+  StreamSourceRows(
+      picture, firstRow, endRow,
+      [&](const std::uint8_t* row) { rows.insert(rows.end(), row, row + stride); }, thread);
   return rows;
 }
 
-class StreamedJpeg : public testing::TestWithParam<JpegKind> {};
+constexpr DecodeThread kThreads[] = {DecodeThread::Second, DecodeThread::Same};
+
+class StreamedJpeg : public testing::TestWithParam<std::tuple<JpegKind, DecodeThread>> {};
 
 // Streaming gives the rows and the conversions that decoding the whole picture gives.
 TEST_P(StreamedJpeg, EqualsTheWholeDecode) {
+  const auto [kind, thread] = GetParam();
   const int width = 300, height = 200;
   const std::vector<std::uint8_t> bytes =
-      test::EncodeJpeg(GetParam(), width, height, test::TestCard(GetParam(), width, height));
+      test::EncodeJpeg(kind, width, height, test::TestCard(kind, width, height));
   SourcePicture whole = Load(bytes, "whole.jpg");
   const RgbView decoded = SourceToRgb(whole);
 
   SourcePicture rows = Load(bytes, "rows.jpg");
-  EXPECT_EQ(Streamed(rows, 0, height), test::PackedPixels(decoded));
+  EXPECT_EQ(Streamed(rows, 0, height, thread), test::PackedPixels(decoded));
+  SourcePicture window = Load(bytes, "window.jpg");
+  const std::vector<std::uint8_t> all = test::PackedPixels(decoded);
+  EXPECT_EQ(Streamed(window, 50, 120, thread),
+            std::vector<std::uint8_t>(all.begin() + 50 * width * 3, all.begin() + 120 * width * 3));
   EXPECT_EQ(SourceWidth(rows), 0);  // spent: its rows were not kept
 
   for (LevelMethod method : {LevelMethod::Uniform, LevelMethod::MaxMin, LevelMethod::Dither}) {
@@ -57,18 +67,22 @@ TEST_P(StreamedJpeg, EqualsTheWholeDecode) {
       SourcePicture picture = Load(bytes, "convert.jpg");
       ConvertRows(width, height, settings, streamed, streamedDither,
                   [&](int first, int end, const std::function<void(const std::uint8_t*)>& add) {
-                    StreamSourceRows(picture, first, end, add);
+                    StreamSourceRows(picture, first, end, add, thread);
                   });
       EXPECT_EQ(streamed, expected);
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, StreamedJpeg,
-                         testing::Values(JpegKind::Baseline420, JpegKind::Baseline444,
-                                         JpegKind::Progressive, JpegKind::Gray,
-                                         JpegKind::AdobeCmyk),
-                         [](const auto& info) { return test::JpegKindName(info.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, StreamedJpeg,
+    testing::Combine(testing::Values(JpegKind::Baseline420, JpegKind::Baseline444,
+                                     JpegKind::Progressive, JpegKind::Gray, JpegKind::AdobeCmyk),
+                     testing::ValuesIn(kThreads)),
+    [](const auto& info) {
+      return test::JpegKindName(std::get<0>(info.param)) +
+             (std::get<1>(info.param) == DecodeThread::Same ? "SameThread" : "SecondThread");
+    });
 
 TEST(StreamedJpeg, AnErrorMidwayHandsOverTheDecodedRowsAndWhiteBelow) {
   const std::vector<std::uint8_t> bytes = test::EncodeJpeg(
@@ -78,28 +92,35 @@ TEST(StreamedJpeg, AnErrorMidwayHandsOverTheDecodedRowsAndWhiteBelow) {
   ASSERT_TRUE(expected.failed);
   ASSERT_GT(expected.rows, 0);
 
-  std::vector<std::uint8_t> rows;
-  JpegMessages messages;
-  const JpegOutcome outcome = StreamJpegRows(
-      bytes, messages, 64, 160, 0, 160,
-      [&](const std::uint8_t* row) { rows.insert(rows.end(), row, row + 64 * 3); },
-      test::InstallFailingSource);
-  EXPECT_NE(outcome.error, "");
-  EXPECT_EQ(outcome.rows, expected.rows);
-  EXPECT_EQ(rows, expected.bgr);
+  for (const DecodeThread thread : kThreads) {
+    SCOPED_TRACE(thread == DecodeThread::Same ? "same thread" : "second thread");
+    std::vector<std::uint8_t> rows;
+    JpegMessages messages;
+    const JpegOutcome outcome = StreamJpegRows(
+        bytes, messages, 64, 160, 0, 160,
+        [&](const std::uint8_t* row) { rows.insert(rows.end(), row, row + 64 * 3); }, thread,
+        test::InstallFailingSource);
+    EXPECT_NE(outcome.error, "");
+    EXPECT_EQ(outcome.rows, expected.rows);
+    EXPECT_EQ(rows, expected.bgr);
+  }
 }
 
 TEST(StreamedJpeg, AConsumerFailureStopsTheDecoder) {
   const std::vector<std::uint8_t> bytes = test::EncodeJpeg(
       JpegKind::Baseline420, 64, 400, test::TestCard(JpegKind::Baseline420, 64, 400));
-  SourcePicture picture = Load(bytes, "stop.jpg");
-  int handed = 0;
-  EXPECT_THROW(StreamSourceRows(picture, 0, 400,
-                                [&](const std::uint8_t*) {
-                                  if (++handed == 10) throw std::runtime_error("enough");
-                                }),
-               std::runtime_error);
-  EXPECT_EQ(handed, 10);
+  for (const DecodeThread thread : kThreads) {
+    SourcePicture picture = Load(bytes, "stop.jpg");
+    int handed = 0;
+    EXPECT_THROW(StreamSourceRows(
+                     picture, 0, 400,
+                     [&](const std::uint8_t*) {
+                       if (++handed == 10) throw std::runtime_error("enough");
+                     },
+                     thread),
+                 std::runtime_error);
+    EXPECT_EQ(handed, 10);
+  }
 }
 
 TEST(StreamedBitmap, HandsOverTheRowsAsked) {
