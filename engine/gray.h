@@ -23,10 +23,10 @@ inline std::uint8_t LuminanceGray(const std::uint8_t* bgr) {
   return static_cast<std::uint8_t>(whole);
 }
 
-// A third of all pixels have a whole channel mean, too many to evaluate one by one: a table of
-// one bit per colour with a whole mean, built on first use, marks those whose extended mean falls
-// one below the exact quotient. For each blue and green, the reds that make the sum a multiple of
-// 3 are every third from the first, so they share 86 bits: 704 KB in all.
+// A third of all pixels have a whole channel mean, too many to evaluate one by one. For a given
+// blue and green, the reds whose extended mean falls one below the exact quotient form one run
+// (of every third red): a table of that run's first and last red for each blue and green, built
+// on first use from the extended steps, marks them. 128 KB, so it stays in the cache.
 template <class Steps>
 class MeanCorrections {
  public:
@@ -34,26 +34,34 @@ class MeanCorrections {
     static const MeanCorrections table;
     return table;
   }
-  static std::uint32_t Index(int blue, int green, int red) {
-    return ((static_cast<std::uint32_t>(blue) << 8) | green) * 86 + red / 3;
+  static std::uint32_t Index(int blue, int green) {
+    return static_cast<std::uint32_t>(blue) | static_cast<std::uint32_t>(green) << 8;
   }
-  int At(std::uint32_t index) const { return (words_[index >> 5] >> (index & 31)) & 1; }
-  const std::uint32_t* Words() const { return words_.data(); }
+  // Whether the extended mean of a pixel with a whole mean is one below it.
+  bool Lower(int blue, int green, int red) const {
+    const std::uint16_t run = runs_[Index(blue, green)];
+    return red >= (run & 0xFF) && red <= run >> 8;
+  }
+  // First red | last red << 8 at Index(blue, green), with one entry more so that four bytes can
+  // be read at the last one. An empty run is 255 | 0 << 8.
+  const std::uint16_t* Runs() const { return runs_.data(); }
 
  private:
-  MeanCorrections() : words_(256 * 256 * 86 / 32) {
+  MeanCorrections() : runs_(256 * 256 + 1, 0x00FF) {
     for (int b = 0; b < 256; ++b) {
       for (int g = 0; g < 256; ++g) {
+        int first = 255, last = 0;
         for (int r = (3 - (b + g) % 3) % 3; r < 256; r += 3) {
           if (Steps::Mean(b, g, r) != (b + g + r) / 3) {
-            const std::uint32_t index = Index(b, g, r);
-            words_[index >> 5] |= std::uint32_t{1} << (index & 31);
+            first = std::min(first, r);
+            last = r;
           }
         }
+        runs_[Index(b, g)] = static_cast<std::uint16_t>(first | last << 8);
       }
     }
   }
-  std::vector<std::uint32_t> words_;
+  std::vector<std::uint16_t> runs_;
 };
 
 template <class Steps>
@@ -61,8 +69,7 @@ inline std::uint8_t MeanGray(const std::uint8_t* bgr, const MeanCorrections<Step
   const unsigned total = 0u + bgr[0] + bgr[1] + bgr[2];
   const unsigned whole = total / 3;
   if (whole * 3 != total) return static_cast<std::uint8_t>(whole);
-  return static_cast<std::uint8_t>(
-      whole - corrections.At(MeanCorrections<Steps>::Index(bgr[0], bgr[1], bgr[2])));
+  return static_cast<std::uint8_t>(whole - corrections.Lower(bgr[0], bgr[1], bgr[2]));
 }
 
 // The two gray methods as kernels for the row functions below.

@@ -59,27 +59,25 @@ ZEKTREL_AVX2 inline __m256i EightGrays(const LuminanceKernel<Steps>&, const std:
 template <class Steps>
 ZEKTREL_AVX2 inline __m256i EightGrays(const MeanKernel<Steps>& kernel, const std::uint8_t* bgr,
                                        int& extended) {
-  const __m256i lowHalf = _mm256_set1_epi32(0xFFFF);
+  const __m256i lowByte = _mm256_set1_epi32(0xFF);
   const EightPixels p = LoadEight(bgr);
-  const __m256i red = _mm256_and_si256(p.redRed, lowHalf);
+  const __m256i red = _mm256_and_si256(p.redRed, _mm256_set1_epi32(0xFFFF));
   const __m256i total =
       _mm256_add_epi32(_mm256_madd_epi16(p.blueGreen, _mm256_set1_epi32(1 | (1 << 16))), red);
   __m256i isMultiple;
   const __m256i whole = Quotient(total, 3, isMultiple);
-  // index = (blue << 8 | green) * 86 + red / 3, with red / 3 as (red * 171) >> 9
-  const __m256i blueGreen =
-      _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(p.blueGreen, lowHalf), 8),
-                      _mm256_srli_epi32(p.blueGreen, 16));
+  // blue | green << 8 from blue | green << 16
   const __m256i index =
-      _mm256_add_epi32(_mm256_mullo_epi32(blueGreen, _mm256_set1_epi32(86)),
-                       _mm256_srli_epi32(_mm256_madd_epi16(red, _mm256_set1_epi32(171)), 9));
-  const __m256i words = _mm256_i32gather_epi32(
-      reinterpret_cast<const int*>(kernel.corrections.Words()), _mm256_srli_epi32(index, 5), 4);
-  const __m256i bit =
-      _mm256_and_si256(_mm256_srlv_epi32(words, _mm256_and_si256(index, _mm256_set1_epi32(31))),
-                       _mm256_set1_epi32(1));
+      _mm256_or_si256(_mm256_and_si256(p.blueGreen, lowByte), _mm256_srli_epi32(p.blueGreen, 8));
+  const __m256i run =
+      _mm256_i32gather_epi32(reinterpret_cast<const int*>(kernel.corrections.Runs()), index, 2);
+  const __m256i first = _mm256_and_si256(run, lowByte);
+  const __m256i last = _mm256_and_si256(_mm256_srli_epi32(run, 8), lowByte);
+  const __m256i outside =
+      _mm256_or_si256(_mm256_cmpgt_epi32(first, red), _mm256_cmpgt_epi32(red, last));
   extended = 0;
-  return _mm256_sub_epi32(whole, _mm256_and_si256(bit, isMultiple));
+  // whole - 1 where the pixel is a multiple and its red lies in the run
+  return _mm256_add_epi32(whole, _mm256_andnot_si256(outside, isMultiple));
 }
 
 // The low byte of each 32-bit element, stored as eight bytes in pixel order.
