@@ -24,9 +24,10 @@ inline std::uint8_t LuminanceGray(const std::uint8_t* bgr) {
 }
 
 // A third of all pixels have a whole channel mean, too many to evaluate one by one. For a given
-// blue and green, the reds whose extended mean falls one below the exact quotient form one run
-// (of every third red): a table of that run's first and last red for each blue and green, built
-// on first use from the extended steps, marks them. 128 KB, so it stays in the cache.
+// blue and green, the reds that make the mean whole are every third from the smallest, and those
+// whose extended mean falls one below the exact quotient are the ones below a limit: a table of
+// that limit for each blue and green (0 where there are none), built on first use from the
+// extended steps, marks them. 64 KB, so it stays in the cache.
 template <class Steps>
 class MeanCorrections {
  public:
@@ -38,30 +39,23 @@ class MeanCorrections {
     return static_cast<std::uint32_t>(blue) | static_cast<std::uint32_t>(green) << 8;
   }
   // Whether the extended mean of a pixel with a whole mean is one below it.
-  bool Lower(int blue, int green, int red) const {
-    const std::uint16_t run = runs_[Index(blue, green)];
-    return red >= (run & 0xFF) && red <= run >> 8;
-  }
-  // First red | last red << 8 at Index(blue, green), with one entry more so that four bytes can
-  // be read at the last one. An empty run is 255 | 0 << 8.
-  const std::uint16_t* Runs() const { return runs_.data(); }
+  bool Lower(int blue, int green, int red) const { return red < limits_[Index(blue, green)]; }
+  // The limits at Index(blue, green), with three bytes more so that four can be read at the last.
+  const std::uint8_t* Limits() const { return limits_.data(); }
 
  private:
-  MeanCorrections() : runs_(256 * 256 + 1, 0x00FF) {
+  MeanCorrections() : limits_(256 * 256 + 3, 0) {
     for (int b = 0; b < 256; ++b) {
       for (int g = 0; g < 256; ++g) {
-        int first = 255, last = 0;
         for (int r = (3 - (b + g) % 3) % 3; r < 256; r += 3) {
           if (Steps::Mean(b, g, r) != (b + g + r) / 3) {
-            first = std::min(first, r);
-            last = r;
+            limits_[Index(b, g)] = static_cast<std::uint8_t>(r + 1);
           }
         }
-        runs_[Index(b, g)] = static_cast<std::uint16_t>(first | last << 8);
       }
     }
   }
-  std::vector<std::uint16_t> runs_;
+  std::vector<std::uint8_t> limits_;
 };
 
 template <class Steps>

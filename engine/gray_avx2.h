@@ -69,15 +69,12 @@ ZEKTREL_AVX2 inline __m256i EightGrays(const MeanKernel<Steps>& kernel, const st
   // blue | green << 8 from blue | green << 16
   const __m256i index =
       _mm256_or_si256(_mm256_and_si256(p.blueGreen, lowByte), _mm256_srli_epi32(p.blueGreen, 8));
-  const __m256i run =
-      _mm256_i32gather_epi32(reinterpret_cast<const int*>(kernel.corrections.Runs()), index, 2);
-  const __m256i first = _mm256_and_si256(run, lowByte);
-  const __m256i last = _mm256_and_si256(_mm256_srli_epi32(run, 8), lowByte);
-  const __m256i outside =
-      _mm256_or_si256(_mm256_cmpgt_epi32(first, red), _mm256_cmpgt_epi32(red, last));
+  const __m256i limit = _mm256_and_si256(
+      _mm256_i32gather_epi32(reinterpret_cast<const int*>(kernel.corrections.Limits()), index, 1),
+      lowByte);
   extended = 0;
-  // whole - 1 where the pixel is a multiple and its red lies in the run
-  return _mm256_add_epi32(whole, _mm256_andnot_si256(outside, isMultiple));
+  // whole - 1 where the pixel is a multiple and its red lies below the limit
+  return _mm256_add_epi32(whole, _mm256_and_si256(_mm256_cmpgt_epi32(limit, red), isMultiple));
 }
 
 // The low byte of each 32-bit element, stored as eight bytes in pixel order.
