@@ -34,9 +34,9 @@ median() {  # the median of hyperfine's runs of command N (from 0), in seconds, 
 }
 calc() { awk "BEGIN {printf \"%.3f\", $1}"; }
 
-# Five rounds, each timing the three commands one after another, so that a slow spell of a shared
-# machine touches all of them; the medians of all runs are compared.
-for round in 1 2 3 4 5; do
+# Seven rounds, each timing the three commands one after another, so that a slow spell of a
+# shared machine touches all of them; the medians of the rounds' medians are compared.
+for round in 1 2 3 4 5 6 7; do
   hyperfine -N -w 1 -r 5 --export-csv "$work/round$round.csv" \
     "djpeg -dct float -outfile /dev/null $photo" \
     "$zkt convert -f -q -o $work/out.zkt $photo" \
@@ -45,6 +45,9 @@ for round in 1 2 3 4 5; do
 done
 median_of() {  # the median of one command's per-round medians
   for f in "$work"/round*.csv; do median "$f" "$1"; done | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'
+}
+fastest_of() {  # one command's fastest run over all rounds
+  for f in "$work"/round*.csv; do awk -F, -v row="$1" 'NR == row + 2 {print $7}' "$f"; done | sort -g | head -1
 }
 djpeg_s=$(median_of 0)
 zkt_s=$(median_of 1)
@@ -59,7 +62,7 @@ printf '\n%-34s %10s %10s\n' "one photo" "median" "peak RSS"
 printf '%-34s %8.1f ms %7.1f MB\n' "djpeg -dct float" "$(calc "$djpeg_s*1000")" "$(calc "$djpeg_kb/1024")"
 printf '%-34s %8.1f ms %7.1f MB\n' "zkt convert" "$(calc "$zkt_s*1000")" "$(calc "$zkt_kb/1024")"
 printf '%-34s %8.1f ms %7.1f MB\n' "ImageMagick" "$(calc "$magick_s*1000")" "$(calc "$magick_kb/1024")"
-echo "zkt / djpeg:        $(calc "$zkt_s/$djpeg_s")"
+echo "zkt / djpeg:        $(calc "$zkt_s/$djpeg_s") (fastest runs: $(calc "$(fastest_of 1)/$(fastest_of 0)"))"
 echo "ImageMagick / zkt:  $(calc "$magick_s/$zkt_s")"
 
 # Batches: 32 photos (copies of a 12-megapixel one), dithered, at 1, 2 and every core.
@@ -77,7 +80,8 @@ two=$(median "$work/batch.csv" 1)
 all=$(median "$work/batch.csv" 2)
 echo
 echo "32 photos of 12 MP, dithered: -j 1 $(calc "$one") s, -j 2 $(calc "$two") s" \
-  "(speed-up $(calc "$one/$two")), -j $cores $(calc "$all") s (speed-up $(calc "$one/$all"))"
+  "(speed-up $(calc "$one/$two")), -j $cores $(calc "$all") s (speed-up $(calc "$one/$all");" \
+  "whole files on $cores cores allow at most $(calc "32/int((32+$cores-1)/$cores)"))"
 if diff -r "$work/out1" "$work/out2" >/dev/null && diff -r "$work/out1" "$work/outN" >/dev/null; then
   echo "outputs of -j 1, -j 2 and -j $cores are identical"
 else
