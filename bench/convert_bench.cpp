@@ -1,12 +1,13 @@
-// ConvertImage on a 24-megapixel photo against the floor the tool stands on: libjpeg's
-// floating-point decode of the same picture.
+// ConvertImage on a 24-megapixel photo (the window's path, its bands in parts on several
+// threads) and the same reduction on one thread (zkt's streamed path), against the floor the
+// tool stands on: libjpeg's floating-point decode of the same picture.
 #include <benchmark/benchmark.h>
+#include <jpeglib.h>
 
 #include <cstdio>
 
-#include <jpeglib.h>
-
 #include "bench/photo.h"
+#include "engine/conversion.h"
 #include "engine/convert.h"
 
 namespace zektrel {
@@ -20,11 +21,22 @@ const RgbImage& Photo() {
   return photo;
 }
 
-void BM_ConvertImage(benchmark::State& state) {
+ConversionSettings Settings(const benchmark::State& state) {
   ConversionSettings settings;
   settings.grayMethod = static_cast<GrayMethod>(state.range(0));
   settings.levelMethod = static_cast<LevelMethod>(state.range(1));
   settings.brightness = static_cast<int>(state.range(2));
+  return settings;
+}
+
+void CountPixels(benchmark::State& state) {
+  state.counters["ns/pixel"] = benchmark::Counter(
+      static_cast<double>(kWidth) * kHeight,
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_ConvertImage(benchmark::State& state) {
+  const ConversionSettings settings = Settings(state);
   const RgbView source = Photo().View();
   DitherGenerator dither;
   for (auto _ : state) {
@@ -32,14 +44,31 @@ void BM_ConvertImage(benchmark::State& state) {
     ConvertImage(source, settings, output, dither);
     benchmark::DoNotOptimize(output);
   }
-  state.counters["ns/pixel"] = benchmark::Counter(
-      static_cast<double>(kWidth) * kHeight, benchmark::Counter::kIsIterationInvariantRate |
-                                                 benchmark::Counter::kInvert);
+  CountPixels(state);
 }
 BENCHMARK(BM_ConvertImage)
     ->ArgNames({"gray", "levels", "brightness"})
     ->ArgsProduct({{0, 1}, {0, 1, 2}, {100}})
     ->ArgsProduct({{0, 1}, {0}, {150, 110}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_ReductionOneThread(benchmark::State& state) {
+  const ConversionSettings settings = Settings(state);
+  const RgbView source = Photo().View();
+  for (auto _ : state) {
+    LevelImage output;
+    Reduction reduction(source.Width(), source.Height(), settings, output);
+    for (int y = reduction.FirstRow(); y < reduction.EndRow(); ++y) {
+      reduction.AddRow(source.Row(y));
+    }
+    benchmark::DoNotOptimize(output);
+  }
+  CountPixels(state);
+}
+BENCHMARK(BM_ReductionOneThread)
+    ->ArgNames({"gray", "levels", "brightness"})
+    ->ArgsProduct({{0, 1}, {0}, {100, 150, 110}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_DecodeJpegFloat(benchmark::State& state) {
@@ -65,8 +94,8 @@ void BM_DecodeJpegFloat(benchmark::State& state) {
     benchmark::DoNotOptimize(pixels.data());
   }
   state.counters["ns/pixel"] = benchmark::Counter(
-      static_cast<double>(kWidth) * kHeight, benchmark::Counter::kIsIterationInvariantRate |
-                                                 benchmark::Counter::kInvert);
+      static_cast<double>(kWidth) * kHeight,
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DecodeJpegFloat)->Unit(benchmark::kMillisecond);
 

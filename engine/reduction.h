@@ -16,16 +16,27 @@ namespace zektrel {
 // averages each output pixel's block of the window to one gray value with the brightness
 // applied, and writes the first result. Source rows arrive one at a time, top to bottom, so a
 // decoder can stream them in without holding the whole picture.
+// Output rows first .. end - 1: the bands a reduction averages. Bands are independent, so a
+// picture can be reduced in parts, each part's sums added in the order one reduction would add
+// them.
+struct Bands {
+  int first = 0;
+  int end = LevelImage::kHeight;
+};
+
 template <class Steps>
 class BasicReduction {
  public:
   // Throws ConversionError for a source smaller than the output in its deciding dimension
   // (never enlarged); `output` is then untouched.
-  BasicReduction(int width, int height, const ConversionSettings& settings, LevelImage& output);
+  BasicReduction(int width, int height, const ConversionSettings& settings, LevelImage& output,
+                 Bands bands = {});
 
-  // The source rows the window covers: FirstRow() .. EndRow() - 1, all within the picture.
-  int FirstRow() const { return y0_; }
-  int EndRow() const { return y0_ + rowStart_.back(); }
+  // The source rows the bands cover: FirstRow() .. EndRow() - 1, all within the picture.
+  int FirstRow() const { return y0_ + rowStart_[bands_.first]; }
+  int EndRow() const { return y0_ + rowStart_[bands_.end]; }
+  // The size of the whole window, in source pixels.
+  std::int64_t WindowPixels() const { return std::int64_t{colStart_.back()} * rowStart_.back(); }
   // The next row of the window, from column 0 of the source.
   void AddRow(const std::uint8_t* bgr);
   // Lowest and highest average, once every row has been added.
@@ -36,6 +47,7 @@ class BasicReduction {
   void FinishOutputRow();
 
   LevelImage& output_;
+  Bands bands_;
   LevelMethod levelMethod_;
   GrayMethod grayMethod_;
   int x0_ = 0;
@@ -60,8 +72,11 @@ class BasicReduction {
 
 template <class Steps>
 BasicReduction<Steps>::BasicReduction(int width, int height, const ConversionSettings& settings,
-                                      LevelImage& output)
-    : output_(output), levelMethod_(settings.levelMethod), grayMethod_(settings.grayMethod) {
+                                      LevelImage& output, Bands bands)
+    : output_(output),
+      bands_(bands),
+      levelMethod_(settings.levelMethod),
+      grayMethod_(settings.grayMethod) {
   const std::int64_t w = width;
   const std::int64_t h = height;
   const bool wide = 11 * w > 16 * h;
@@ -99,7 +114,8 @@ BasicReduction<Steps>::BasicReduction(int width, int height, const ConversionSet
     units_ = {quarters / common, 255 * unitsPerSample_};
     columnUnits_.assign(static_cast<std::size_t>(colStart_.back()), 0);
   }
-  rowsLeftInBand_ = rowStart_[1] - rowStart_[0];
+  outputRow_ = bands_.first;
+  rowsLeftInBand_ = rowStart_[bands_.first + 1] - rowStart_[bands_.first];
   if (!unitSamples_) grayRow_.resize(static_cast<std::size_t>(colStart_.back()));
 }
 
@@ -175,7 +191,7 @@ void BasicReduction<Steps>::FinishOutputRow() {
   }
   sum_.fill(0.0);
   std::fill(columnUnits_.begin(), columnUnits_.end(), 0);
-  if (++outputRow_ < LevelImage::kHeight) {
+  if (++outputRow_ < bands_.end) {
     rowsLeftInBand_ = rowStart_[outputRow_ + 1] - rowStart_[outputRow_];
   }
 }

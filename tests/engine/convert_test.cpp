@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "engine/conversion.h"
 
@@ -354,6 +355,40 @@ TEST(ConvertImage, AveragesEqualThePlainDefinitionOnRandomPictures) {
       reduction.AddRow(source.Row(y));
     }
     ASSERT_EQ(averages, PlainAverages(source, settings));
+  }
+}
+
+// A picture large enough to be reduced in parts on several threads gives the image and the
+// generator state of one reduction over all its rows. Dark at the top and bright at the bottom,
+// so that the parts' lowest and highest averages differ.
+TEST(ConvertImage, PartsOnSeveralThreadsEqualOneReduction) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "a single processor";
+  const int width = 3072, height = 2112;
+  ASSERT_GE(ReductionParts(std::int64_t{width} * height), 3);
+  RgbImage source(width, height);
+  std::mt19937 random(8);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width * 3; ++x) {
+      source.Row(y)[x] = static_cast<std::uint8_t>(y * 200 / height + random() % 56);
+    }
+  }
+  const ConversionSettings table[] = {
+      {Anchor::Center, GrayMethod::Luminance, LevelMethod::MaxMin, 100},
+      {Anchor::Center, GrayMethod::Mean, LevelMethod::Dither, 110},
+      {Anchor::Center, GrayMethod::Luminance, LevelMethod::MaxMin, 150},
+  };
+  for (const ConversionSettings& settings : table) {
+    SCOPED_TRACE(testing::Message() << "brightness " << settings.brightness);
+    LevelImage parts, one;
+    DitherGenerator partsDither, oneDither;
+    ConvertImage(source.View(), settings, parts, partsDither);
+    Reduction reduction(width, height, settings, one);
+    for (int y = reduction.FirstRow(); y < reduction.EndRow(); ++y) {
+      reduction.AddRow(source.Row(y));
+    }
+    ApplyLevels<ExtendedSteps<Extended>>(one, settings.levelMethod, reduction.Range(), oneDither);
+    EXPECT_EQ(parts, one);
+    EXPECT_EQ(partsDither.State(), oneDither.State());
   }
 }
 
