@@ -11,6 +11,8 @@
 #include "cli/batch_report.h"
 #include "cli/convert_file.h"
 #include "cli/output_plan.h"
+#include "source/qt_image.h"
+#include "source/source_picture.h"
 
 namespace zektrel {
 
@@ -44,6 +46,14 @@ int RunConvert(const ConvertOptions& options, Console& console) {
   BatchReport report(console.err, options.inputs,
                      !options.quiet && count > 1 && console.errIsTerminal, !options.quiet);
   const std::size_t jobs = std::min<std::size_t>(std::max(options.jobs, 1), count);
+  // Qt's image code must take this thread, which outlives the workers, for its main thread.
+  const bool usesQt =
+      options.preview ||
+      std::any_of(options.inputs.begin(), options.inputs.end(), [](const std::string& input) {
+        const SourceKind kind = SourceKindOf(input);
+        return kind == SourceKind::Bmp || kind == SourceKind::Png;
+      });
+  if (usesQt && jobs > 1) PrepareQtImage();
   // A decoder thread beside each job pays only while there are cores to spare; with every core
   // busy, rows are converted where they are decoded, still in that core's cache.
   const DecodeThread thread =

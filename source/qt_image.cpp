@@ -43,6 +43,14 @@ const ZektrelQtImageApi& Module() {
 
 }  // namespace
 
+void PrepareQtImage() {
+  try {
+    Module().claimMainThread();
+  } catch (const QtImageModuleError&) {
+    // left for ReadQtBitmap and SaveGrayPng to report
+  }
+}
+
 QtBitmap ReadQtBitmap(const std::string& path, bool png) {
   const ZektrelQtImageApi& module = Module();
   ZektrelQtBitmap read{};

@@ -29,6 +29,12 @@ struct QtBitmap {
 // PNG: transparent pixels are laid over white.
 QtBitmap ReadQtBitmap(const std::string& path, bool png);
 
+// Loads the module and makes the calling thread the one Qt's image code takes for its main
+// thread. A program that reads pictures on threads it ends before it exits calls this first,
+// from the thread that outlives them. A module that cannot be loaded is reported by the calls
+// below.
+void PrepareQtImage();
+
 // Saves width x height 8-bit gray pixels, row after row, as a PNG; `path` is replaced only once
 // the whole file is written. Returns the reason it failed (the module missing too), or an
 // empty string.

@@ -27,6 +27,9 @@ struct ZektrelQtImageApi {
   // 8-bit gray rows saved as a PNG; `path` is replaced only once the whole file is written.
   int (*saveGrayPng)(const char* path, const std::uint8_t* gray, int width, int height,
                      char* message, std::size_t messageSize);
+  // Without an application object Qt takes the first thread that uses it for its main thread,
+  // whose data lives to the end; this makes it the calling thread.
+  void (*claimMainThread)();
 };
 
 // The module's one exported symbol.

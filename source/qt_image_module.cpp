@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QSaveFile>
+#include <QThread>
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -119,11 +120,13 @@ int SaveGrayPng(const char* path, const std::uint8_t* gray, int width, int heigh
   return 0;
 }
 
+void ClaimMainThread() { QThread::currentThread(); }
+
 }  // namespace
 }  // namespace zektrel
 
 extern "C" __attribute__((visibility("default"))) const ZektrelQtImageApi* ZektrelQtImage() {
   static const ZektrelQtImageApi api{zektrel::ReadBitmap, zektrel::ReleaseBitmap,
-                                     zektrel::SaveGrayPng};
+                                     zektrel::SaveGrayPng, zektrel::ClaimMainThread};
   return &api;
 }
