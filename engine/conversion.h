@@ -12,7 +12,8 @@
 
 namespace zektrel {
 
-// Pictures of more source pixels than this are reduced in parts on several threads.
+// A picture in memory is reduced in parts of at least this many source pixels, one thread each:
+// fewer are not worth a thread.
 inline constexpr std::int64_t kPixelsPerPart = std::int64_t{1} << 21;
 
 // How many parts a window of `pixels` source pixels is reduced in.

@@ -17,12 +17,14 @@ namespace {
 std::filesystem::path ModulePath() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  const std::filesystem::path built(ZEKTREL_BUILT_MODULE);
+  if (error) {
+    throw QtImageModuleError("cannot find the Qt image module: the program's own path is unknown");
+  }
   const std::filesystem::path buildFolder(ZEKTREL_BUILD_FOLDER);
-  if (error || program.lexically_relative(buildFolder).native().starts_with("..")) {
+  if (program.lexically_relative(buildFolder).native().starts_with("..")) {
     return program.parent_path() / ZEKTREL_INSTALLED_MODULE;
   }
-  return built;
+  return ZEKTREL_BUILT_MODULE;
 }
 
 const ZektrelQtImageApi& Module() {
