@@ -97,7 +97,7 @@ template <class Kernel>
 ZEKTREL_AVX2 int AddUnitsRowAvx2(const Kernel& kernel, const std::uint8_t* bgr, int count,
                                  SampleUnits units, std::uint32_t* totals);
 #define ZEKTREL_HAS_AVX2_ROWS 1
-inline bool HasAvx2Rows() {
+inline bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
 }
@@ -108,7 +108,7 @@ template <class Kernel>
 void GrayRow(const Kernel& kernel, const std::uint8_t* bgr, int count, std::uint8_t* gray) {
   int done = 0;
 #ifdef ZEKTREL_HAS_AVX2_ROWS
-  if (HasAvx2Rows()) done = GrayRowAvx2(kernel, bgr, count, gray);
+  if (HasAvx2()) done = GrayRowAvx2(kernel, bgr, count, gray);
 #endif
   for (int x = done; x < count; ++x) gray[x] = kernel.One(bgr + 3 * x);
 }
@@ -120,7 +120,7 @@ void AddUnitsRow(const Kernel& kernel, const std::uint8_t* bgr, int count, Sampl
                  std::uint32_t* totals) {
   int done = 0;
 #ifdef ZEKTREL_HAS_AVX2_ROWS
-  if (HasAvx2Rows()) done = AddUnitsRowAvx2(kernel, bgr, count, units, totals);
+  if (HasAvx2()) done = AddUnitsRowAvx2(kernel, bgr, count, units, totals);
 #endif
   for (int x = done; x < count; ++x) totals[x] += units.Of(kernel.One(bgr + 3 * x));
 }

@@ -12,10 +12,6 @@
 
 namespace zektrel {
 
-// The first pass of the conversion: chooses the window of the source that maps onto 128 x 88,
-// averages each output pixel's block of the window to one gray value with the brightness
-// applied, and writes the first result. Source rows arrive one at a time, top to bottom, so a
-// decoder can stream them in without holding the whole picture.
 // Output rows first .. end - 1: the bands a reduction averages. Bands are independent, so a
 // picture can be reduced in parts, each part's sums added in the order one reduction would add
 // them.
@@ -24,6 +20,10 @@ struct Bands {
   int end = LevelImage::kHeight;
 };
 
+// The first pass of the conversion: chooses the window of the source that maps onto 128 x 88,
+// averages each output pixel's block of the window to one gray value with the brightness
+// applied, and writes the first result. Source rows arrive one at a time, top to bottom, so a
+// decoder can stream them in without holding the whole picture.
 template <class Steps>
 class BasicReduction {
  public:
@@ -147,8 +147,7 @@ void BasicReduction<Steps>::AddSamples() {
   const std::uint8_t* row = grayRow_.data();
   int j = 0;
 #ifdef ZEKTREL_HAS_AVX2_SUMS
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  for (; avx2 && j + 4 <= LevelImage::kWidth; j += 4) {
+  for (; HasAvx2() && j + 4 <= LevelImage::kWidth; j += 4) {
     const std::uint8_t* runs[4];
     int common = colStart_[j + 1] - colStart_[j];
     for (int k = 0; k < 4; ++k) {

@@ -3,11 +3,28 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "source/pixel_memory.h"
 
 namespace zektrel {
+
+// A picture file open for reading, and its size. Throws SourceLoadError.
+class SourceFile {
+ public:
+  explicit SourceFile(const std::string& path);
+  ~SourceFile();
+  SourceFile(const SourceFile&) = delete;
+  SourceFile& operator=(const SourceFile&) = delete;
+
+  std::int64_t Size() const { return size_; }
+  // Reads up to `count` bytes from the start of the file; fewer where it ends.
+  std::size_t Read(std::uint8_t* bytes, std::size_t count) const;
+  int Descriptor() const { return fd_; }
+
+ private:
+  int fd_;
+  std::int64_t size_ = 0;
+};
 
 // The whole file. Throws SourceLoadError.
 struct FileBytes {
@@ -15,13 +32,5 @@ struct FileBytes {
   std::size_t size = 0;
 };
 FileBytes ReadFileBytes(const std::string& path);
-
-// The first `count` bytes of the file (fewer if it is shorter) and its size. Throws
-// SourceLoadError.
-struct FileHead {
-  std::vector<std::uint8_t> bytes;
-  std::int64_t fileSize = 0;
-};
-FileHead ReadFileHead(const std::string& path, std::size_t count);
 
 }  // namespace zektrel

@@ -53,12 +53,11 @@ void PrepareQtImage() {
   }
 }
 
-QtBitmap ReadQtBitmap(const std::string& path, bool png) {
+QtBitmap ReadQtBitmap(int descriptor, bool png) {
   const ZektrelQtImageApi& module = Module();
   ZektrelQtBitmap read{};
   char message[512];
-  if (const int status =
-          module.readBitmap(path.c_str(), png ? 1 : 0, &read, message, sizeof message);
+  if (const int status = module.readBitmap(descriptor, png ? 1 : 0, &read, message, sizeof message);
       status != 0) {
     throw SourceLoadError(message, static_cast<SourceLoadError::Cause>(status - 1));
   }

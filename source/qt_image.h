@@ -23,11 +23,11 @@ struct QtBitmap {
   int height = 0;
 };
 
-// Reads `path` as a BMP (png false) or PNG with the format forced. Throws SourceLoadError, or
-// QtImageModuleError.
+// Reads the open file `descriptor` from its start as a BMP (png false) or PNG with the format
+// forced; the file stays open. Throws SourceLoadError, or QtImageModuleError.
 // BMP: a fourth byte (alpha or padding) of 32-bit pixels is dropped.
 // PNG: transparent pixels are laid over white.
-QtBitmap ReadQtBitmap(const std::string& path, bool png);
+QtBitmap ReadQtBitmap(int descriptor, bool png);
 
 // Loads the module and makes the calling thread the one Qt's image code takes for its main
 // thread. A program that reads pictures on threads it ends before it exits calls this first,

@@ -20,8 +20,9 @@ struct ZektrelQtBitmap {
 // 0 for success, otherwise 1 + the SourceLoadError::Cause of the failure (reading) or 1
 // (writing); `message` then holds the reason, cut to fit.
 struct ZektrelQtImageApi {
-  // A BMP (png 0) or PNG (png 1) read with the format forced, never sniffed.
-  int (*readBitmap)(const char* path, int png, ZektrelQtBitmap* bitmap, char* message,
+  // A BMP (png 0) or PNG (png 1) read from the start of an open file with the format forced,
+  // never sniffed; the file stays open.
+  int (*readBitmap)(int descriptor, int png, ZektrelQtBitmap* bitmap, char* message,
                     std::size_t messageSize);
   void (*releaseBitmap)(void* owner);
   // 8-bit gray rows saved as a PNG; `path` is replaced only once the whole file is written.

@@ -1,6 +1,5 @@
 // The Qt image module: BMP and PNG reading and gray PNG writing through Qt, behind the plain
 // interface of source/qt_image_api.h.
-#include <QByteArray>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -29,9 +28,6 @@ int Report(int status, const std::string& reason, char* message, std::size_t mes
   }
   return status;
 }
-
-// Paths are the system's bytes; decodeName is the inverse of the name encoding QFile opens with.
-QString FileName(const char* path) { return QFile::decodeName(QByteArray(path)); }
 
 QImage ReadWithQt(QFile& file, const char* format) {
   QImageReader::setAllocationLimit(kAllocationLimitMiB);
@@ -75,9 +71,9 @@ void LayOverWhite(QImage& image) {
   image.reinterpretAsFormat(QImage::Format_RGB32);
 }
 
-QImage ReadBgr(const char* path, bool png) {
-  QFile file(FileName(path));
-  if (!file.open(QIODevice::ReadOnly)) {
+QImage ReadBgr(int descriptor, bool png) {
+  QFile file;
+  if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
     throw SourceLoadError(file.errorString().toStdString(), SourceLoadError::Cause::Unreadable);
   }
   QImage image = ReadWithQt(file, png ? "png" : "bmp");
@@ -90,10 +86,10 @@ QImage ReadBgr(const char* path, bool png) {
   return ToBgr(std::move(image));
 }
 
-int ReadBitmap(const char* path, int png, ZektrelQtBitmap* bitmap, char* message,
+int ReadBitmap(int descriptor, int png, ZektrelQtBitmap* bitmap, char* message,
                std::size_t messageSize) {
   try {
-    auto* image = new QImage(ReadBgr(path, png != 0));
+    auto* image = new QImage(ReadBgr(descriptor, png != 0));
     *bitmap = {image->width(), image->height(), image->bytesPerLine(), image->constBits(), image};
     return 0;
   } catch (const SourceLoadError& error) {
@@ -108,11 +104,7 @@ void ReleaseBitmap(void* owner) { delete static_cast<QImage*>(owner); }
 
 int SaveGrayPng(const char* path, const std::uint8_t* gray, int width, int height, char* message,
                 std::size_t messageSize) {
-  QImage png(width, height, QImage::Format_Grayscale8);
-  if (png.isNull()) return Report(1, "not enough memory for the PNG", message, messageSize);
-  for (int y = 0; y < height; ++y) {
-    std::memcpy(png.scanLine(y), gray + static_cast<std::ptrdiff_t>(y) * width, width);
-  }
+  const QImage png(gray, width, height, width, QImage::Format_Grayscale8);  // no copy
   QSaveFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::WriteOnly) || !png.save(&file, "PNG") || !file.commit()) {
     return Report(1, file.errorString().toStdString(), message, messageSize);

@@ -6,6 +6,7 @@
 #include <new>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "source/bmp_header.h"
 #include "source/file_bytes.h"
@@ -33,16 +34,18 @@ void LoadJpeg(const std::string& path, SourcePicture::Impl& picture) {
   picture.header = ReadJpegHeader(picture.Bytes(), picture.messages);
 }
 
-// The declared size is checked against the file before Qt sees it.
+// The declared size is checked against the file before Qt reads the same open file.
 void LoadBitmap(const std::string& path, bool png, SourcePicture::Impl& picture) {
-  const FileHead head = ReadFileHead(path, png ? kPngHeadBytes : kBmpHeadBytes);
+  const SourceFile file(path);
+  std::vector<std::uint8_t> head(png ? kPngHeadBytes : kBmpHeadBytes);
+  head.resize(file.Read(head.data(), head.size()));
   if (png) {
-    CheckPngDeclaredSize(head.bytes, head.fileSize);
+    CheckPngDeclaredSize(head, file.Size());
   } else {
-    CheckBmpDeclaredSize(head.bytes, head.fileSize);
+    CheckBmpDeclaredSize(head, file.Size());
   }
   picture.kind = SourcePicture::Impl::Kind::Bitmap;
-  picture.bitmap = ReadQtBitmap(path, png);
+  picture.bitmap = ReadQtBitmap(file.Descriptor(), png);
 }
 
 }  // namespace

@@ -16,12 +16,6 @@ namespace {
 
 using test::BmpKind;
 
-SourcePicture LoadBytes(const std::vector<std::uint8_t>& bytes, const std::string& name) {
-  const std::string path = test::TempPath(name);
-  test::WriteFile(path, bytes);
-  return LoadSource(path);
-}
-
 int LargestDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
   int largest = 0;
   for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
@@ -42,7 +36,7 @@ class BmpReads : public testing::TestWithParam<BmpCase> {};
 
 TEST_P(BmpReads, PixelsComeOutAs24BitBgrTopRowFirst) {
   const test::BmpFixture bmp = test::MakeBmp(GetParam().kind, GetParam().topDown);
-  SourcePicture picture = LoadBytes(bmp.bytes, "picture.bmp");
+  SourcePicture picture = test::LoadBytes(bmp.bytes, "picture.bmp");
   EXPECT_EQ(SourceWidth(picture), 13);
   EXPECT_EQ(SourceHeight(picture), 7);
   const RgbView view = SourceToRgb(picture);
@@ -89,7 +83,7 @@ TEST(BmpSource, PixelDataCutShortIsALoadError) {
     std::vector<std::uint8_t> bytes = test::MakeBmp(c.kind, c.topDown).bytes;
     bytes.resize(bytes.size() - c.cut);
     try {
-      LoadBytes(bytes, "cut.bmp");
+      test::LoadBytes(bytes, "cut.bmp");
       ADD_FAILURE() << "loaded";
     } catch (const SourceLoadError& e) {
       EXPECT_EQ(e.cause(), SourceLoadError::Cause::Damaged) << e.what();
@@ -110,7 +104,7 @@ TEST(BmpSource, DeclaredSizeIsCheckedBeforeQtReadsAnything) {
                         Case{1000, 800, "cut short", SourceLoadError::Cause::Damaged}}) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     try {
-      LoadBytes(test::BmpHeadersOnly(c.width, c.height), "big.bmp");
+      test::LoadBytes(test::BmpHeadersOnly(c.width, c.height), "big.bmp");
       ADD_FAILURE() << "loaded";
     } catch (const SourceLoadError& e) {
       EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
@@ -120,7 +114,8 @@ TEST(BmpSource, DeclaredSizeIsCheckedBeforeQtReadsAnything) {
 }
 
 TEST(BmpSource, ThePixelsAreReadInPlaceEveryTime) {
-  SourcePicture picture = LoadBytes(test::MakeBmp(BmpKind::Bits24, false).bytes, "picture.bmp");
+  SourcePicture picture =
+      test::LoadBytes(test::MakeBmp(BmpKind::Bits24, false).bytes, "picture.bmp");
   const std::uint8_t* first = SourceToRgb(picture).Row(0);
   EXPECT_EQ(SourceToRgb(picture).Row(0), first);
 }
@@ -169,7 +164,7 @@ TEST_P(PngReads, TransparentPixelsLieOverWhite) {
       }
     }
   }
-  SourcePicture picture = LoadBytes(PngBytes(written), "picture.png");
+  SourcePicture picture = test::LoadBytes(PngBytes(written), "picture.png");
   const RgbView view = SourceToRgb(picture);
   ASSERT_EQ(view.Width(), 13);
   ASSERT_EQ(view.Height(), 7);
@@ -195,7 +190,7 @@ TEST(PngSource, DeclaredSizeIsCheckedBeforeQtAllocates) {
   const uLong crc = crc32(0, bytes.data() + 12, 17);
   for (int i = 0; i < 4; ++i) bytes[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
   try {
-    LoadBytes(bytes, "big.png");
+    test::LoadBytes(bytes, "big.png");
     ADD_FAILURE() << "loaded";
   } catch (const SourceLoadError& e) {
     EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();

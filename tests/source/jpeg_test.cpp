@@ -15,12 +15,6 @@ namespace {
 
 using test::JpegKind;
 
-SourcePicture LoadBytes(const std::vector<std::uint8_t>& bytes) {
-  const std::string path = test::TempPath("picture.jpg");
-  test::WriteFile(path, bytes);
-  return LoadSource(path);
-}
-
 std::vector<std::uint8_t> Card(JpegKind kind, int width, int height) {
   return test::EncodeJpeg(kind, width, height, test::TestCard(kind, width, height));
 }
@@ -36,7 +30,7 @@ class JpegDecodes : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(JpegDecodes, PixelsAreLibjpegsWithTheSameSettings) {
   const std::vector<std::uint8_t> bytes = Card(GetParam().kind, 47, 33);
-  SourcePicture picture = LoadBytes(bytes);
+  SourcePicture picture = test::LoadBytes(bytes, "picture.jpg");
   EXPECT_EQ(SourceWidth(picture), 47);
   EXPECT_EQ(SourceHeight(picture), 33);
 
@@ -60,7 +54,8 @@ TEST(JpegSource, GrayGoesThroughThe236LevelQuantizer) {
   // A ramp of all 256 grays cannot come back whole through 236 levels.
   std::vector<std::uint8_t> ramp(256 * 8);
   for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::uint8_t>(i % 256);
-  SourcePicture picture = LoadBytes(test::EncodeJpeg(JpegKind::Gray, 256, 8, ramp));
+  SourcePicture picture =
+      test::LoadBytes(test::EncodeJpeg(JpegKind::Gray, 256, 8, ramp), "picture.jpg");
   const RgbView view = SourceToRgb(picture);
   std::array<bool, 256> seen{};
   int distinct = 0;
@@ -98,7 +93,7 @@ TEST_P(FourComponentJpeg, InkBecomesTheLightItLeaves) {
   for (int i = 0; i < 16 * 16; ++i) {
     for (int v : ink.ink) samples.push_back(static_cast<std::uint8_t>(inverted ? 255 - v : v));
   }
-  SourcePicture picture = LoadBytes(test::EncodeJpeg(kind, 16, 16, samples));
+  SourcePicture picture = test::LoadBytes(test::EncodeJpeg(kind, 16, 16, samples), "picture.jpg");
   const RgbView view = SourceToRgb(picture);
   ASSERT_EQ(view.Width(), 16);
   ASSERT_EQ(view.Height(), 16);
@@ -123,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
     InkName);
 
 TEST(JpegSource, AnEmptyFileIsAPictureOfNoPixels) {
-  SourcePicture picture = LoadBytes({});
+  SourcePicture picture = test::LoadBytes({}, "picture.jpg");
   EXPECT_EQ(SourceWidth(picture), 0);
   EXPECT_EQ(SourceHeight(picture), 0);
   RgbView view;
@@ -142,7 +137,7 @@ TEST(JpegSource, AFileCutInItsScanDataDecodesWithAWarningOnly) {
     ASSERT_NE(scan, std::string::npos);
     const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + scan + 40);
 
-    SourcePicture picture = LoadBytes(cut);
+    SourcePicture picture = test::LoadBytes(cut, "picture.jpg");
     EXPECT_EQ(SourceWarning(picture), "");  // the header is whole
     RgbView view;
     ASSERT_NO_THROW(view = SourceToRgb(picture));
@@ -157,7 +152,8 @@ TEST(JpegSource, AFileCutInItsHeaderIsALoadError) {
   const std::vector<std::uint8_t> whole = Card(JpegKind::Baseline420, 47, 33);
   const std::size_t tables = test::FindMarker(whole, 0xC4);
   ASSERT_NE(tables, std::string::npos);
-  EXPECT_THROW(LoadBytes({whole.begin(), whole.begin() + tables + 10}), SourceLoadError);
+  EXPECT_THROW(test::LoadBytes({whole.begin(), whole.begin() + tables + 10}, "picture.jpg"),
+               SourceLoadError);
 }
 
 TEST(JpegSource, DeclaredSizeIsBoundedBeforeAnythingIsAllocated) {
@@ -179,12 +175,13 @@ TEST(JpegSource, DeclaredSizeIsBoundedBeforeAnythingIsAllocated) {
     test::SetJpegSize(bytes, c.width, c.height);
     if (c.fileBytes != 0) bytes.resize(c.fileBytes, 0);
     if (c.refusal == nullptr) {
-      SourcePicture picture = LoadBytes(bytes);  // nothing decoded yet, so nothing allocated
+      SourcePicture picture =
+          test::LoadBytes(bytes, "picture.jpg");  // nothing decoded yet, so nothing allocated
       EXPECT_EQ(SourceWidth(picture), c.width);
       EXPECT_EQ(SourceHeight(picture), c.height);
     } else {
       try {
-        LoadBytes(bytes);
+        test::LoadBytes(bytes, "picture.jpg");
         ADD_FAILURE() << "loaded";
       } catch (const SourceLoadError& e) {
         EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
@@ -202,7 +199,7 @@ TEST(JpegSource, AnErrorInALaterScanLeavesNoPixelsAndIsReportedOnce) {
   bytes[spectral] = 63;  // Ss > Se: libjpeg refuses the scan
   bytes[spectral + 1] = 1;
 
-  SourcePicture picture = LoadBytes(bytes);
+  SourcePicture picture = test::LoadBytes(bytes, "picture.jpg");
   EXPECT_EQ(SourceWidth(picture), 47);
   EXPECT_THROW(SourceToRgb(picture), SourceDecodeError);
   RgbView view;

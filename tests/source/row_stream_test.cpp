@@ -18,12 +18,6 @@ namespace {
 
 using test::JpegKind;
 
-SourcePicture Load(const std::vector<std::uint8_t>& bytes, const std::string& name) {
-  const std::string path = test::TempPath(name);
-  test::WriteFile(path, bytes);
-  return LoadSource(path);
-}
-
 std::vector<std::uint8_t> Streamed(SourcePicture& picture, int firstRow, int endRow,
                                    DecodeThread thread = DecodeThread::Second) {
   std::vector<std::uint8_t> rows;
@@ -44,12 +38,12 @@ TEST_P(StreamedJpeg, EqualsTheWholeDecode) {
   const int width = 300, height = 200;
   const std::vector<std::uint8_t> bytes =
       test::EncodeJpeg(kind, width, height, test::TestCard(kind, width, height));
-  SourcePicture whole = Load(bytes, "whole.jpg");
+  SourcePicture whole = test::LoadBytes(bytes, "whole.jpg");
   const RgbView decoded = SourceToRgb(whole);
 
-  SourcePicture rows = Load(bytes, "rows.jpg");
+  SourcePicture rows = test::LoadBytes(bytes, "rows.jpg");
   EXPECT_EQ(Streamed(rows, 0, height, thread), test::PackedPixels(decoded));
-  SourcePicture window = Load(bytes, "window.jpg");
+  SourcePicture window = test::LoadBytes(bytes, "window.jpg");
   const std::vector<std::uint8_t> all = test::PackedPixels(decoded);
   EXPECT_EQ(Streamed(window, 50, 120, thread),
             std::vector<std::uint8_t>(all.begin() + 50 * width * 3, all.begin() + 120 * width * 3));
@@ -64,7 +58,7 @@ TEST_P(StreamedJpeg, EqualsTheWholeDecode) {
       LevelImage expected, streamed;
       DitherGenerator expectedDither, streamedDither;
       ConvertImage(decoded, settings, expected, expectedDither);
-      SourcePicture picture = Load(bytes, "convert.jpg");
+      SourcePicture picture = test::LoadBytes(bytes, "convert.jpg");
       ConvertRows(width, height, settings, streamed, streamedDither,
                   [&](int first, int end, const std::function<void(const std::uint8_t*)>& add) {
                     StreamSourceRows(picture, first, end, add, thread);
@@ -110,7 +104,7 @@ TEST(StreamedJpeg, AConsumerFailureStopsTheDecoder) {
   const std::vector<std::uint8_t> bytes = test::EncodeJpeg(
       JpegKind::Baseline420, 64, 400, test::TestCard(JpegKind::Baseline420, 64, 400));
   for (const DecodeThread thread : kThreads) {
-    SourcePicture picture = Load(bytes, "stop.jpg");
+    SourcePicture picture = test::LoadBytes(bytes, "stop.jpg");
     int handed = 0;
     EXPECT_THROW(StreamSourceRows(
                      picture, 0, 400,
@@ -125,7 +119,7 @@ TEST(StreamedJpeg, AConsumerFailureStopsTheDecoder) {
 
 TEST(StreamedBitmap, HandsOverTheRowsAsked) {
   const test::BmpFixture bmp = test::MakeBmp(test::BmpKind::Bits24, false, 13, 7);
-  SourcePicture picture = Load(bmp.bytes, "rows.bmp");
+  SourcePicture picture = test::LoadBytes(bmp.bytes, "rows.bmp");
   const std::vector<std::uint8_t> all = test::PackedPixels(SourceToRgb(picture));
   const std::vector<std::uint8_t> middle(all.begin() + 2 * 13 * 3, all.begin() + 5 * 13 * 3);
   EXPECT_EQ(Streamed(picture, 2, 5), middle);

@@ -25,6 +25,12 @@ void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
   ASSERT_TRUE(out.good()) << path;
 }
 
+SourcePicture LoadBytes(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+  const std::string path = TempPath(name);
+  WriteFile(path, bytes);
+  return LoadSource(path);
+}
+
 std::vector<std::uint8_t> PackedPixels(const RgbView& view) {
   std::vector<std::uint8_t> pixels;
   for (int y = 0; y < view.Height(); ++y) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/image.h"
+#include "source/source_picture.h"
 
 namespace zektrel::test {
 
@@ -12,6 +13,9 @@ namespace zektrel::test {
 std::string TempPath(const std::string& name);
 
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+// `bytes` written to TempPath(name), then loaded as a source picture.
+SourcePicture LoadBytes(const std::vector<std::uint8_t>& bytes, const std::string& name);
 
 // The view's pixels copied into packed BGR rows, for comparing pictures whole.
 std::vector<std::uint8_t> PackedPixels(const RgbView& view);
