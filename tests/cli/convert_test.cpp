@@ -48,7 +48,7 @@ const OptionCase kOptionCases[] = {
 };
 
 TEST(ZktConvert, EachOptionGivesTheLibrarysBytes) {
-  ScratchFolder folder;
+  TempFolder folder;
   // Wider than 16 : 11, so the anchor moves the window.
   const std::string photo = folder / "photo.jpg";
   WriteJpeg(photo, 301, 150);
@@ -71,7 +71,7 @@ TEST(ZktConvert, EachOptionGivesTheLibrarysBytes) {
 }
 
 TEST(ZktConvert, WritesBesideTheInputByDefault) {
-  ScratchFolder folder;
+  TempFolder folder;
   for (const std::string name : {"a.JPG", "b.jpeg", "c.bmp", "d.png", "e.f.Png"}) {
     SCOPED_TRACE(name);
     const std::string input = folder / name;
@@ -87,7 +87,7 @@ TEST(ZktConvert, WritesBesideTheInputByDefault) {
 }
 
 TEST(ZktConvert, OneInputIntoAFolder) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string input = folder / "cat.bmp";
   WritePicture(input, 130, 90);
   fs::create_directory(folder / "existing");
@@ -113,7 +113,7 @@ const TextCase kTextCases[] = {
 };
 
 TEST(ZktConvert, AppendsTheTextOfAFileOrOfStandardInput) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string photo = folder / "photo.png";
   WritePicture(photo, 160, 110);
   for (const TextCase& c : kTextCases) {
@@ -135,7 +135,7 @@ TEST(ZktConvert, AppendsTheTextOfAFileOrOfStandardInput) {
 }
 
 TEST(ZktConvert, TextThatCodePage932CannotHoldConvertsNothing) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string photo = folder / "photo.png";
   WritePicture(photo, 160, 110);
   const std::string textFile = folder / "emoji.txt";
@@ -147,7 +147,7 @@ TEST(ZktConvert, TextThatCodePage932CannotHoldConvertsNothing) {
 }
 
 TEST(ZktConvert, TextLongerThanAFileHoldsIsCutWithAWarning) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string photo = folder / "photo.png";
   WritePicture(photo, 160, 110);
   const std::string textFile = folder / "long.txt";
@@ -160,7 +160,7 @@ TEST(ZktConvert, TextLongerThanAFileHoldsIsCutWithAWarning) {
 }
 
 TEST(ZktConvert, PreviewIsTheResultScaledByPixelReplication) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string photo = folder / "photo.jpg";
   WriteJpeg(photo, 256, 200, 2);
   for (const int scale : {1, 3}) {
@@ -188,7 +188,7 @@ TEST(ZktConvert, PreviewIsTheResultScaledByPixelReplication) {
 }
 
 TEST(ZktConvert, BatchGivesTheSameFilesWithAnyNumberOfJobs) {
-  ScratchFolder folder;
+  TempFolder folder;
   std::vector<std::string> inputs;
   for (int i = 0; i < 8; ++i) {
     std::string file = "p";
@@ -224,7 +224,7 @@ TEST(ZktConvert, BatchGivesTheSameFilesWithAnyNumberOfJobs) {
 }
 
 TEST(ZktConvert, SameOutputNameIsWrittenByTheFirstInputOnly) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string jpeg = folder / "cat.jpg";
   const std::string png = folder / "cat.png";
   WriteJpeg(jpeg, 140, 100, 1);
@@ -242,7 +242,7 @@ struct FailureCase {
 };
 
 TEST(ZktConvert, EachFailingInputGetsOneLineAndTheOthersAreConverted) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string good = folder / "good.jpg";
   WriteJpeg(good, 200, 150, 3);
   WritePicture(folder / "small.bmp", 100, 100);
@@ -300,7 +300,7 @@ TEST(ZktConvert, EachFailingInputGetsOneLineAndTheOthersAreConverted) {
 }
 
 TEST(ZktConvert, AnExistingPreviewIsAnExistingOutputToo) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string photo = folder / "photo.bmp";
   WritePicture(photo, 140, 100);
   WriteBytes(folder / "photo.png", "older preview");
@@ -312,7 +312,7 @@ TEST(ZktConvert, AnExistingPreviewIsAnExistingOutputToo) {
 }
 
 TEST(ZktConvert, UnwritableOutputIsReported) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string photo = folder / "photo.bmp";
   WritePicture(photo, 140, 100);
   const std::string output = folder / "no-such-folder/out.zkt";
@@ -323,7 +323,7 @@ TEST(ZktConvert, UnwritableOutputIsReported) {
 }
 
 TEST(ZktConvert, DecoderWarningIsPrintedUnlessQuiet) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string whole = folder / "whole.jpg";
   WriteJpeg(whole, 400, 300, 4);
   const std::string bytes = ReadBytes(whole);
@@ -348,7 +348,7 @@ struct UsageCase {
 };
 
 TEST(ZktUsage, BadUsageIsOneLineAndStatusTwo) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string photo = folder / "photo.bmp";
   WritePicture(photo, 140, 100);
   WriteBytes(folder / "file.zkt", "");
@@ -392,7 +392,7 @@ TEST(ZktUsage, HelpAndVersion) {
 }
 
 TEST(ZktProgress, OnlyOnATerminalAndForSeveralInputs) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string a = folder / "a.bmp";
   const std::string b = folder / "b.bmp";
   WritePicture(a, 140, 100);
