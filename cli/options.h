@@ -30,7 +30,8 @@ struct InfoOptions {
 struct ExportOptions {
   std::string file;
   std::string output;  // -o; empty: the file's path with the extension .png
-  int scale = 1;
+  int scale = 1;       // --scale
+  bool force = false;  // -f
 };
 
 struct TextOptions {

@@ -1,5 +1,7 @@
 #include "cli/read_zkt.h"
 
+#include <cstdio>
+
 #include "datafile/text.h"
 
 namespace zektrel {
@@ -15,16 +17,27 @@ std::optional<ZektrelContents> ReadZktOrReport(const std::string& path, std::ost
   return std::nullopt;
 }
 
-std::string PrintableText(const std::string& cp932) {
+std::string PrintableText(const std::string& cp932, bool showControls) {
   const std::string utf8 = Cp932ToUtf8(cp932);
   std::string lines;
   lines.reserve(utf8.size() + 1);
   for (std::size_t i = 0; i < utf8.size(); ++i) {
-    if (utf8[i] == '\r') {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte == '\r') {
       lines += '\n';
       if (i + 1 < utf8.size() && utf8[i + 1] == '\n') {
         ++i;
       }
+    } else if (showControls && ((byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F)) {
+      // Caret notation, as cat -v shows them: ESC is ^[, DEL is ^?.
+      lines += '^';
+      lines += static_cast<char>(byte ^ 0x40);
+    } else if (showControls && byte == 0xC2 && i + 1 < utf8.size() &&
+               static_cast<unsigned char>(utf8[i + 1]) < 0xA0) {
+      // U+0080 to U+009F, which some terminals obey as controls too.
+      char code[8];
+      std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned char>(utf8[++i]));
+      lines += code;
     } else {
       lines += utf8[i];
     }

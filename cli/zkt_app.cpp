@@ -4,13 +4,17 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <iostream>
+#include <system_error>
 #include <thread>
 
 #include "cli/console.h"
 #include "cli/convert_command.h"
 #include "cli/export_command.h"
 #include "cli/info_command.h"
+#include "cli/interrupts.h"
 #include "cli/options.h"
 #include "cli/text_command.h"
 #include "cli/usage_error.h"
@@ -40,6 +44,20 @@ CLI::Validator Choice(std::vector<std::string> names) {
       "");
 }
 
+// Every number on the command line is decimal: "050" is 50, and "0x10" is a mistake rather
+// than 16. Leading zeros go before CLI11 reads the number, which would take them for octal.
+CLI::Validator Decimal() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos) {
+          return "\"" + value + "\" is not a decimal number";
+        }
+        value.erase(0, std::min(value.find_first_not_of('0'), value.size() - 1));
+        return "";
+      },
+      "");
+}
+
 constexpr int kMaxScale = 32;
 
 void AddConvert(CLI::App& app, ConvertOptions& o) {
@@ -64,6 +82,7 @@ void AddConvert(CLI::App& app, ConvertOptions& o) {
       ->type_name("uniform|maxmin|dither")
       ->default_str("uniform");
   convert->add_option("-b,--brightness", o.settings.brightness, "Brightness in percent, 0 to 200")
+      ->transform(Decimal())
       ->check(CLI::Range(0, 200).description(""))
       ->type_name("N")
       ->capture_default_str();
@@ -72,11 +91,13 @@ void AddConvert(CLI::App& app, ConvertOptions& o) {
                    "Append the UTF-8 text of FILE (\"-\" for standard input)")
       ->type_name("FILE");
   convert->add_option("--seed", o.seed, "First state of the dither generator of every input")
+      ->transform(Decimal())
       ->type_name("N")
       ->capture_default_str();
   CLI::Option* preview =
       convert->add_flag("--preview", o.preview, "Also write NAME.png beside each output");
   convert->add_option("--scale", o.scale, "Scale of the preview, 1 to 32")
+      ->transform(Decimal())
       ->check(CLI::Range(1, kMaxScale).description(""))
       ->type_name("N")
       ->capture_default_str()
@@ -86,6 +107,7 @@ void AddConvert(CLI::App& app, ConvertOptions& o) {
   convert
       ->add_option("-j,--jobs", o.jobs,
                    "Files converted at once (default: the number of processors)")
+      ->transform(Decimal())
       ->check(CLI::Range(1, 1024).description(""))
       ->type_name("N");
   convert->add_flag("-q,--quiet", o.quiet, "No progress line and no warnings");
@@ -105,9 +127,11 @@ void AddExport(CLI::App& app, ExportOptions& o) {
       ->add_option("-o,--output", o.output, "The PNG file (default: FILE with the extension .png)")
       ->type_name("OUT.png");
   exportImage->add_option("--scale", o.scale, "Each pixel becomes N x N pixels, 1 to 32")
+      ->transform(Decimal())
       ->check(CLI::Range(1, kMaxScale).description(""))
       ->type_name("N")
       ->capture_default_str();
+  exportImage->add_flag("-f,--force", o.force, "Replace an existing PNG file");
 }
 
 void AddText(CLI::App& app, TextOptions& o) {
@@ -139,6 +163,20 @@ int ReportUsage(const CLI::App& app, const std::string& reason) {
   return 2;
 }
 
+// What was printed reaches its file, pipe or terminal only when standard output is flushed; a
+// write that failed on the way (a full disk, a closed pipe) fails the run.
+int FlushStandardOutput(int status) {
+  std::cout.flush();
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout) {
+    return status;
+  }
+  const int error = errno;
+  std::cerr << "zkt: cannot write to standard output"
+            << (error != 0 ? ": " + std::generic_category().message(error) : std::string()) << '\n';
+  return std::max(status, 1);
+}
+
 }  // namespace
 
 int RunZkt(int argc, char** argv) {
@@ -158,7 +196,7 @@ int RunZkt(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& done) {
-    return app.exit(done);  // --help and --version
+    return FlushStandardOutput(app.exit(done));  // --help and --version
   } catch (const CLI::ParseError& error) {
     return ReportUsage(app, error.what());
   }
@@ -166,18 +204,19 @@ int RunZkt(int argc, char** argv) {
   if (app.get_subcommands().empty()) {
     return ReportUsage(app, "a command is needed: convert, info, export or text");
   }
-  Console console{std::cout, std::cerr, isatty(STDERR_FILENO) == 1};
+  RemoveTemporaryFilesOnInterrupt();
+  Console console{std::cout, std::cerr, isatty(STDERR_FILENO) == 1, isatty(STDOUT_FILENO) == 1};
   try {
     if (app.got_subcommand("convert")) {
-      return RunConvert(convert, console);
+      return FlushStandardOutput(RunConvert(convert, console));
     }
     if (app.got_subcommand("info")) {
-      return RunInfo(info, console);
+      return FlushStandardOutput(RunInfo(info, console));
     }
     if (app.got_subcommand("export")) {
-      return RunExport(exportImage, console);
+      return FlushStandardOutput(RunExport(exportImage, console));
     }
-    return RunText(text, console);
+    return FlushStandardOutput(RunText(text, console));
   } catch (const UsageError& error) {
     return ReportUsage(app, error.what());
   }

@@ -223,7 +223,7 @@ TEST(ZktConvert, BatchGivesTheSameFilesWithAnyNumberOfJobs) {
   }
 }
 
-TEST(ZktConvert, SameOutputNameIsWrittenByTheFirstInputOnly) {
+TEST(ZktConvert, TwoInputsForOneOutputNameAreRefusedBeforeAnythingIsWritten) {
   ScratchFolder folder;
   const std::string jpeg = folder / "cat.jpg";
   const std::string png = folder / "cat.png";
@@ -231,8 +231,10 @@ TEST(ZktConvert, SameOutputNameIsWrittenByTheFirstInputOnly) {
   WritePicture(png, 140, 100, 2);
   const ZktRun run = RunZktBinary({"convert", "-j", "2", "-o", folder / "out", jpeg, png});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "zkt: " + png + ": same output as " + jpeg + ": " + folder / "out/cat.zkt\n");
-  EXPECT_EQ(ReadBytes(folder / "out/cat.zkt"), LibraryZkt(jpeg, {}));
+  EXPECT_EQ(run.err, "zkt: " + jpeg + ": same output as " + png + ": " + folder / "out/cat.zkt\n" +
+                         "zkt: " + png + ": same output as " + jpeg + ": " +
+                         folder / "out/cat.zkt\n");
+  EXPECT_FALSE(fs::exists(folder / "out"));
 }
 
 struct FailureCase {
