@@ -1,7 +1,5 @@
 #include "cli/read_zkt.h"
 
-#include <cstdio>
-
 #include "datafile/text.h"
 
 namespace zektrel {
@@ -29,15 +27,10 @@ std::string PrintableText(const std::string& cp932, bool showControls) {
         ++i;
       }
     } else if (showControls && ((byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F)) {
-      // Caret notation, as cat -v shows them: ESC is ^[, DEL is ^?.
+      // Caret notation, as cat -v shows them: ESC is ^[, DEL is ^?. Code page 932 has no
+      // character among the C1 controls, so these are all.
       lines += '^';
       lines += static_cast<char>(byte ^ 0x40);
-    } else if (showControls && byte == 0xC2 && i + 1 < utf8.size() &&
-               static_cast<unsigned char>(utf8[i + 1]) < 0xA0) {
-      // U+0080 to U+009F, which some terminals obey as controls too.
-      char code[8];
-      std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned char>(utf8[++i]));
-      lines += code;
     } else {
       lines += utf8[i];
     }

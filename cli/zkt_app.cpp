@@ -4,8 +4,6 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <iostream>
 #include <system_error>
 #include <thread>
@@ -16,6 +14,7 @@
 #include "cli/info_command.h"
 #include "cli/interrupts.h"
 #include "cli/options.h"
+#include "cli/standard_output.h"
 #include "cli/text_command.h"
 #include "cli/usage_error.h"
 
@@ -163,23 +162,19 @@ int ReportUsage(const CLI::App& app, const std::string& reason) {
   return 2;
 }
 
-// What was printed reaches its file, pipe or terminal only when standard output is flushed; a
-// write that failed on the way (a full disk, a closed pipe) fails the run.
-int FlushStandardOutput(int status) {
-  std::cout.flush();
-  errno = 0;
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout) {
-    return status;
-  }
-  const int error = errno;
-  std::cerr << "zkt: cannot write to standard output"
-            << (error != 0 ? ": " + std::generic_category().message(error) : std::string()) << '\n';
+// A write on standard output that failed (a full disk, a closed pipe) fails the run.
+int FlushStandardOutput(StandardOutput& out, int status) {
+  const int error = out.Flush();
+  if (error == 0) return status;
+  std::cerr << "zkt: cannot write to standard output: " << std::generic_category().message(error)
+            << '\n';
   return std::max(status, 1);
 }
 
 }  // namespace
 
 int RunZkt(int argc, char** argv) {
+  StandardOutput out;
   CLI::App app("Turns pictures into 128 x 88 four-level gray images (.zkt files) for the P/ECE.",
                "zkt");
   app.set_version_flag("--version", "zkt " ZEKTREL_VERSION);
@@ -196,7 +191,7 @@ int RunZkt(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& done) {
-    return FlushStandardOutput(app.exit(done));  // --help and --version
+    return FlushStandardOutput(out, app.exit(done));  // --help and --version
   } catch (const CLI::ParseError& error) {
     return ReportUsage(app, error.what());
   }
@@ -208,15 +203,15 @@ int RunZkt(int argc, char** argv) {
   Console console{std::cout, std::cerr, isatty(STDERR_FILENO) == 1, isatty(STDOUT_FILENO) == 1};
   try {
     if (app.got_subcommand("convert")) {
-      return FlushStandardOutput(RunConvert(convert, console));
+      return FlushStandardOutput(out, RunConvert(convert, console));
     }
     if (app.got_subcommand("info")) {
-      return FlushStandardOutput(RunInfo(info, console));
+      return FlushStandardOutput(out, RunInfo(info, console));
     }
     if (app.got_subcommand("export")) {
-      return FlushStandardOutput(RunExport(exportImage, console));
+      return FlushStandardOutput(out, RunExport(exportImage, console));
     }
-    return FlushStandardOutput(RunText(text, console));
+    return FlushStandardOutput(out, RunText(text, console));
   } catch (const UsageError& error) {
     return ReportUsage(app, error.what());
   }
