@@ -83,12 +83,12 @@ std::string TemporaryName(const std::string& folder) {
 // the registry's mutex held.
 class PendingFile {
  public:
-  PendingFile(const std::string& path, Existing existing)
-      : path_(path), existing_(existing), target_(FinalPath(path)) {
+  PendingFile(const std::string& path, Existing existing) : path_(path), existing_(existing) {
     struct stat status {};
-    if (stat(target_.c_str(), &status) == 0) {
+    if (stat(path.c_str(), &status) == 0) {
+      // Opened by the name given: /dev/stdout into a pipe is a link that only open follows.
       if (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)) {
-        fd_ = open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        fd_ = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (fd_ < 0) Fail(errno, path_);
         direct_ = true;
         return;
@@ -99,6 +99,7 @@ class PendingFile {
     } else if (errno != ENOENT) {
       Fail(errno, path_);
     }
+    target_ = FinalPath(path);
     OpenTemporary();
     if (S_ISREG(status.st_mode)) KeepOwnerAndMode(status);
   }

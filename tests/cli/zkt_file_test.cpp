@@ -188,6 +188,16 @@ TEST(ZktCommands, AFilesTextNeverDrivesTheTerminal) {
   EXPECT_EQ(terminal.err, std::string(shown.begin(), shown.end() - 1) + "\r\n");
 }
 
+TEST(ZktExport, IntoAPipeThroughDevStdout) {
+  ScratchFolder folder;
+  const std::string file = WriteZkt(folder / "memo.zkt", std::nullopt);
+  const std::string png = folder / "memo.png";
+  ASSERT_EQ(RunZktBinary({"export", file}).status, 0);
+  const ZktRun run = RunZktBinary({"export", file, "-o", "/dev/stdout"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, ReadBytes(png));
+}
+
 TEST(ZktExport, WritesTheImageAsGrayPng) {
   ScratchFolder folder;
   const std::string file = WriteZkt(folder / "card.zkt", "text");
