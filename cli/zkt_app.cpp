@@ -65,8 +65,10 @@ void AddConvert(CLI::App& app, ConvertOptions& o) {
   convert->add_option("INPUT", o.inputs, "Pictures to convert")->required()->type_name("PICTURE");
   convert
       ->add_option("-o,--output", o.output,
-                   "One input: the output file (default: the input with the extension .zkt). "
-                   "Several inputs: a folder, created if missing")
+                   "The folder for the outputs (an existing one, a path ending in \"/\", or any "
+                   "new path not ending in .zkt, created), or the output file of the one input "
+                   "(an existing file or device, or a new path ending in .zkt). Default: beside "
+                   "each input")
       ->type_name("PATH");
   convert->add_option("-a,--anchor", o.settings.anchor, "Where the picture is cropped")
       ->transform(Choice({"center", "top-left", "bottom-right"}))
