@@ -22,19 +22,19 @@ inline int ReductionParts(std::int64_t pixels) {
   return static_cast<int>(std::clamp<std::int64_t>(pixels / kPixelsPerPart, 1, cores));
 }
 
-// The first pass over a picture in memory: its bands in parts, one thread each; the lowest and
-// highest average of them all.
+// The first pass over the window of a picture in memory: its bands in parts, one thread each;
+// the lowest and highest average of them all.
 template <class Steps>
-GrayRange ReduceImage(const RgbView& source, const ConversionSettings& settings,
-                      LevelImage& output) {
+GrayRange ReduceImage(const RgbView& source, const Window& window,
+                      const ConversionSettings& settings, LevelImage& output) {
   std::vector<BasicReduction<Steps>> parts;
-  parts.emplace_back(source.Width(), source.Height(), settings, output);  // may refuse the source
+  parts.emplace_back(window, settings, output);
   const int count = ReductionParts(parts.front().WindowPixels());
   if (count > 1) {
     parts.clear();
     for (int p = 0; p < count; ++p) {
       parts.emplace_back(
-          source.Width(), source.Height(), settings, output,
+          window, settings, output,
           Bands{p * LevelImage::kHeight / count, (p + 1) * LevelImage::kHeight / count});
     }
   }
@@ -59,7 +59,8 @@ GrayRange ReduceImage(const RgbView& source, const ConversionSettings& settings,
 template <class Steps>
 void BasicConvertImage(const RgbView& source, const ConversionSettings& settings,
                        LevelImage& output, DitherGenerator& dither) {
-  const GrayRange range = ReduceImage<Steps>(source, settings, output);
+  const Window window = AnchorWindow<Steps>(source.Width(), source.Height(), settings.anchor);
+  const GrayRange range = ReduceImage<Steps>(source, window, settings, output);
   ApplyLevels<Steps>(output, settings.levelMethod, range, dither);
 }
 
