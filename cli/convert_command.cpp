@@ -59,10 +59,13 @@ int RunConvert(const ConvertOptions& options, Console& console) {
   const DecodeThread thread =
       2 * jobs <= std::thread::hardware_concurrency() ? DecodeThread::Second : DecodeThread::Same;
   std::atomic<std::size_t> next = 0;
+  std::atomic<bool> usage = false;
   auto work = [&] {
     for (std::size_t i = next++; i < count; i = next++) {
       report.Started(i);
-      report.Finished(i, ConvertFile(options.inputs[i], plan.outputs[i], options, text, thread));
+      FileOutcome outcome = ConvertFile(options.inputs[i], plan.outputs[i], options, text, thread);
+      if (outcome.usage) usage = true;
+      report.Finished(i, std::move(outcome));
     }
   };
   std::vector<std::jthread> workers;
@@ -71,7 +74,8 @@ int RunConvert(const ConvertOptions& options, Console& console) {
   }
   work();
   workers.clear();
-  return report.Close() ? 1 : 0;
+  if (!report.Close()) return 0;
+  return usage ? 2 : 1;
 }
 
 }  // namespace zektrel

@@ -366,6 +366,15 @@ TEST(ZktUsage, BadUsageIsOneLineAndStatusTwo) {
        "zkt convert --help"},
       {"set and clear", {"text", folder / "file.zkt", "--set", "-", "--clear"}, "zkt text --help"},
       {"export scale 0", {"export", folder / "file.zkt", "--scale", "0"}, "zkt export --help"},
+      {"crop of two numbers", {"convert", photo, "--crop", "1,2"}, "zkt convert --help"},
+      {"crop narrower than 128", {"convert", photo, "--crop", "0,0,127"}, "zkt convert --help"},
+      {"crop in hexadecimal", {"convert", photo, "--crop", "0x10,0,128"}, "zkt convert --help"},
+      {"crop with fit", {"convert", photo, "--crop", "0,0,128", "--fit"}, "zkt convert --help"},
+      {"rotate 45", {"convert", photo, "--rotate", "45"}, "zkt convert --help"},
+      {"flip sideways", {"convert", photo, "--flip", "x"}, "zkt convert --help"},
+      {"pad without fit", {"convert", photo, "--pad", "black"}, "zkt convert --help"},
+      {"pad 256", {"convert", photo, "--fit", "--pad", "256"}, "zkt convert --help"},
+      {"no-enlarge without fit", {"convert", photo, "--no-enlarge"}, "zkt convert --help"},
   };
   for (const UsageCase& c : cases) {
     SCOPED_TRACE(c.name);
