@@ -20,6 +20,9 @@ struct Window {
   int x0 = 0;
   int y0 = 0;
   double scale = 1.0;
+  // Its size as the window shows it, within the picture (the bands read no further).
+  int width = 0;
+  int height = 0;
 };
 
 // A window W pixels wide with its top-left corner at (x, y).
@@ -90,7 +93,16 @@ inline Window CropWindow(int width, int height, const Crop& crop) {
                        std::to_string(CropHeight(crop.width)) + " rows), X must be 0 to " +
                        std::to_string(xs) + " and Y 0 to " + std::to_string(ys) + picture);
   }
-  return Window{crop.x, crop.y, crop.width / 128.0};
+  return Window{crop.x, crop.y, crop.width / 128.0, crop.width, CropHeight(crop.width)};
+}
+
+// `crop` moved and sized to the nearest window that fits the picture, which is at least
+// 128 x 88.
+constexpr Crop ClampCrop(int width, int height, Crop crop) {
+  crop.width = std::clamp(crop.width, LevelImage::kWidth, MaxCropWidth(width, height));
+  crop.x = std::clamp(crop.x, 0, width - crop.width);
+  crop.y = std::clamp(crop.y, 0, height - CropHeight(crop.width));
+  return crop;
 }
 
 // The largest 16 : 11 window at the anchor. Throws ConversionError for a picture smaller than
@@ -111,9 +123,15 @@ Window AnchorWindow(int width, int height, Anchor anchor) {
   Window window;
   window.scale = s;
   if (wide) {
-    window.x0 = origin(w, s == 1.0 ? 128 : Steps::TruncTimes(128, s) + 1);
+    const std::int64_t span = s == 1.0 ? 128 : Steps::TruncTimes(128, s) + 1;
+    window.x0 = origin(w, span);
+    window.width = static_cast<int>(std::min(span, w - window.x0));
+    window.height = height;
   } else {
-    window.y0 = origin(h, s == 1.0 ? 88 : Steps::TruncTimes(88, s) + 1);
+    const std::int64_t span = s == 1.0 ? 88 : Steps::TruncTimes(88, s) + 1;
+    window.y0 = origin(h, span);
+    window.width = width;
+    window.height = static_cast<int>(std::min(span, h - window.y0));
   }
   return window;
 }

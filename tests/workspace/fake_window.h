@@ -55,6 +55,8 @@ class FakeWindow : public WindowPort {
     shownImage = converted;
     shownBigView = bigView;
   }
+  // Kept apart from the log: the conversation of the commands before framing stays as it was.
+  void ShowFrame(const FrameRect& frame) override { shownFrame = frame; }
   void ShowMessage(const std::string& text) override { log.push_back("ShowMessage " + text); }
   void PostClose() override { log.push_back("PostClose"); }
 
@@ -69,6 +71,7 @@ class FakeWindow : public WindowPort {
   std::vector<std::string> editorTexts;
   std::optional<LevelImage> shownImage;
   std::optional<BigView> shownBigView;
+  std::optional<FrameRect> shownFrame;
   std::vector<std::string> log;
 
  private:
