@@ -12,6 +12,10 @@ void ConvertImage(const RgbView& source, const ConversionSettings& settings, Lev
   BasicConvertImage<ExtendedSteps<Extended>>(source, settings, output, dither);
 }
 
+GrayAverages ReduceImage(const RgbView& source, const ConversionSettings& settings) {
+  return BasicReduceImage<ExtendedSteps<Extended>>(source, settings);
+}
+
 void ConvertRows(int width, int height, const ConversionSettings& settings, LevelImage& output,
                  DitherGenerator& dither, const RowFeed& feed) {
   ConvertFramedRows(width, height, Framing{}, settings, output, dither, feed);

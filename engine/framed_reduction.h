@@ -22,29 +22,29 @@ template <class Steps>
 class FramedReduction {
  public:
   FramedReduction(int width, int height, Turn turn, const Frame& frame,
-                  const ConversionSettings& settings, LevelImage& output)
+                  const ConversionSettings& settings, GrayAverages& averages)
       : width_(width),
         turnedWidth_(TurnedWidth(turn, width, height)),
         turnedHeight_(TurnedHeight(turn, width, height)),
         turn_(turn),
         frame_(frame),
         settings_(settings),
-        output_(output),
+        averages_(averages),
         padRow_(static_cast<std::size_t>(frame.canvasWidth) * 3, frame.pad) {}
 
-  GrayRange Run(const RowFeed& feed) {
+  // The averages' range is set once every band is done.
+  void Run(const RowFeed& feed) {
     if (turn_.transpose || turn_.mirrorY) {
       RunInBands(feed);
     } else {
       RunInOrder(feed);
     }
-    return range_;
   }
 
  private:
   // Canvas rows come in the order of the stored rows: each goes to the reduction as it comes.
   void RunInOrder(const RowFeed& feed) {
-    BasicReduction<Steps> reduction(frame_.window, settings_, output_);
+    BasicReduction<Steps> reduction(frame_.window, settings_, averages_);
     int next = reduction.FirstRow();
     const auto padUntil = [&](int end) {
       for (; next < end; ++next) reduction.AddRow(padRow_.data());
@@ -123,8 +123,8 @@ class FramedReduction {
 
   BasicReduction<Steps> Band(int k) const {
     if (turn_.transpose)
-      return BasicReduction<Steps>(frame_.window, settings_, output_, {}, Columns{k, k + 1});
-    return BasicReduction<Steps>(frame_.window, settings_, output_, Bands{k, k + 1});
+      return BasicReduction<Steps>(frame_.window, settings_, averages_, {}, Columns{k, k + 1});
+    return BasicReduction<Steps>(frame_.window, settings_, averages_, Bands{k, k + 1});
   }
 
   // Band k from the held stored rows, the first of which is stored row `firstStored`.
@@ -180,10 +180,7 @@ class FramedReduction {
     return row_.data();
   }
 
-  void Merge(const GrayRange& range) {
-    range_.min = std::min(range_.min, range.min);
-    range_.max = std::max(range_.max, range.max);
-  }
+  void Merge(const GrayRange& range) { averages_.range.Include(range); }
 
   static int CeilDiv(int a, int b) { return a <= 0 ? 0 : (a + b - 1) / b; }
 
@@ -193,12 +190,11 @@ class FramedReduction {
   const Turn turn_;
   const Frame frame_;
   const ConversionSettings settings_;
-  LevelImage& output_;
+  GrayAverages& averages_;
   const std::vector<std::uint8_t> padRow_;
   std::vector<std::uint8_t> row_;
   std::vector<std::uint8_t> held_;     // the stored rows of the band being gathered
   std::vector<std::uint8_t> segment_;  // one canvas row's part for a column of bands
-  GrayRange range_;
 };
 
 }  // namespace zektrel
@@ -214,7 +210,7 @@ void BasicConvertFramedRows(int width, int height, const Framing& framing,
   const Frame frame =
       MakeFrame<Steps>(TurnedWidth(framing.turn, width, height),
                        TurnedHeight(framing.turn, width, height), framing, settings.anchor);
-  GrayRange range;
+  GrayAverages averages;
   if (frame.factor > 1 && framing.turn != kUnturned) {
     // An enlarged picture is at most 128 x 88: it is turned whole, and enlarged unturned.
     RgbImage stored(width, height);
@@ -223,15 +219,14 @@ void BasicConvertFramedRows(int width, int height, const Framing& framing,
       std::memcpy(stored.Row(y++), bgr, static_cast<std::size_t>(width) * 3);
     });
     const RgbImage turned = TurnImage(stored.View(), framing.turn);
-    range =
-        FramedReduction<Steps>(turned.Width(), turned.Height(), kUnturned, frame, settings, output)
-            .Run([&](int first, int end, const std::function<void(const std::uint8_t*)>& add) {
-              for (int row = first; row < end; ++row) add(turned.Row(row));
-            });
+    FramedReduction<Steps>(turned.Width(), turned.Height(), kUnturned, frame, settings, averages)
+        .Run([&](int first, int end, const std::function<void(const std::uint8_t*)>& add) {
+          for (int row = first; row < end; ++row) add(turned.Row(row));
+        });
   } else {
-    range = FramedReduction<Steps>(width, height, framing.turn, frame, settings, output).Run(feed);
+    FramedReduction<Steps>(width, height, framing.turn, frame, settings, averages).Run(feed);
   }
-  ApplyLevels<Steps>(output, settings.levelMethod, range, dither);
+  ApplyLevels(averages, settings, dither, output);
 }
 
 // ConvertImage framed as `framing` says. An unturned window is reduced in parts on several
@@ -242,8 +237,7 @@ void BasicConvertFramedImage(const RgbView& source, const Framing& framing,
                              DitherGenerator& dither) {
   if (framing.turn == kUnturned && !framing.fit) {
     const Frame frame = MakeFrame<Steps>(source.Width(), source.Height(), framing, settings.anchor);
-    const GrayRange range = ReduceImage<Steps>(source, frame.window, settings, output);
-    ApplyLevels<Steps>(output, settings.levelMethod, range, dither);
+    ApplyLevels(BasicReduceImage<Steps>(source, frame.window, settings), settings, dither, output);
     return;
   }
   BasicConvertFramedRows<Steps>(

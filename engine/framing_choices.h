@@ -2,35 +2,35 @@
 
 #include <cstdint>
 
+#include "engine/setting_tables.h"
 #include "engine/turn.h"
 
 namespace zektrel {
 
-// The turns and mirrors a user chooses, one row each: the name zkt takes (--rotate, --flip) and
-// the caption of the window's button (none for the half turn, which is two quarter turns there).
-struct TurnChoice {
-  const char* name;
-  Turn turn;
-  const char* caption;
+// The framing choices, one row each, like the setting tables: the turns and mirrors (--rotate,
+// --flip and the window's buttons; the half turn has no button, it is two quarter turns there)
+// and the named pad grays (--pad; any gray 0 to 255 by its number too).
+struct TurnRow {
+  Turn value;
+  ChoiceLabel label;
 };
 
-inline constexpr TurnChoice kRotations[] = {
-    {"90", kTurnRight, "右に90°"},
-    {"180", kTurnHalf, nullptr},
-    {"270", kTurnLeft, "左に90°"},
+inline constexpr TurnRow kRotations[] = {
+    {kTurnRight, {"90", "右に90°", "絵を時計回りに90°回します"}},
+    {kTurnHalf, {"180", "", ""}},
+    {kTurnLeft, {"270", "左に90°", "絵を反時計回りに90°回します"}},
 };
 
-inline constexpr TurnChoice kFlips[] = {
-    {"h", kMirrorLeftRight, "左右反転"},
-    {"v", kMirrorTopBottom, "上下反転"},
+inline constexpr TurnRow kFlips[] = {
+    {kMirrorLeftRight, {"h", "左右反転", "絵の左右を入れ替えます"}},
+    {kMirrorTopBottom, {"v", "上下反転", "絵の上下を入れ替えます"}},
 };
 
-// The pad grays a fit can be laid on by name (--pad); any gray 0 to 255 by its number.
-struct PadChoice {
-  const char* name;
-  std::uint8_t gray;
+struct PadRow {
+  std::uint8_t value;
+  ChoiceLabel label;
 };
 
-inline constexpr PadChoice kPads[] = {{"white", 255}, {"black", 0}};
+inline constexpr PadRow kPads[] = {{255, {"white", "白", ""}}, {0, {"black", "黒", ""}}};
 
 }  // namespace zektrel

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <vector>
 
+#include "engine/averages.h"
 #include "engine/convert.h"
 #include "engine/frame.h"
 #include "engine/gray.h"
@@ -28,21 +29,22 @@ struct Columns {
   int end = LevelImage::kWidth;
 };
 
-// The first pass of the conversion: chooses the window of the source that maps onto 128 x 88,
-// averages each output pixel's block of the window to one gray value with the brightness
-// applied, and writes the first result. Source rows arrive one at a time, top to bottom, so a
+// The first pass of the conversion: chooses the window of the source that maps onto 128 x 88
+// and averages each output pixel's block of the window to one gray value with the brightness
+// applied. Source rows arrive one at a time, top to bottom, so a
 // decoder can stream them in without holding the whole picture.
 template <class Steps>
 class BasicReduction {
  public:
   // The largest window at the anchor. Throws ConversionError for a source smaller than the
-  // output in its deciding dimension (never enlarged); `output` is then untouched.
-  BasicReduction(int width, int height, const ConversionSettings& settings, LevelImage& output,
+  // output in its deciding dimension (never enlarged). The bands' averages go to `averages`,
+  // their range to Range().
+  BasicReduction(int width, int height, const ConversionSettings& settings, GrayAverages& averages,
                  Bands bands = {})
-      : BasicReduction(AnchorWindow<Steps>(width, height, settings.anchor), settings, output,
+      : BasicReduction(AnchorWindow<Steps>(width, height, settings.anchor), settings, averages,
                        bands) {}
   // Any window whose bands lie within the source; its scale must be at least 1.
-  BasicReduction(const Window& window, const ConversionSettings& settings, LevelImage& output,
+  BasicReduction(const Window& window, const ConversionSettings& settings, GrayAverages& averages,
                  Bands bands = {}, Columns columns = {});
 
   // The source rows the bands cover: FirstRow() .. EndRow() - 1, all within the picture.
@@ -59,17 +61,16 @@ class BasicReduction {
   }
   // The next row's part FirstColumn() .. EndColumn() - 1.
   void AddColumns(const std::uint8_t* bgr);
-  // Lowest and highest average, once every row has been added.
+  // Lowest and highest average of the bands, once every row has been added.
   const GrayRange& Range() const { return range_; }
 
  private:
   void AddSamples();
   void FinishOutputRow();
 
-  LevelImage& output_;
+  GrayAverages& averages_;
   Bands bands_;
   Columns columns_;
-  LevelMethod levelMethod_;
   GrayMethod grayMethod_;
   int x0_ = 0;
   int y0_ = 0;
@@ -94,11 +95,10 @@ class BasicReduction {
 
 template <class Steps>
 BasicReduction<Steps>::BasicReduction(const Window& window, const ConversionSettings& settings,
-                                      LevelImage& output, Bands bands, Columns columns)
-    : output_(output),
+                                      GrayAverages& averages, Bands bands, Columns columns)
+    : averages_(averages),
       bands_(bands),
       columns_(columns),
-      levelMethod_(settings.levelMethod),
       grayMethod_(settings.grayMethod),
       x0_(window.x0),
       y0_(window.y0) {
@@ -195,11 +195,8 @@ void BasicReduction<Steps>::FinishOutputRow() {
       sum = static_cast<double>(std::accumulate(first, last, std::uint64_t{0})) / unitsPerSample_;
     }
     const int t = Steps::RoundedAverage(sum, count);
-    range_.min = std::min<double>(range_.min, t);
-    range_.max = std::max<double>(range_.max, t);
-    // Dithering works on the averages themselves; the other methods start from four bands.
-    output_.Set(j, i,
-                static_cast<std::uint8_t>(levelMethod_ == LevelMethod::Dither ? t : 85 * (t / 64)));
+    range_.Include(t);
+    averages_.Set(j, i, static_cast<std::uint8_t>(t));
   }
   sum_.fill(0.0);
   std::fill(columnUnits_.begin(), columnUnits_.end(), 0);

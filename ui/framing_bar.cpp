@@ -23,6 +23,10 @@ Widget* Control(Widget* widget, const QString& name) {
   return widget;
 }
 
+QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 }  // namespace
 
 TFramingBar::TFramingBar(Workspace& workspace, QWidget* parent)
@@ -36,10 +40,11 @@ TFramingBar::TFramingBar(Workspace& workspace, QWidget* parent)
   rows->addLayout(turns);
   rows->addLayout(frame);
 
-  const auto addTurn = [&](const TurnChoice& choice, const QString& name) {
-    auto* button = Control(new QPushButton(QString::fromUtf8(choice.caption), this), name);
+  const auto addTurn = [&](const TurnRow& row, const QString& name) {
+    auto* button = Control(new QPushButton(ToQString(row.label.caption), this), name);
+    button->setToolTip(ToQString(row.label.tip));
     connect(button, &QPushButton::clicked, this,
-            [this, turn = choice.turn] { workspace_.TurnPicture(turn); });
+            [this, turn = row.value] { workspace_.TurnPicture(turn); });
     turns->addWidget(button);
   };
   addTurn(kRotations[0], QStringLiteral("BtnTurnRight"));

@@ -191,10 +191,10 @@ TEST(ZktConvert, BatchGivesTheSameFilesWithAnyNumberOfJobs) {
   ScratchFolder folder;
   std::vector<std::string> inputs;
   for (int i = 0; i < 8; ++i) {
-    const std::string name = folder / ("p" + std::to_string(i) +
-                                       (i % 3 == 0   ? ".jpg"
-                                        : i % 3 == 1 ? ".bmp"
-                                                     : ".png"));
+    std::string file = "p";
+    file += std::to_string(i);
+    file += i % 3 == 0 ? ".jpg" : i % 3 == 1 ? ".bmp" : ".png";
+    const std::string name = folder / file;
     if (i % 3 == 0) {
       WriteJpeg(name, 150 + 13 * i, 100 + 7 * i, i);
     } else {
