@@ -3,9 +3,9 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "engine/framing_choices.h"
@@ -14,6 +14,7 @@ namespace zektrel {
 namespace {
 
 const QString kAutoOrientKey = QStringLiteral("framing/autoOrient");
+const QString kViewFitKey = QStringLiteral("framing/fitTheView");
 
 // The framing controls are reached with the mouse; Tab keeps to the original controls' round.
 template <class Widget>
@@ -41,9 +42,10 @@ TFramingBar::TFramingBar(Workspace& workspace, QWidget* parent)
   rows->addLayout(frame);
 
   const auto addTurn = [&](const TurnRow& row, const QString& name) {
-    auto* button = Control(new QPushButton(ToQString(row.label.caption), this), name);
+    auto* button = Control(new QToolButton(this), name);
+    button->setText(ToQString(row.label.caption));
     button->setToolTip(ToQString(row.label.tip));
-    connect(button, &QPushButton::clicked, this,
+    connect(button, &QToolButton::clicked, this,
             [this, turn = row.value] { workspace_.TurnPicture(turn); });
     turns->addWidget(button);
   };
@@ -58,13 +60,21 @@ TFramingBar::TFramingBar(Workspace& workspace, QWidget* parent)
     QSettings().setValue(kAutoOrientKey, on);
     workspace_.AutoOrientChanged(on);
   });
-  turns->addWidget(CbAutoOrient_);
+  CbViewFit_ =
+      Control(new QCheckBox(QStringLiteral("表示を合わせる"), this), QStringLiteral("CbViewFit"));
+  CbViewFit_->setChecked(QSettings().value(kViewFitKey, false).toBool());
+  connect(CbViewFit_, &QCheckBox::clicked, this, [this](bool on) {
+    QSettings().setValue(kViewFitKey, on);
+    if (onViewZoomChanged) onViewZoomChanged();
+  });
+  turns->addWidget(CbViewFit_);
   turns->addStretch();
 
   const auto addNumber = [&](const QString& caption, const QString& name) {
     frame->addWidget(new QLabel(caption, this));
     auto* box = Control(new QSpinBox(this), name);
     box->setRange(0, 1 << 20);
+    box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 22);
     box->setEnabled(false);
     connect(box, &QSpinBox::editingFinished, this, &TFramingBar::FrameTyped);
     frame->addWidget(box);
@@ -76,13 +86,10 @@ TFramingBar::TFramingBar(Workspace& workspace, QWidget* parent)
   CbFit_ = Control(new QCheckBox(QStringLiteral("全体"), this), QStringLiteral("CbFit"));
   connect(CbFit_, &QCheckBox::clicked, this, [this](bool on) { workspace_.FitChanged(on); });
   frame->addWidget(CbFit_);
-  CbViewFit_ =
-      Control(new QCheckBox(QStringLiteral("表示を合わせる"), this), QStringLiteral("CbViewFit"));
-  connect(CbViewFit_, &QCheckBox::clicked, this, [this] {
-    if (onViewZoomChanged) onViewZoomChanged();
-  });
-  frame->addWidget(CbViewFit_);
+  frame->addWidget(CbAutoOrient_);
   frame->addStretch();
+  // The pane may be narrower than the bar: the controls at its end are cut, the view is not.
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
 
 void TFramingBar::Restore() { workspace_.AutoOrientChanged(CbAutoOrient_->isChecked()); }
