@@ -1,8 +1,6 @@
 // zkt's framing end to end: the EXIF orientation, --rotate and --flip, --crop and --fit, each
 // against a picture turned, cut or padded here and converted plainly.
 #include <gtest/gtest.h>
-#include <libexif/exif-data.h>
-#include <zlib.h>
 
 #include <QImage>
 #include <QString>
@@ -16,6 +14,7 @@
 #include "source/source_picture.h"
 #include "tests/cli/fixtures.h"
 #include "tests/cli/run_zkt.h"
+#include "tests/source/exif_fixtures.h"
 
 namespace zektrel::test {
 namespace {
@@ -65,47 +64,6 @@ std::string ZktOf(const RgbImage& picture, const ConversionSettings& settings,
   ConvertImage(picture.View(), settings, image, dither);
   WriteZektrel(scratch, image, std::nullopt);
   return ReadBytes(scratch);
-}
-
-// An Exif block holding Orientation `value` and nothing else, as libexif writes it.
-std::string ExifBlock(int value) {
-  ExifData* data = exif_data_new();
-  exif_data_set_byte_order(data, value % 2 ? EXIF_BYTE_ORDER_MOTOROLA : EXIF_BYTE_ORDER_INTEL);
-  ExifEntry* entry = exif_entry_new();
-  exif_content_add_entry(data->ifd[EXIF_IFD_0], entry);
-  exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
-  exif_set_short(entry->data, exif_data_get_byte_order(data), static_cast<ExifShort>(value));
-  unsigned char* bytes = nullptr;
-  unsigned int size = 0;
-  exif_data_save_data(data, &bytes, &size);
-  std::string block(reinterpret_cast<char*>(bytes), size);  // starts with "Exif\0\0"
-  free(bytes);
-  exif_entry_unref(entry);
-  exif_data_unref(data);
-  return block;
-}
-
-// The JPEG with an APP1 segment holding the tag right after its start: the same scan data.
-std::string TaggedJpeg(const std::string& jpeg, int value) {
-  const std::string exif = ExifBlock(value);
-  const std::size_t length = exif.size() + 2;
-  std::string segment = "\xFF\xE1";
-  segment += static_cast<char>(length >> 8);
-  segment += static_cast<char>(length & 0xFF);
-  return jpeg.substr(0, 2) + segment + exif + jpeg.substr(2);
-}
-
-// The PNG with an eXIf chunk (the Exif block without its "Exif\0\0") right after IHDR.
-std::string TaggedPng(const std::string& png, int value) {
-  const std::string tiff = ExifBlock(value).substr(6);
-  std::string chunk;
-  for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>(tiff.size() >> shift);
-  const std::string body = "eXIf" + tiff;
-  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size());
-  chunk += body;
-  for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>(crc >> shift);
-  const std::size_t afterHeader = 8 + 8 + 13 + 4;
-  return png.substr(0, afterHeader) + chunk + png.substr(afterHeader);
 }
 
 std::string Convert(const std::string& picture, const std::string& out,
