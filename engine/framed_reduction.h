@@ -142,25 +142,40 @@ class FramedReduction {
         band.AddRow(ComposeRow(held_.data() + (stored - firstStored) * stride));
       }
     } else {
+      // The segment's pixels are the held rows' pixels of one stored column: where in the held
+      // rows each one is (or -1 for the pad), the same for every canvas row.
       const int first = band.FirstColumn();
       const int end = band.EndColumn();
       segment_.resize(static_cast<std::size_t>(end - first) * 3);
+      rowOffsets_.clear();
+      for (int cx = first; cx < end; ++cx) {
+        const int px = cx - frame_.left;
+        const int sy = turn_.mirrorX ? turnedWidth_ - 1 - px : px;
+        rowOffsets_.push_back(px < 0 || px >= turnedWidth_
+                                  ? -1
+                                  : static_cast<std::ptrdiff_t>(sy - firstStored) *
+                                        static_cast<std::ptrdiff_t>(stride));
+      }
+      const std::uint8_t pad = frame_.pad;
+      const std::uint8_t* held = held_.data();
+      const std::ptrdiff_t* offsets = rowOffsets_.data();
+      const int count = end - first;
       for (int cy = band.FirstRow(); cy < band.EndRow(); ++cy) {
         const int py = cy - frame_.top;
-        const bool padRow = py < 0 || py >= turnedHeight_;
-        // Turned row py is stored column sx; turned column px is stored row sy.
-        const int sx = turn_.mirrorY ? turnedHeight_ - 1 - py : py;
         std::uint8_t* out = segment_.data();
-        for (int cx = first; cx < end; ++cx, out += 3) {
-          const int px = cx - frame_.left;
-          if (padRow || px < 0 || px >= turnedWidth_) {
-            out[0] = out[1] = out[2] = frame_.pad;
-            continue;
+        if (py < 0 || py >= turnedHeight_) {
+          std::memset(out, pad, segment_.size());
+        } else {
+          // Turned row py is stored column sx.
+          const std::uint8_t* column =
+              held + 3 * static_cast<std::ptrdiff_t>(turn_.mirrorY ? turnedHeight_ - 1 - py : py);
+          for (int k = 0; k < count; ++k, out += 3) {
+            if (offsets[k] < 0) {
+              out[0] = out[1] = out[2] = pad;
+            } else {
+              std::memcpy(out, column + offsets[k], 3);
+            }
           }
-          const int sy = turn_.mirrorX ? turnedWidth_ - 1 - px : px;
-          std::memcpy(out,
-                      held_.data() + (sy - firstStored) * stride + 3 * static_cast<std::size_t>(sx),
-                      3);
         }
         band.AddColumns(segment_.data());
       }
@@ -173,9 +188,23 @@ class FramedReduction {
   const std::uint8_t* ComposeRow(const std::uint8_t* bgr) {
     if (row_.empty()) row_ = padRow_;  // the picture's part is all that changes
     std::uint8_t* out = row_.data() + 3 * static_cast<std::size_t>(frame_.left);
-    for (int px = 0; px < turnedWidth_; ++px) {
-      const int sx = turn_.mirrorX ? turnedWidth_ - 1 - px : px;
-      for (int r = 0; r < frame_.factor; ++r, out += 3) std::memcpy(out, bgr + 3 * sx, 3);
+    // Locals: stores through `out` could otherwise change the members, as far as the compiler
+    // knows, and every pixel would read them again.
+    const int width = turnedWidth_;
+    const int factor = frame_.factor;
+    if (factor == 1 && !turn_.mirrorX) {
+      std::memcpy(out, bgr, 3 * static_cast<std::size_t>(width));
+    } else if (factor == 1) {
+      for (const std::uint8_t* in = bgr + 3 * (width - 1); in >= bgr; in -= 3, out += 3) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+      }
+    } else {
+      for (int px = 0; px < width; ++px) {
+        const int sx = turn_.mirrorX ? width - 1 - px : px;
+        for (int r = 0; r < factor; ++r, out += 3) std::memcpy(out, bgr + 3 * sx, 3);
+      }
     }
     return row_.data();
   }
@@ -193,8 +222,9 @@ class FramedReduction {
   GrayAverages& averages_;
   const std::vector<std::uint8_t> padRow_;
   std::vector<std::uint8_t> row_;
-  std::vector<std::uint8_t> held_;     // the stored rows of the band being gathered
-  std::vector<std::uint8_t> segment_;  // one canvas row's part for a column of bands
+  std::vector<std::uint8_t> held_;          // the stored rows of the band being gathered
+  std::vector<std::uint8_t> segment_;       // one canvas row's part for a column of bands
+  std::vector<std::ptrdiff_t> rowOffsets_;  // where each of its pixels lies in the held rows
 };
 
 }  // namespace zektrel
