@@ -54,6 +54,9 @@ class TMainForm : public QMainWindow, public WindowPort {
   void ShowPreviews(const LevelImage& converted, const BigView& bigView) override;
   void ShowFrame(const FrameRect& frame) override;
   void ShowMessage(const std::string& text) override;
+  bool Confirm(const std::string& question) override;
+  bool AskReplace(const std::string& path) override;
+  SaveChoice AskSaveChanges() override;
   void PostClose() override;
 
  protected:
@@ -64,6 +67,7 @@ class TMainForm : public QMainWindow, public WindowPort {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void CreateMenu();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "datafile/replace_file.h"
 #include "engine/convert.h"
 #include "engine/frame.h"
 #include "source/source_picture.h"
@@ -28,6 +29,11 @@ class Workspace {
   void AppendTextChanged(bool on);
   void EditText();
   void Exit();
+  // The window is about to close (終了, its close button, Alt+F4): asks whether to save a
+  // changed image or text, and saves when told to. Whether the window may close.
+  bool MayClose();
+  // Whether the image or the text to save changed since the last open or save.
+  bool Modified() const;
 
   // Framing. Each command converts again at once, so the previews follow the window.
   // Turning a photo upright by its EXIF orientation (the window remembers the choice).
@@ -64,6 +70,18 @@ class Workspace {
   // The window being converted, a crop made from the anchor's when there is none yet.
   std::optional<Crop> CurrentCrop();
   void Reframe();
+  // Save, telling whether the file was written.
+  bool SaveConverted();
+  // The text Save writes: AddText trimmed, when appended and not empty.
+  std::optional<std::string> TextToSave() const;
+
+  // What was opened or saved last, to tell whether anything changed since.
+  struct Saved {
+    std::optional<LevelImage> image;
+    std::optional<std::string> text;
+    bool operator==(const Saved&) const = default;
+  };
+  Saved Current() const { return {converted_, TextToSave()}; }
 
   WindowPort& window_;
   DitherGenerator dither_;  // one for the whole run, never reset
@@ -80,6 +98,8 @@ class Workspace {
   bool fit_ = false;
   std::optional<RgbImage> turned_;  // the source's pixels turned, while they are turned
   Turn turnedBy_;
+  std::optional<FileIdentity> sourceFile_;  // the opened picture, which Save never replaces
+  Saved saved_;
 };
 
 }  // namespace zektrel
