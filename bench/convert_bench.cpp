@@ -4,14 +4,18 @@
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "bench/photo.h"
 #include "engine/conversion.h"
 #include "engine/convert.h"
+#include "engine/frame.h"
 #include "engine/setting_tables.h"
+#include "engine/turn.h"
 
 namespace zektrel {
 namespace {
@@ -80,6 +84,31 @@ void BM_ReductionOneThread(benchmark::State& state) {
 BENCHMARK(BM_ReductionOneThread)
     ->ArgNames({"gray", "levels", "brightness"})
     ->ArgsProduct({Every(kGrayMethods), {0}, {100, 150, 110}})
+    ->Unit(benchmark::kMillisecond);
+
+// zkt's streamed path for a turned photo, the whole conversion on one thread: the stored rows
+// come top to bottom, a band of them is held and added in the turned picture's order. Turn 0 is
+// the unturned photo through the same path.
+void BM_TurnedRowsOneThread(benchmark::State& state) {
+  ConversionSettings settings;
+  settings.brightness = static_cast<int>(state.range(1));
+  Framing framing;
+  framing.turn = std::array{kUnturned, kTurnRight, kTurnHalf, kMirrorLeftRight}[state.range(0)];
+  const RgbView source = Photo().View();
+  DitherGenerator dither;
+  for (auto _ : state) {
+    LevelImage output;
+    ConvertFramedRows(source.Width(), source.Height(), framing, settings, output, dither,
+                      [&](int first, int end, const std::function<void(const std::uint8_t*)>& add) {
+                        for (int y = first; y < end; ++y) add(source.Row(y));
+                      });
+    benchmark::DoNotOptimize(output);
+  }
+  CountPixels(state);
+}
+BENCHMARK(BM_TurnedRowsOneThread)
+    ->ArgNames({"turn", "brightness"})
+    ->ArgsProduct({{0, 1, 2, 3}, {100, 110}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_DecodeJpegFloat(benchmark::State& state) {

@@ -67,6 +67,7 @@ class SilentWindow final : public WindowPort {
   void ShowPreviews(const LevelImage& converted, const BigView&) override {
     benchmark::DoNotOptimize(converted.At(0, 0));
   }
+  void ShowFrame(const FrameRect&) override {}
   void ShowMessage(const std::string&) override {}
   bool Confirm(const std::string&) override { return false; }
   bool AskReplace(const std::string&) override { return false; }

@@ -68,12 +68,15 @@ int RunConvert(const ConvertOptions& options, Console& console) {
   const DecodeThread thread =
       2 * jobs <= std::thread::hardware_concurrency() ? DecodeThread::Second : DecodeThread::Same;
   std::atomic<std::size_t> next = 0;
+  std::atomic<bool> usage = false;
   auto work = [&] {
     for (std::size_t i = next++; i < count; i = next++) {
       report.Started(i);
       const std::size_t input = plan.converted[i];
-      report.Finished(
-          i, ConvertFile(options.inputs[input], plan.outputs[input], options, text, thread));
+      FileOutcome outcome =
+          ConvertFile(options.inputs[input], plan.outputs[input], options, text, thread);
+      if (outcome.usage) usage = true;
+      report.Finished(i, std::move(outcome));
     }
   };
   std::vector<std::jthread> workers;
@@ -82,7 +85,8 @@ int RunConvert(const ConvertOptions& options, Console& console) {
   }
   work();
   workers.clear();
-  return report.Close() ? 1 : 0;
+  if (!report.Close()) return 0;
+  return usage ? 2 : 1;
 }
 
 }  // namespace zektrel

@@ -11,6 +11,7 @@
 #include "datafile/replace_file.h"
 #include "datafile/zektrel_format.h"
 #include "engine/convert.h"
+#include "engine/frame.h"
 #include "source/row_stream.h"
 #include "source/source_picture.h"
 
@@ -32,7 +33,7 @@ bool Exists(const fs::path& path) {
 std::optional<std::string> Convert(const std::string& input, const PlannedOutput& output,
                                    const ConvertOptions& options,
                                    const std::optional<std::string>& text, DecodeThread thread,
-                                   std::vector<std::string>& warnings) {
+                                   std::vector<std::string>& warnings, bool* usage) {
   if (!options.force) {
     for (const fs::path& path : {output.zkt, output.preview}) {
       if (Exists(path)) {
@@ -57,13 +58,21 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
   // whole, and a picture too small to convert is refused before it is decoded.
   LevelImage image;
   DitherGenerator dither(options.seed);
+  Framing framing = options.framing;
+  const Turn chosen = Then(options.rotate, options.flip);
+  framing.turn = options.autoOrient ? Then(SourceOrientation(*picture), chosen) : chosen;
   try {
-    ConvertRows(SourceWidth(*picture), SourceHeight(*picture), options.settings, image, dither,
-                [&](int firstRow, int endRow, const RowConsumer& addRow) {
-                  StreamSourceRows(*picture, firstRow, endRow, addRow, thread);
-                });
+    ConvertFramedRows(SourceWidth(*picture), SourceHeight(*picture), framing, options.settings,
+                      image, dither, [&](int firstRow, int endRow, const RowConsumer& addRow) {
+                        StreamSourceRows(*picture, firstRow, endRow, addRow, thread);
+                      });
   } catch (const ConversionError&) {
-    return "smaller than 128 x 88";
+    return "smaller than 128 x 88 (--fit converts it)";
+  } catch (const FramingError& error) {
+    *usage = true;
+    const Crop& crop = *framing.crop;
+    return "--crop " + std::to_string(crop.x) + "," + std::to_string(crop.y) + "," +
+           std::to_string(crop.width) + ": " + error.what();
   } catch (const SourceDecodeError&) {
     return "damaged";
   }
@@ -98,7 +107,7 @@ FileOutcome ConvertFile(const std::string& input, const PlannedOutput& output,
                         DecodeThread thread) {
   FileOutcome outcome;
   try {
-    outcome.error = Convert(input, output, options, text, thread, outcome.warnings);
+    outcome.error = Convert(input, output, options, text, thread, outcome.warnings, &outcome.usage);
   } catch (const std::bad_alloc&) {
     outcome.error = "too large";
   } catch (const std::exception& error) {

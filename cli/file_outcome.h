@@ -10,6 +10,7 @@ namespace zektrel {
 struct FileOutcome {
   std::vector<std::string> warnings;
   std::optional<std::string> error;
+  bool usage = false;  // the command line asked for what this input cannot give (a crop outside it)
 };
 
 }  // namespace zektrel

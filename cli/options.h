@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame.h"
 #include "engine/settings.h"
 
 namespace zektrel {
@@ -14,6 +15,10 @@ struct ConvertOptions {
   std::vector<std::string> inputs;      // INPUT...
   std::string output;                   // -o: the output folder, or the output file of one input
   ConversionSettings settings;          // -a, -g, -l, -b
+  bool autoOrient = true;               // --no-auto-orient: the stored pixels, unturned
+  Turn rotate;                          // --rotate, after the picture's own orientation
+  Turn flip;                            // --flip, after the rotation
+  Framing framing;                      // --crop, --fit, --pad, --no-enlarge (its turn unused)
   std::optional<std::string> textFile;  // -t: UTF-8 text file, "-" for standard input
   std::uint32_t seed = 0;               // --seed: first state of every input's dither generator
   bool preview = false;                 // --preview

@@ -4,7 +4,10 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <functional>
 #include <iostream>
+#include <limits>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -17,6 +20,7 @@
 #include "cli/standard_output.h"
 #include "cli/text_command.h"
 #include "cli/usage_error.h"
+#include "engine/framing_choices.h"
 #include "engine/setting_tables.h"
 
 namespace zektrel {
@@ -82,6 +86,106 @@ CLI::Validator Decimal() {
 
 constexpr int kMaxScale = 32;
 
+// A whole number written in decimal digits alone (no sign, base prefix or exponent), lo to hi.
+std::optional<int> DecimalIn(const std::string& text, int lo, int hi) {
+  if (text.empty() || text.size() > 9 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  const int value = std::stoi(text);
+  if (value < lo || value > hi) return std::nullopt;
+  return value;
+}
+
+template <class Row, std::size_t N>
+std::string Names(const Row (&rows)[N]) {
+  std::string names;
+  for (const Row& row : rows) names += (names.empty() ? "" : "|") + std::string(row.label.name);
+  return names;
+}
+
+// One of the rows by name.
+template <std::size_t N>
+std::function<void(const std::string&)> TurnOption(const TurnRow (&rows)[N], Turn& turn,
+                                                   const std::string& flag) {
+  return [&rows, &turn, flag](const std::string& value) {
+    for (const TurnRow& row : rows) {
+      if (CLI::detail::to_lower(value) == row.label.name) {
+        turn = row.value;
+        return;
+      }
+    }
+    throw CLI::ValidationError(flag, "\"" + value + "\" is none of " + Names(rows));
+  };
+}
+
+void AddFraming(CLI::App* convert, ConvertOptions& o) {
+  convert->add_flag(
+      "--no-auto-orient", [&o](std::int64_t) { o.autoOrient = false; },
+      "Keep the stored pixels: do not turn a photo upright by its EXIF orientation");
+  convert
+      ->add_option_function<std::string>(
+          "--rotate", TurnOption(kRotations, o.rotate, "--rotate"),
+          "Turn clockwise by 90, 180 or 270 degrees (after the EXIF orientation)")
+      ->type_name(Names(kRotations));
+  convert
+      ->add_option_function<std::string>(
+          "--flip", TurnOption(kFlips, o.flip, "--flip"),
+          "Mirror left to right (h) or top to bottom (v), after the turn")
+      ->type_name(Names(kFlips));
+  CLI::Option* crop = convert->add_option_function<std::string>(
+      "--crop",
+      [&o](const std::string& value) {
+        const std::size_t a = value.find(',');
+        const std::size_t b = a == std::string::npos ? a : value.find(',', a + 1);
+        std::optional<int> x, y, w;
+        if (b != std::string::npos) {
+          x = DecimalIn(value.substr(0, a), 0, std::numeric_limits<int>::max() / 16);
+          y = DecimalIn(value.substr(a + 1, b - a - 1), 0, std::numeric_limits<int>::max() / 16);
+          w = DecimalIn(value.substr(b + 1), 128, std::numeric_limits<int>::max() / 16);
+        }
+        if (!x || !y || !w) {
+          throw CLI::ValidationError(
+              "--crop", "\"" + value +
+                            "\" is not X,Y,W: the window's top-left corner and its width in "
+                            "pixels, W at least 128 (decimal numbers)");
+        }
+        o.framing.crop = Crop{*x, *y, *w};
+      },
+      "Convert the 16:11 window W pixels wide (at least 128) with its top-left corner at X,Y "
+      "(after turning); it is trunc(88 W / 128) + 1 rows high, 88 at 128");
+  crop->type_name("X,Y,W");
+  CLI::Option* fit = convert->add_flag(
+      "--fit", o.framing.fit, "The whole picture, in its proportions, on a pad of one gray");
+  crop->excludes(fit);
+  convert
+      ->add_option_function<std::string>(
+          "--pad",
+          [&o](const std::string& value) {
+            for (const PadRow& row : kPads) {
+              if (CLI::detail::to_lower(value) == row.label.name) {
+                o.framing.pad = row.value;
+                return;
+              }
+            }
+            const std::optional<int> gray = DecimalIn(value, 0, 255);
+            if (!gray) {
+              throw CLI::ValidationError(
+                  "--pad", "\"" + value + "\" is none of " + Names(kPads) + " or 0 to 255");
+            }
+            o.framing.pad = static_cast<std::uint8_t>(*gray);
+          },
+          "The pad's gray for --fit (default white)")
+      ->type_name(Names(kPads) + "|0..255")
+      ->needs(fit);
+  convert
+      ->add_flag(
+          "--no-enlarge", [&o](std::int64_t) { o.framing.enlarge = false; },
+          "With --fit, keep a picture smaller than the screen at its size instead of enlarging "
+          "it by a whole factor")
+      ->needs(fit);
+}
+
 void AddConvert(CLI::App& app, ConvertOptions& o) {
   CLI::App* convert =
       app.add_subcommand("convert", "Convert pictures (.jpg, .jpeg, .bmp, .png) to .zkt files");
@@ -124,6 +228,7 @@ void AddConvert(CLI::App& app, ConvertOptions& o) {
       ->check(CLI::Range(1, 1024).description(""))
       ->type_name("N");
   convert->add_flag("-q,--quiet", o.quiet, "No progress line and no warnings");
+  AddFraming(convert, o);
 }
 
 void AddInfo(CLI::App& app, InfoOptions& o) {

@@ -22,18 +22,19 @@ inline int ReductionParts(std::int64_t pixels) {
   return static_cast<int>(std::clamp<std::int64_t>(pixels / kPixelsPerPart, 1, cores));
 }
 
-// The first pass over a picture in memory: its bands in parts, one thread each.
+// The first pass over the window of a picture in memory: its bands in parts, one thread each.
 template <class Steps>
-GrayAverages BasicReduceImage(const RgbView& source, const ConversionSettings& settings) {
+GrayAverages BasicReduceImage(const RgbView& source, const Window& window,
+                              const ConversionSettings& settings) {
   GrayAverages averages;
   std::vector<BasicReduction<Steps>> parts;
-  parts.emplace_back(source.Width(), source.Height(), settings, averages);  // may refuse it
+  parts.emplace_back(window, settings, averages);
   const int count = ReductionParts(parts.front().WindowPixels());
   if (count > 1) {
     parts.clear();
     for (int p = 0; p < count; ++p) {
       parts.emplace_back(
-          source.Width(), source.Height(), settings, averages,
+          window, settings, averages,
           Bands{p * LevelImage::kHeight / count, (p + 1) * LevelImage::kHeight / count});
     }
   }
@@ -47,6 +48,13 @@ GrayAverages BasicReduceImage(const RgbView& source, const ConversionSettings& s
   }
   for (const BasicReduction<Steps>& part : parts) averages.range.Include(part.Range());
   return averages;
+}
+
+// The same for the largest window at the anchor. Throws ConversionError.
+template <class Steps>
+GrayAverages BasicReduceImage(const RgbView& source, const ConversionSettings& settings) {
+  return BasicReduceImage<Steps>(
+      source, AnchorWindow<Steps>(source.Width(), source.Height(), settings.anchor), settings);
 }
 
 // ConvertImage with the extended steps of `Steps`; the tests run it with both the native and

@@ -1,6 +1,7 @@
 #include "engine/convert.h"
 
 #include "engine/conversion.h"
+#include "engine/framed_reduction.h"
 
 namespace zektrel {
 
@@ -17,12 +18,20 @@ GrayAverages ReduceImage(const RgbView& source, const ConversionSettings& settin
 
 void ConvertRows(int width, int height, const ConversionSettings& settings, LevelImage& output,
                  DitherGenerator& dither, const RowFeed& feed) {
-  GrayAverages averages;
-  Reduction reduction(width, height, settings, averages);
-  feed(reduction.FirstRow(), reduction.EndRow(),
-       [&](const std::uint8_t* bgr) { reduction.AddRow(bgr); });
-  averages.range = reduction.Range();
-  ApplyLevels(averages, settings, dither, output);
+  ConvertFramedRows(width, height, Framing{}, settings, output, dither, feed);
+}
+
+void ConvertFramedRows(int width, int height, const Framing& framing,
+                       const ConversionSettings& settings, LevelImage& output,
+                       DitherGenerator& dither, const RowFeed& feed) {
+  BasicConvertFramedRows<ExtendedSteps<Extended>>(width, height, framing, settings, output, dither,
+                                                  feed);
+}
+
+void ConvertFramedImage(const RgbView& source, const Framing& framing,
+                        const ConversionSettings& settings, LevelImage& output,
+                        DitherGenerator& dither) {
+  BasicConvertFramedImage<ExtendedSteps<Extended>>(source, framing, settings, output, dither);
 }
 
 }  // namespace zektrel

@@ -9,6 +9,8 @@
 #include "engine/image.h"
 #include "engine/settings.h"
 
+// Framing (turn, crop, fit) is in engine/frame.h.
+
 namespace zektrel {
 
 // The source is too small to fill 128 x 88 in its deciding dimension; it is never enlarged.
@@ -36,5 +38,20 @@ using RowFeed = std::function<void(int firstRow, int endRow,
 // any row is asked for.
 void ConvertRows(int width, int height, const ConversionSettings& settings, LevelImage& output,
                  DitherGenerator& dither, const RowFeed& feed);
+
+struct Framing;
+
+// ConvertRows for the stored rows of a picture turned, cut or fitted as `framing` says: the
+// result is that of ConvertImage on the framed picture, and at most one band of stored rows is
+// held. Throws ConversionError, or FramingError for a crop outside the picture, before any row
+// is asked for.
+void ConvertFramedRows(int width, int height, const Framing& framing,
+                       const ConversionSettings& settings, LevelImage& output,
+                       DitherGenerator& dither, const RowFeed& feed);
+
+// ConvertImage of `source` framed as `framing` says.
+void ConvertFramedImage(const RgbView& source, const Framing& framing,
+                        const ConversionSettings& settings, LevelImage& output,
+                        DitherGenerator& dither);
 
 }  // namespace zektrel

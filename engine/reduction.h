@@ -8,6 +8,7 @@
 
 #include "engine/averages.h"
 #include "engine/convert.h"
+#include "engine/frame.h"
 #include "engine/gray.h"
 #include "engine/sample_sum.h"
 
@@ -21,25 +22,45 @@ struct Bands {
   int end = LevelImage::kHeight;
 };
 
+// Output columns first .. end - 1, likewise: a picture turned a quarter is reduced one column of
+// bands at a time.
+struct Columns {
+  int first = 0;
+  int end = LevelImage::kWidth;
+};
+
 // The first pass of the conversion: chooses the window of the source that maps onto 128 x 88
 // and averages each output pixel's block of the window to one gray value with the brightness
-// applied. Source rows arrive one at a time, top to bottom, so a decoder can stream them in
-// without holding the whole picture.
+// applied. Source rows arrive one at a time, top to bottom, so a
+// decoder can stream them in without holding the whole picture.
 template <class Steps>
 class BasicReduction {
  public:
-  // Throws ConversionError for a source smaller than the output in its deciding dimension
-  // (never enlarged). The bands' averages go to `averages`, their range to Range().
+  // The largest window at the anchor. Throws ConversionError for a source smaller than the
+  // output in its deciding dimension (never enlarged). The bands' averages go to `averages`,
+  // their range to Range().
   BasicReduction(int width, int height, const ConversionSettings& settings, GrayAverages& averages,
-                 Bands bands = {});
+                 Bands bands = {})
+      : BasicReduction(AnchorWindow<Steps>(width, height, settings.anchor), settings, averages,
+                       bands) {}
+  // Any window whose bands lie within the source; its scale must be at least 1.
+  BasicReduction(const Window& window, const ConversionSettings& settings, GrayAverages& averages,
+                 Bands bands = {}, Columns columns = {});
 
   // The source rows the bands cover: FirstRow() .. EndRow() - 1, all within the picture.
   int FirstRow() const { return y0_ + rowStart_[bands_.first]; }
   int EndRow() const { return y0_ + rowStart_[bands_.end]; }
+  // The source columns the column bands cover, likewise.
+  int FirstColumn() const { return x0_ + colStart_[columns_.first]; }
+  int EndColumn() const { return x0_ + colStart_[columns_.end]; }
   // The size of the whole window, in source pixels.
   std::int64_t WindowPixels() const { return std::int64_t{colStart_.back()} * rowStart_.back(); }
   // The next row of the window, from column 0 of the source.
-  void AddRow(const std::uint8_t* bgr);
+  void AddRow(const std::uint8_t* bgr) {
+    AddColumns(bgr + 3 * static_cast<std::ptrdiff_t>(FirstColumn()));
+  }
+  // The next row's part FirstColumn() .. EndColumn() - 1.
+  void AddColumns(const std::uint8_t* bgr);
   // Lowest and highest average of the bands, once every row has been added.
   const GrayRange& Range() const { return range_; }
 
@@ -49,6 +70,7 @@ class BasicReduction {
 
   GrayAverages& averages_;
   Bands bands_;
+  Columns columns_;
   GrayMethod grayMethod_;
   int x0_ = 0;
   int y0_ = 0;
@@ -63,6 +85,7 @@ class BasicReduction {
   bool unitSamples_ = false;
   SampleUnits units_;
   int unitsPerSample_ = 1;
+  // Both from the column FirstColumn() on.
   std::vector<std::uint32_t> columnUnits_;  // 32 bits: a band would need 4 M rows to overflow
   std::vector<std::uint8_t> grayRow_;       // the window's part of the current row
   int outputRow_ = 0;
@@ -71,28 +94,16 @@ class BasicReduction {
 };
 
 template <class Steps>
-BasicReduction<Steps>::BasicReduction(int width, int height, const ConversionSettings& settings,
-                                      GrayAverages& averages, Bands bands)
-    : averages_(averages), bands_(bands), grayMethod_(settings.grayMethod) {
-  const std::int64_t w = width;
-  const std::int64_t h = height;
-  const bool wide = 11 * w > 16 * h;
-  const double s = wide ? static_cast<double>(h) / 88.0 : static_cast<double>(w) / 128.0;
+BasicReduction<Steps>::BasicReduction(const Window& window, const ConversionSettings& settings,
+                                      GrayAverages& averages, Bands bands, Columns columns)
+    : averages_(averages),
+      bands_(bands),
+      columns_(columns),
+      grayMethod_(settings.grayMethod),
+      x0_(window.x0),
+      y0_(window.y0) {
+  const double s = window.scale;
   if (!(s >= 1.0)) throw ConversionError("the picture is smaller than 128 x 88");
-
-  const auto origin = [&](std::int64_t length, std::int64_t span) -> int {
-    if (length > span && settings.anchor == Anchor::Center) return (length - span) / 2;
-    if (settings.anchor == Anchor::TopLeft) return 0;
-    // A height of exactly 88 x s would put the window at row -1; it starts at row 0 instead.
-    return static_cast<int>(std::max<std::int64_t>(0, length - span));
-  };
-  if (wide) {
-    const std::int64_t span = s == 1.0 ? 128 : Steps::TruncTimes(128, s) + 1;
-    x0_ = origin(w, span);
-  } else {
-    const std::int64_t span = s == 1.0 ? 88 : Steps::TruncTimes(88, s) + 1;
-    y0_ = origin(h, span);
-  }
   for (int i = 0; i < static_cast<int>(rowStart_.size()); ++i) {
     rowStart_[i] = static_cast<int>(Steps::TruncTimes(i, s));
   }
@@ -109,23 +120,25 @@ BasicReduction<Steps>::BasicReduction(int width, int height, const ConversionSet
     const int common = std::gcd(quarters, 4);
     unitsPerSample_ = 4 / common;
     units_ = {quarters / common, 255 * unitsPerSample_};
-    columnUnits_.assign(static_cast<std::size_t>(colStart_.back()), 0);
+  }
+  const auto width = static_cast<std::size_t>(EndColumn() - FirstColumn());
+  if (unitSamples_) {
+    columnUnits_.assign(width, 0);
+  } else {
+    grayRow_.resize(width);
   }
   outputRow_ = bands_.first;
   rowsLeftInBand_ = rowStart_[bands_.first + 1] - rowStart_[bands_.first];
-  if (!unitSamples_) grayRow_.resize(static_cast<std::size_t>(colStart_.back()));
 }
 
 template <class Steps>
-void BasicReduction<Steps>::AddRow(const std::uint8_t* bgr) {
-  // colStart_[0] is 0: the window's first column is x0_.
-  const std::uint8_t* window = bgr + 3 * static_cast<std::ptrdiff_t>(x0_);
-  const int width = colStart_.back();
+void BasicReduction<Steps>::AddColumns(const std::uint8_t* bgr) {
+  const int width = EndColumn() - FirstColumn();
   const auto add = [&](const auto& kernel) {
     if (unitSamples_) {
-      AddUnitsRow(kernel, window, width, units_, columnUnits_.data());
+      AddUnitsRow(kernel, bgr, width, units_, columnUnits_.data());
     } else {
-      GrayRow(kernel, window, width, grayRow_.data());
+      GrayRow(kernel, bgr, width, grayRow_.data());
       AddSamples();
     }
   };
@@ -141,26 +154,29 @@ void BasicReduction<Steps>::AddRow(const std::uint8_t* bgr) {
 // advance side by side, each in its own order.
 template <class Steps>
 void BasicReduction<Steps>::AddSamples() {
-  const std::uint8_t* row = grayRow_.data();
-  int j = 0;
-#ifdef ZEKTREL_HAS_AVX2
-  for (; HasAvx2() && j + 4 <= LevelImage::kWidth; j += 4) {
+  // Column j's samples run from at(colStart_[j]) to at(colStart_[j + 1]).
+  const auto at = [&](int column) {
+    return grayRow_.data() + (column - colStart_[columns_.first]);
+  };
+  int j = columns_.first;
+#ifdef ZEKTREL_HAS_AVX2_SUMS
+  for (; HasAvx2() && j + 4 <= columns_.end; j += 4) {
     const std::uint8_t* runs[4];
     int common = colStart_[j + 1] - colStart_[j];
     for (int k = 0; k < 4; ++k) {
-      runs[k] = row + colStart_[j + k];
+      runs[k] = at(colStart_[j + k]);
       common = std::min(common, colStart_[j + k + 1] - colStart_[j + k]);
     }
     AddSamplesFour<Steps>(&sum_[j], runs, common, sample_.data());
     for (int k = 0; k < 4; ++k) {
-      for (const std::uint8_t* g = runs[k] + common; g != row + colStart_[j + k + 1]; ++g) {
+      for (const std::uint8_t* g = runs[k] + common; g != at(colStart_[j + k + 1]); ++g) {
         sum_[j + k] = AddSample<Steps>(sum_[j + k], sample_[*g]);
       }
     }
   }
 #endif
-  for (; j < LevelImage::kWidth; ++j) {
-    for (const std::uint8_t* g = row + colStart_[j]; g != row + colStart_[j + 1]; ++g) {
+  for (; j < columns_.end; ++j) {
+    for (const std::uint8_t* g = at(colStart_[j]); g != at(colStart_[j + 1]); ++g) {
       sum_[j] = AddSample<Steps>(sum_[j], sample_[*g]);
     }
   }
@@ -170,12 +186,12 @@ template <class Steps>
 void BasicReduction<Steps>::FinishOutputRow() {
   const int i = outputRow_;
   const int bandRows = rowStart_[i + 1] - rowStart_[i];
-  for (int j = 0; j < LevelImage::kWidth; ++j) {
+  for (int j = columns_.first; j < columns_.end; ++j) {
     const int count = bandRows * (colStart_[j + 1] - colStart_[j]);
     double sum = sum_[j];
     if (unitSamples_) {
-      const auto first = columnUnits_.begin() + colStart_[j];
-      const auto last = columnUnits_.begin() + colStart_[j + 1];
+      const auto first = columnUnits_.begin() + (colStart_[j] - colStart_[columns_.first]);
+      const auto last = columnUnits_.begin() + (colStart_[j + 1] - colStart_[columns_.first]);
       sum = static_cast<double>(std::accumulate(first, last, std::uint64_t{0})) / unitsPerSample_;
     }
     const int t = Steps::RoundedAverage(sum, count);

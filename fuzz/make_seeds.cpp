@@ -24,6 +24,7 @@
 #include "fuzz/source_input.h"
 #include "tests/hardening/bad_files.h"
 #include "tests/source/bmp_fixtures.h"
+#include "tests/source/exif_fixtures.h"
 #include "tests/source/jpeg_fixtures.h"
 
 namespace zektrel {
@@ -120,6 +121,15 @@ void JpegSeeds(const fs::path& dir) {
   WritePicture(dir / "window_above_256x176.jpg", Settings(0, 0, 0, 100),
                EncodeJpeg(256, 176, {.gray = true, .optimize = true}));
   WritePicture(dir / "too_small_47x33.jpg", Settings(0, 0, 0, 100), EncodeJpeg(47, 33, {}));
+  // Tagged to be turned a quarter and mirrored: the stored rows are reduced band by band.
+  const auto tagged = [](const Bytes& jpeg, int orientation) {
+    const std::string bytes = test::TaggedJpeg(std::string(jpeg.begin(), jpeg.end()), orientation);
+    return Bytes(bytes.begin(), bytes.end());
+  };
+  WritePicture(dir / "orientation6_136x96.jpg", Settings(0, 0, 2, 137),
+               tagged(EncodeJpeg(136, 96, {}), 6));
+  WritePicture(dir / "orientation7_progressive_96x136.jpg", Settings(1, 1, 0, 100),
+               tagged(EncodeJpeg(96, 136, {.progressive = true}), 7));
   // Four components: one large enough to convert, the others only decoded.
   for (test::JpegKind kind :
        {test::JpegKind::Cmyk, test::JpegKind::AdobeCmyk, test::JpegKind::Ycck}) {
@@ -240,6 +250,10 @@ void PngSeeds(const fs::path& dir) {
   WritePicture(dir / "gray8_136x96.png", Settings(0, 0, 2, 100),
                Png(Card(136, 96).convertToFormat(QImage::Format_Grayscale8)));
   WritePicture(dir / "argb32_128x88.png", Settings(2, 1, 1, 100), Png(Card(128, 88)));
+  const Bytes plain = Png(Card(96, 136));
+  const std::string tagged = test::TaggedPng(std::string(plain.begin(), plain.end()), 8);
+  WritePicture(dir / "orientation8_96x136.png", Settings(0, 1, 2, 90),
+               Bytes(tagged.begin(), tagged.end()));
 }
 
 void AttackInputs(const fs::path& regressions) {

@@ -7,7 +7,9 @@
 #include <optional>
 
 #include "engine/convert.h"
+#include "engine/frame.h"
 #include "engine/setting_tables.h"
+#include "engine/turn.h"
 #include "fuzz/check.h"
 #include "fuzz/temp_input.h"
 #include "source/row_stream.h"
@@ -134,13 +136,26 @@ void RunPictureInput(const std::uint8_t* data, std::size_t size, const std::stri
   ZEKTREL_FUZZ_CHECK(pixels.Height() == SourceHeight(*picture));
   if (!decodeFailed) ZEKTREL_FUZZ_CHECK(pixels.Width() == width && pixels.Height() == height);
   ReadEveryPixel(pixels);
+  // Stood upright by its EXIF orientation, as the window and zkt do by default: the window
+  // converts the turned pixels, zkt the stored rows turned band by band.
+  const Turn turn = SourceOrientation(*picture);
+  const RgbImage turned = turn == kUnturned ? RgbImage() : TurnImage(pixels, turn);
+  const RgbView upright = turn == kUnturned ? pixels : turned.View();
+  const auto fourLevels = [](int v) { return v == 0 || v == 85 || v == 170 || v == 255; };
   // The window refuses to convert an empty picture.
   std::optional<LevelImage> whole;
-  if (pixels.Height() > 0) whole = ConvertWhole(pixels, settings);
-  if (whole) {
-    ZEKTREL_FUZZ_CHECK(
-        AllIn(*whole, [](int v) { return v == 0 || v == 85 || v == 170 || v == 255; }));
+  if (pixels.Height() > 0) {
+    whole = ConvertWhole(upright, settings);
+    // The whole picture on a pad converts whatever its size.
+    Framing fit;
+    fit.fit = true;
+    fit.pad = static_cast<std::uint8_t>(settings.brightness);
+    LevelImage fitted;
+    DitherGenerator dither;
+    ConvertFramedImage(upright, fit, settings, fitted, dither);
+    ZEKTREL_FUZZ_CHECK(AllIn(fitted, fourLevels));
   }
+  if (whole) ZEKTREL_FUZZ_CHECK(AllIn(*whole, fourLevels));
   if (extension != ".jpg" || width == 0) return;
 
   // The same file again, its rows streamed from the decoder into the conversion (from a second
@@ -154,9 +169,11 @@ void RunPictureInput(const std::uint8_t* data, std::size_t size, const std::stri
   const auto feed = [&](int firstRow, int endRow, const RowConsumer& addRow) {
     StreamSourceRows(again, firstRow, endRow, addRow, thread);
   };
+  Framing framing;
+  framing.turn = turn;
   try {
-    ConvertRows(static_cast<int>(width), static_cast<int>(height), settings, streamed, dither,
-                feed);
+    ConvertFramedRows(static_cast<int>(width), static_cast<int>(height), framing, settings,
+                      streamed, dither, feed);
   } catch (const ConversionError&) {
     ZEKTREL_FUZZ_CHECK(decodeFailed || !whole);
     return;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/turn.h"
 #include "source/jpeg_decoder.h"
 #include "source/pixel_memory.h"
 #include "source/qt_image.h"
@@ -25,6 +26,9 @@ struct SourcePicture::Impl {
 
   // BMP and PNG: Qt's bitmap, already in BGR.
   QtBitmap bitmap;
+
+  // The turn that stands the picture upright, by its EXIF orientation (JPEG and PNG).
+  Turn orientation;
 
   std::span<const std::uint8_t> Bytes() const { return {jpegBytes.get(), jpegSize}; }
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "source/bmp_header.h"
+#include "source/exif_orientation.h"
 #include "source/file_bytes.h"
 #include "source/jpeg_decoder.h"
 #include "source/picture_impl.h"
@@ -32,6 +33,7 @@ void LoadJpeg(const std::string& path, SourcePicture::Impl& picture) {
   // An empty file is not parsed: it is a picture of 0 x 0 pixels.
   if (picture.jpegSize == 0) return;
   picture.header = ReadJpegHeader(picture.Bytes(), picture.messages);
+  picture.orientation = JpegOrientation(picture.Bytes());
 }
 
 // The declared size is checked against the file before Qt reads the same open file.
@@ -46,6 +48,7 @@ void LoadBitmap(const std::string& path, bool png, SourcePicture::Impl& picture)
   }
   picture.kind = SourcePicture::Impl::Kind::Bitmap;
   picture.bitmap = ReadQtBitmap(file.Descriptor(), png);
+  if (png) picture.orientation = PngOrientation(file.Descriptor());
 }
 
 }  // namespace
@@ -122,6 +125,8 @@ RgbView SourceToRgb(SourcePicture& picture) {
   return RgbView(p.jpeg.width, p.jpeg.height, static_cast<std::ptrdiff_t>(p.jpeg.width) * 3,
                  p.jpeg.pixels.get());
 }
+
+Turn SourceOrientation(const SourcePicture& picture) { return picture.impl().orientation; }
 
 std::string SourceWarning(const SourcePicture& picture) {
   return picture.impl().messages.firstWarning;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/image.h"
+#include "engine/turn.h"
 
 namespace zektrel {
 
@@ -62,6 +63,10 @@ int SourceHeight(const SourcePicture& picture);
 // error (an error before decompression started, which is any error in a progressive file, leaves
 // a 0 x 0 picture).
 RgbView SourceToRgb(SourcePicture& picture);
+
+// The turn that stands the picture upright, from the EXIF Orientation tag of a JPEG or PNG;
+// kUnturned for a picture without one. The pixels are always the stored ones, unturned.
+Turn SourceOrientation(const SourcePicture& picture);
 
 // The first warning the JPEG decoder gave (a file cut short, say), or empty.
 std::string SourceWarning(const SourcePicture& picture);

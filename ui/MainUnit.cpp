@@ -16,14 +16,18 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
 
 #include "ui/TextEditDlgUnit.h"
 #include "ui/design.h"
+#include "ui/framing_bar.h"
 #include "ui/image_view.h"
 #include "ui/plain_message.h"
 #include "ui/radio_group.h"
 #include "ui/setting_group.h"
+#include "ui/source_view.h"
 #include "ui/up_down.h"
 #include "workspace/messages.h"
 
@@ -92,16 +96,28 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), workspace_(*this) {
   Splitter_->setHandleWidth(2);
   Splitter_->setChildrenCollapsible(false);
 
-  SceScrollBox_ = new QScrollArea(Splitter_);
+  SourcePane_ = new QWidget(Splitter_);
+  SourcePane_->setObjectName(QStringLiteral("SourcePane"));
+  auto* sourceLayout = new QVBoxLayout(SourcePane_);
+  sourceLayout->setContentsMargins(0, 0, 0, 0);
+  sourceLayout->setSpacing(0);
+  FramingBar_ = new TFramingBar(workspace_, SourcePane_);
+  sourceLayout->addWidget(FramingBar_);
+  SceScrollBox_ = new QScrollArea(SourcePane_);
+  sourceLayout->addWidget(SceScrollBox_, 1);
   SceScrollBox_->setObjectName(QStringLiteral("SceScrollBox"));
   SceScrollBox_->setFocusPolicy(Qt::StrongFocus);
   SceScrollBox_->setWidgetResizable(false);
   SceScrollBox_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   SceScrollBox_->setMinimumWidth(scale(30));
-  SceImege_ = new TImageView(SceScrollBox_);
+  SceImege_ = new TSourceView(SceScrollBox_);
   SceImege_->setObjectName(QStringLiteral("SceImege"));
   SceImege_->resize(scale(105), scale(105));
   SceScrollBox_->setWidget(SceImege_);
+  SceImege_->onMove = [this](int x, int y) { workspace_.MoveFrame(x, y); };
+  SceImege_->onZoom = [this](int steps) { workspace_.ZoomFrame(steps); };
+  SceScrollBox_->viewport()->installEventFilter(this);
+  FramingBar_->onViewZoomChanged = [this] { UpdateSourceZoom(); };
 
   EditPanel_ = new QWidget(Splitter_);
   EditPanel_->setObjectName(QStringLiteral("EditPanel"));
@@ -138,6 +154,7 @@ void TMainForm::CreateEditPanel(const DesignScale& scale) {
   RgKijyun_ = NewSettingGroup(kAnchors, EditPanel_);
   RgKijyun_->setObjectName(QStringLiteral("RgKijyun"));
   RgKijyun_->setGeometry(scale.Rect(8, 0, 65, SettingGroupHeight(kAnchors)));
+  connect(RgKijyun_->Buttons(), &QButtonGroup::idClicked, this, &TMainForm::RgKijyunClick);
 
   RgGensyoku1_ = NewSettingGroup(kGrayMethods, EditPanel_);
   RgGensyoku1_->setObjectName(QStringLiteral("RgGensyoku1"));
@@ -198,7 +215,10 @@ void TMainForm::OpenCommandLine(const QStringList& paths) {
   if (!files.empty()) WMDropFiles(files);
 }
 
-void TMainForm::FormCreate() { setAcceptDrops(true); }
+void TMainForm::FormCreate() {
+  setAcceptDrops(true);
+  FramingBar_->Restore();
+}
 void TMainForm::OpenItemClick() { workspace_.OpenMenu(); }
 void TMainForm::BtnSaveClick() { workspace_.Save(); }
 void TMainForm::ExitItemClick() { workspace_.Exit(); }
@@ -207,6 +227,26 @@ void TMainForm::CbAddTextClick() { workspace_.AppendTextChanged(CbAddText_->isCh
 void TMainForm::BtnTextEditClick() { workspace_.EditText(); }
 void TMainForm::WMDropFiles(const std::vector<std::string>& paths) {
   workspace_.FilesDropped(paths);
+}
+void TMainForm::RgKijyunClick() { workspace_.AnchorChosen(); }
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == SceScrollBox_->viewport() && event->type() == QEvent::Resize &&
+      FramingBar_->FitsTheView()) {
+    UpdateSourceZoom();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::UpdateSourceZoom() {
+  const QImage& image = SceImege_->Image();
+  if (image.isNull() || !FramingBar_->FitsTheView()) {
+    SceImege_->SetZoom(1.0);
+    return;
+  }
+  const QSize view = SceScrollBox_->viewport()->size();
+  SceImege_->SetZoom(std::min(static_cast<double>(view.width()) / image.width(),
+                              static_cast<double>(view.height()) / image.height()));
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
@@ -315,6 +355,12 @@ void TMainForm::PaintSourceView(const RgbView& pixels) {
   // Shown where the pixels lie: the workspace keeps them until the next SizeSourceView.
   SceImege_->SetImage(QImage(pixels.Row(0), pixels.Width(), pixels.Height(), pixels.Stride(),
                              QImage::Format_BGR888));
+  UpdateSourceZoom();  // a turned picture has the other size
+}
+
+void TMainForm::ShowFrame(const FrameRect& frame) {
+  SceImege_->SetFrame(frame);
+  FramingBar_->ShowFrame(frame);
 }
 
 void TMainForm::ShowPreviews(const LevelImage& converted, const BigView& bigView) {

@@ -23,7 +23,9 @@ class QSplitter;
 namespace zektrel {
 
 class DesignScale;
+class TFramingBar;
 class TImageView;
+class TSourceView;
 class TRadioGroup;
 class TTextEditDlg;
 class TUpDown;
@@ -50,6 +52,7 @@ class TMainForm : public QMainWindow, public WindowPort {
   void SizeSourceView(int width, int height) override;
   void PaintSourceView(const RgbView& pixels) override;
   void ShowPreviews(const LevelImage& converted, const BigView& bigView) override;
+  void ShowFrame(const FrameRect& frame) override;
   void ShowMessage(const std::string& text) override;
   bool Confirm(const std::string& question) override;
   bool AskReplace(const std::string& path) override;
@@ -63,6 +66,7 @@ class TMainForm : public QMainWindow, public WindowPort {
 
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -77,6 +81,9 @@ class TMainForm : public QMainWindow, public WindowPort {
   void CbAddTextClick();
   void BtnTextEditClick();
   void WMDropFiles(const std::vector<std::string>& paths);
+  void RgKijyunClick();
+  // Natural size, or the whole picture in the scroll box's view.
+  void UpdateSourceZoom();
 
   QMenu* FileItem_;
   QAction* OpenItem_;
@@ -85,8 +92,10 @@ class TMainForm : public QMainWindow, public WindowPort {
   QAction* ExitItem_;
 
   QSplitter* Splitter_;
+  QWidget* SourcePane_;
+  TFramingBar* FramingBar_;
   QScrollArea* SceScrollBox_;
-  TImageView* SceImege_;
+  TSourceView* SceImege_;
   QWidget* EditPanel_;
   TRadioGroup* RgKijyun_;
   TRadioGroup* RgGensyoku1_;

@@ -15,6 +15,7 @@ class TRadioGroup : public QGroupBox {
 
   int ItemIndex() const { return group_.checkedId(); }
   void SetItemIndex(int index);
+  QButtonGroup* Buttons() { return &group_; }
 
  private:
   QButtonGroup group_;

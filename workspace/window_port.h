@@ -3,12 +3,23 @@
 #include <optional>
 #include <string>
 
+#include "engine/frame.h"
 #include "engine/image.h"
 #include "engine/settings.h"
 #include "workspace/big_view.h"
 
 namespace zektrel {
 
+// The window of the picture that is converted, in the pixels of the picture the source view
+// shows (turned): its top-left corner and size; none (width 0) for a fit or no picture.
+struct FrameRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+
+  bool operator==(const FrameRect&) const = default;
+};
 // The answers to "save the changes?" when the window is about to close.
 enum class SaveChoice { Save, Discard, Cancel };
 
@@ -36,6 +47,8 @@ class WindowPort {
   // Shows the source picture's pixels; they stay valid until the next SizeSourceView.
   virtual void PaintSourceView(const RgbView& pixels) = 0;
   virtual void ShowPreviews(const LevelImage& converted, const BigView& bigView) = 0;
+  // Draws the converted window over the source view and shows its X, Y and width.
+  virtual void ShowFrame(const FrameRect& frame) = 0;
 
   virtual void ShowMessage(const std::string& text) = 0;
   // A question with OK and Cancel; true for OK.

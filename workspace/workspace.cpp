@@ -1,6 +1,7 @@
 #include "workspace/workspace.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <stdexcept>
 #include <string_view>
@@ -8,6 +9,7 @@
 
 #include "datafile/text.h"
 #include "datafile/zektrel_file.h"
+#include "engine/extended_steps.h"
 #include "workspace/file_path.h"
 #include "workspace/messages.h"
 #include "workspace/text_size.h"
@@ -52,17 +54,117 @@ void Workspace::ConvertSource() {
   } catch (const SourceDecodeError&) {
     // The rows decoded before the failure are the picture from now on; the view shows them.
     const RgbView partial = SourceToRgb(*source_);
-    if (partial.Width() > 0 && partial.Height() > 0) window_.PaintSourceView(partial);
+    if (partial.Width() > 0 && partial.Height() > 0) {
+      window_.PaintSourceView(TurnedPixels(partial));
+    }
     throw;
   }
-  window_.PaintSourceView(pixels);
+  const RgbView shown = TurnedPixels(pixels);
+  window_.PaintSourceView(shown);
+  const ConversionSettings settings = window_.ReadSettings();
+  FrameRect frame;
   try {
-    ConvertImage(pixels, window_.ReadSettings(), image, dither_);
+    ConvertFramedImage(shown, framing(), settings, image, dither_);
+    if (!fit_) {
+      const Window window = crop_ ? CropWindow(shown.Width(), shown.Height(), *crop_)
+                                  : AnchorWindow<ExtendedSteps<Extended>>(
+                                        shown.Width(), shown.Height(), settings.anchor);
+      frame = {window.x0, window.y0, window.width, window.height};
+    }
   } catch (const ConversionError&) {
     // The image is still all white, and it is shown and saved as such.
     window_.ShowMessage(kConversionFailedMessage);
   }
+  window_.ShowFrame(frame);
   ShowConverted(image);
+}
+
+RgbView Workspace::TurnedPixels(const RgbView& pixels) {
+  const Turn turn = autoOrient_ ? Then(SourceOrientation(*source_), chosenTurn_) : chosenTurn_;
+  if (turn == kUnturned) {
+    turned_.reset();
+    return pixels;
+  }
+  if (!turned_ || turnedBy_ != turn) {
+    turned_.reset();  // the old turned pixels go before the new ones are made
+    turned_ = TurnImage(pixels, turn);
+    turnedBy_ = turn;
+  }
+  return turned_->View();
+}
+
+Framing Workspace::framing() const {
+  Framing framing;
+  framing.crop = crop_;
+  framing.fit = fit_;
+  return framing;
+}
+
+std::optional<Crop> Workspace::CurrentCrop() {
+  if (crop_) return crop_;
+  if (!source_ || SourceHeight(*source_) == 0) return std::nullopt;
+  const int width = turned_ ? turned_->Width() : SourceWidth(*source_);
+  const int height = turned_ ? turned_->Height() : SourceHeight(*source_);
+  if (MaxCropWidth(width, height) == 0) return std::nullopt;
+  const Window window =
+      AnchorWindow<ExtendedSteps<Extended>>(width, height, window_.ReadSettings().anchor);
+  return ClampCrop(width, height, Crop{window.x0, window.y0, window.width});
+}
+
+void Workspace::Reframe() {
+  if (source_ && SourceHeight(*source_) > 0) Transform();
+}
+
+void Workspace::AutoOrientChanged(bool on) {
+  autoOrient_ = on;
+  crop_.reset();
+  Reframe();
+}
+
+void Workspace::TurnPicture(Turn turn) {
+  chosenTurn_ = Then(chosenTurn_, turn);
+  crop_.reset();
+  Reframe();
+}
+
+void Workspace::AnchorChosen() {
+  crop_.reset();
+  Reframe();
+}
+
+void Workspace::MoveFrame(int x, int y) {
+  std::optional<Crop> crop = CurrentCrop();
+  if (!crop) return;
+  crop->x = x;
+  crop->y = y;
+  SetFrame(*crop);
+}
+
+void Workspace::ZoomFrame(int steps) {
+  std::optional<Crop> crop = CurrentCrop();
+  if (!crop || steps == 0) return;
+  const int centreX = crop->x + crop->width / 2;
+  const int centreY = crop->y + CropHeight(crop->width) / 2;
+  const double factor = std::pow(1.1, steps);
+  int width = static_cast<int>(std::lround(crop->width * factor));
+  if (width == crop->width) width += steps > 0 ? 1 : -1;
+  crop->width = width;
+  crop->x = centreX - width / 2;
+  crop->y = centreY - CropHeight(std::max(width, LevelImage::kWidth)) / 2;
+  SetFrame(*crop);
+}
+
+void Workspace::SetFrame(const Crop& crop) {
+  if (!CurrentCrop()) return;  // no picture, or one too small for any window
+  const int width = turned_ ? turned_->Width() : SourceWidth(*source_);
+  const int height = turned_ ? turned_->Height() : SourceHeight(*source_);
+  crop_ = ClampCrop(width, height, crop);
+  Reframe();
+}
+
+void Workspace::FitChanged(bool on) {
+  fit_ = on;
+  Reframe();
 }
 
 void Workspace::ShowConverted(const LevelImage& image) {
@@ -87,7 +189,10 @@ void Workspace::OpenFile(const std::string& path) {
     loaded = true;
     // The view lets go of the old picture's pixels before that picture is released.
     window_.SizeSourceView(SourceWidth(picture), SourceHeight(picture));
+    turned_.reset();
     source_ = std::move(picture);
+    chosenTurn_ = kUnturned;
+    crop_.reset();
     sourceFile_ = IdentifyFile(path);
     window_.SetSettings(ConversionSettings{});
     addText_.clear();

@@ -6,6 +6,7 @@
 
 #include "datafile/replace_file.h"
 #include "engine/convert.h"
+#include "engine/frame.h"
 #include "source/source_picture.h"
 #include "workspace/big_view.h"
 #include "workspace/window_port.h"
@@ -34,6 +35,25 @@ class Workspace {
   // Whether the image or the text to save changed since the last open or save.
   bool Modified() const;
 
+  // Framing. Each command converts again at once, so the previews follow the window.
+  // Turning a photo upright by its EXIF orientation (the window remembers the choice).
+  void AutoOrientChanged(bool on);
+  // A turn or mirror after those made before; the window goes back to the anchor's.
+  void TurnPicture(Turn turn);
+  // The largest window back at the anchor the controls show.
+  void AnchorChosen();
+  // The window's top-left corner, in the shown picture's pixels; the width stays.
+  void MoveFrame(int x, int y);
+  // The window a tenth wider per step (narrower for steps below 0), about its centre.
+  void ZoomFrame(int steps);
+  // X, Y and W as typed, brought within the picture.
+  void SetFrame(const Crop& crop);
+  // The whole picture on a white pad instead of a window.
+  void FitChanged(bool on);
+
+  bool autoOrient() const { return autoOrient_; }
+  // The framing of the shown picture's last conversion: its crop (none: the anchor's) or fit.
+  Framing framing() const;
   const std::optional<SourcePicture>& source() const { return source_; }
   const std::optional<LevelImage>& converted() const { return converted_; }
   const std::optional<BigView>& bigView() const { return bigView_; }
@@ -45,6 +65,11 @@ class Workspace {
   // Transform without its message for a missing picture: Open reports every failure but the
   // conversion error as its own.
   void ConvertSource();
+  // The picture as shown and converted: the source's pixels turned.
+  RgbView TurnedPixels(const RgbView& pixels);
+  // The window being converted, a crop made from the anchor's when there is none yet.
+  std::optional<Crop> CurrentCrop();
+  void Reframe();
   // Save, telling whether the file was written.
   bool SaveConverted();
   // The text Save writes: AddText trimmed, when appended and not empty.
@@ -66,6 +91,13 @@ class Workspace {
   std::string addText_;
   bool appendText_ = false;
   std::string currentFile_;
+
+  bool autoOrient_ = true;
+  Turn chosenTurn_;           // the turn buttons' since the picture was opened
+  std::optional<Crop> crop_;  // none: the largest window at the anchor
+  bool fit_ = false;
+  std::optional<RgbImage> turned_;  // the source's pixels turned, while they are turned
+  Turn turnedBy_;
   std::optional<FileIdentity> sourceFile_;  // the opened picture, which Save never replaces
   Saved saved_;
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <memory>
 
 #include "ui/program.h"
@@ -12,6 +13,7 @@ namespace {
 class QtEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
+    QStandardPaths::setTestModeEnabled(true);  // remembered options go to a test place
     app_ = std::make_unique<QApplication>(argc_, argv_);
     SetUpApplication(*app_);
   }

@@ -56,6 +56,8 @@ class FakeWindow : public WindowPort {
     shownImage = converted;
     shownBigView = bigView;
   }
+  // Kept apart from the log: the conversation of the commands before framing stays as it was.
+  void ShowFrame(const FrameRect& frame) override { shownFrame = frame; }
   void ShowMessage(const std::string& text) override { log.push_back("ShowMessage " + text); }
   bool Confirm(const std::string& question) override {
     log.push_back("Confirm " + question);
@@ -85,6 +87,7 @@ class FakeWindow : public WindowPort {
   std::vector<std::string> editorTexts;
   std::optional<LevelImage> shownImage;
   std::optional<BigView> shownBigView;
+  std::optional<FrameRect> shownFrame;
   std::vector<std::string> log;
 
  private:

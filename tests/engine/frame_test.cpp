@@ -1,0 +1,265 @@
+#include "engine/frame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "engine/convert.h"
+#include "engine/turn.h"
+
+namespace zektrel {
+namespace {
+
+RgbImage Noise(int width, int height, unsigned seed) {
+  std::mt19937 random(seed);
+  RgbImage image(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < 3 * width; ++x) {
+      image.Row(y)[x] = static_cast<std::uint8_t>((x / 3 + 3 * y + random() % 90) % 256);
+    }
+  }
+  return image;
+}
+
+// A picture turned by its own index arithmetic, one elementary step at a time, as a photo
+// editor would: a quarter turn clockwise puts the left column on top.
+RgbImage QuarterClockwise(const RgbImage& source) {
+  RgbImage turned(source.Height(), source.Width());
+  for (int y = 0; y < turned.Height(); ++y) {
+    for (int x = 0; x < turned.Width(); ++x) {
+      std::memcpy(turned.Row(y) + 3 * x, source.Row(source.Height() - 1 - x) + 3 * y, 3);
+    }
+  }
+  return turned;
+}
+
+RgbImage MirrorLeftRight(const RgbImage& source) {
+  RgbImage mirrored(source.Width(), source.Height());
+  for (int y = 0; y < source.Height(); ++y) {
+    for (int x = 0; x < source.Width(); ++x) {
+      std::memcpy(mirrored.Row(y) + 3 * x, source.Row(y) + 3 * (source.Width() - 1 - x), 3);
+    }
+  }
+  return mirrored;
+}
+
+RgbImage Cut(const RgbImage& source, int left, int top, int width, int height) {
+  RgbImage part(width, height);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(part.Row(y), source.Row(top + y) + 3 * left, static_cast<std::size_t>(width) * 3);
+  }
+  return part;
+}
+
+// `picture` enlarged `factor` times at (left, top) on a canvas of one gray.
+RgbImage OnPad(const RgbImage& picture, int width, int height, int left, int top, int factor,
+               std::uint8_t pad) {
+  RgbImage canvas(width, height);
+  for (int y = 0; y < height; ++y)
+    std::memset(canvas.Row(y), pad, 3 * static_cast<std::size_t>(width));
+  for (int y = 0; y < picture.Height() * factor; ++y) {
+    for (int x = 0; x < picture.Width() * factor; ++x) {
+      std::memcpy(canvas.Row(top + y) + 3 * (left + x), picture.Row(y / factor) + 3 * (x / factor),
+                  3);
+    }
+  }
+  return canvas;
+}
+
+LevelImage Plain(const RgbImage& source, const ConversionSettings& settings) {
+  LevelImage output;
+  DitherGenerator dither(7);
+  ConvertImage(source.View(), settings, output, dither);
+  return output;
+}
+
+// The framed conversion both ways: from a picture in memory, and from its stored rows as a
+// decoder hands them over. They must agree with each other before either is compared.
+LevelImage Framed(const RgbImage& stored, const Framing& framing,
+                  const ConversionSettings& settings) {
+  LevelImage inMemory, streamed;
+  DitherGenerator memoryDither(7), streamDither(7);
+  ConvertFramedImage(stored.View(), framing, settings, inMemory, memoryDither);
+  ConvertFramedRows(stored.Width(), stored.Height(), framing, settings, streamed, streamDither,
+                    [&](int first, int end, const std::function<void(const std::uint8_t*)>& add) {
+                      for (int y = first; y < end; ++y) add(stored.Row(y));
+                    });
+  EXPECT_EQ(inMemory, streamed);
+  return inMemory;
+}
+
+// Every setting that adds samples differently: whole units, any brightness, both grays; the
+// averages themselves (dithering) and the max-min stretch, which depends on the range.
+const ConversionSettings kSettings[] = {
+    {Anchor::Center, GrayMethod::Luminance, LevelMethod::Dither, 100},
+    {Anchor::TopLeft, GrayMethod::Mean, LevelMethod::Dither, 137},
+    {Anchor::BottomRight, GrayMethod::Luminance, LevelMethod::MaxMin, 75},
+};
+
+TEST(Turn, ComposesLikeTurningTwice) {
+  EXPECT_EQ(Then(kTurnRight, kTurnRight), kTurnHalf);
+  EXPECT_EQ(Then(kTurnHalf, kTurnRight), kTurnLeft);
+  EXPECT_EQ(Then(kTurnLeft, kTurnRight), kUnturned);
+  EXPECT_EQ(Then(kMirrorLeftRight, kMirrorTopBottom), kTurnHalf);
+  EXPECT_EQ(Then(kMirrorLeftRight, kMirrorLeftRight), kUnturned);
+  const RgbImage picture = Noise(7, 4, 1);
+  // Each composition's picture is the picture turned by each step in turn.
+  for (const Turn first : {kTurnRight, kTurnHalf, kMirrorLeftRight, Turn{true, false, false}}) {
+    for (const Turn second : {kTurnRight, kTurnLeft, kMirrorTopBottom}) {
+      const RgbImage once = TurnImage(picture.View(), Then(first, second));
+      const RgbImage twice = TurnImage(TurnImage(picture.View(), first).View(), second);
+      ASSERT_EQ(once.Width(), twice.Width());
+      for (int y = 0; y < once.Height(); ++y) {
+        ASSERT_EQ(
+            0, std::memcmp(once.Row(y), twice.Row(y), 3 * static_cast<std::size_t>(once.Width())));
+      }
+    }
+  }
+}
+
+TEST(Turn, TurnsPixelsAsAPhotoEditorDoes) {
+  const RgbImage picture = Noise(5, 3, 2);
+  const RgbImage right = QuarterClockwise(picture);
+  const RgbImage half = QuarterClockwise(right);
+  const RgbImage left = QuarterClockwise(half);
+  const struct {
+    Turn turn;
+    RgbImage expected;
+  } table[] = {{kTurnRight, right},
+               {kTurnHalf, half},
+               {kTurnLeft, left},
+               {kMirrorLeftRight, MirrorLeftRight(picture)},
+               {kMirrorTopBottom, MirrorLeftRight(half)}};
+  for (const auto& c : table) {
+    const RgbImage turned = TurnImage(picture.View(), c.turn);
+    ASSERT_EQ(turned.Width(), c.expected.Width());
+    ASSERT_EQ(turned.Height(), c.expected.Height());
+    for (int y = 0; y < turned.Height(); ++y) {
+      EXPECT_EQ(0, std::memcmp(turned.Row(y), c.expected.Row(y),
+                               3 * static_cast<std::size_t>(turned.Width())));
+    }
+  }
+}
+
+// A turned or mirrored picture converts exactly as the turned picture itself, at every anchor,
+// streamed one band at a time or in memory.
+TEST(FramedConversion, EveryTurnEqualsConvertingTheTurnedPicture) {
+  const RgbImage stored = Noise(419, 283, 3);
+  for (int t = 0; t < 8; ++t) {
+    const Turn turn{(t & 4) != 0, (t & 2) != 0, (t & 1) != 0};
+    const RgbImage turned = TurnImage(stored.View(), turn);
+    for (const ConversionSettings& settings : kSettings) {
+      SCOPED_TRACE(testing::Message() << "turn " << t << " brightness " << settings.brightness);
+      Framing framing;
+      framing.turn = turn;
+      EXPECT_EQ(Framed(stored, framing, settings), Plain(turned, settings));
+    }
+  }
+}
+
+struct CropCase {
+  int width, height;  // the picture
+  Crop crop;
+};
+
+// A crop converts exactly as the part cut out on its own: W x (trunc(88 W / 128) + 1) pixels,
+// 128 x 88 for the smallest.
+TEST(FramedConversion, CropEqualsConvertingTheCutOutPart) {
+  const CropCase table[] = {
+      {300, 200, {0, 0, 128}},      // the smallest window, one pixel per output pixel
+      {300, 200, {171, 111, 129}},  // the smallest scale above 1, at the last position
+      {300, 200, {37, 13, 200}},    // odd places
+      {300, 200, {0, 0, 290}},      // the widest window of this picture: 200 rows
+      {523, 170, {101, 0, 247}},    // the widest of a wide picture, 170 rows
+  };
+  for (const CropCase& c : table) {
+    const RgbImage picture = Noise(c.width, c.height, 4);
+    const RgbImage part = Cut(picture, c.crop.x, c.crop.y, c.crop.width, CropHeight(c.crop.width));
+    for (const ConversionSettings& settings : kSettings) {
+      SCOPED_TRACE(testing::Message() << c.crop.x << "," << c.crop.y << "," << c.crop.width
+                                      << " brightness " << settings.brightness);
+      Framing framing;
+      framing.crop = c.crop;
+      EXPECT_EQ(Framed(picture, framing, settings), Plain(part, settings));
+      // Turned, the crop is taken from the turned picture.
+      const Framing unturned = framing;
+      framing.turn = kTurnHalf;
+      EXPECT_EQ(Framed(TurnImage(picture.View(), kTurnHalf), unturned, settings),
+                Framed(picture, framing, settings));
+    }
+  }
+  EXPECT_EQ(MaxCropWidth(300, 200), 290);
+  EXPECT_EQ(MaxCropWidth(523, 170), 247);
+  EXPECT_EQ(MaxCropWidth(256, 176), 255);  // 256 would need 177 rows
+}
+
+TEST(FramedConversion, CropOutsideThePictureNamesTheAllowedRanges) {
+  const struct {
+    Crop crop;
+    const char* message;
+  } table[] = {
+      {{0, 0, 127}, "W must be 128 to 290 for a 300 x 200 picture"},
+      {{0, 0, 291}, "W must be 128 to 290 for a 300 x 200 picture"},
+      {{173, 0, 128}, "with W = 128 (88 rows), X must be 0 to 172 and Y 0 to 112"},
+      {{0, 63, 200}, "with W = 200 (138 rows), X must be 0 to 100 and Y 0 to 62"},
+      {{-1, 0, 200}, "X must be 0 to 100"},
+  };
+  const RgbImage picture = Noise(300, 200, 5);
+  for (const auto& c : table) {
+    Framing framing;
+    framing.crop = c.crop;
+    LevelImage output;
+    DitherGenerator dither;
+    try {
+      ConvertFramedImage(picture.View(), framing, {}, output, dither);
+      ADD_FAILURE() << "accepted " << c.crop.x << "," << c.crop.y << "," << c.crop.width;
+    } catch (const FramingError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(output, LevelImage());
+  }
+}
+
+// The whole picture on a pad: exactly the conversion of the picture laid on the pad by hand.
+TEST(FramedConversion, FitLaysTheWholePictureOnThePad) {
+  const ConversionSettings settings{Anchor::Center, GrayMethod::Luminance, LevelMethod::Dither,
+                                    100};
+  const ConversionSettings topLeft{Anchor::TopLeft, GrayMethod::Mean, LevelMethod::Dither, 137};
+  const RgbImage wide = Noise(400, 150, 6);  // 400 wide: 275 rows read, the picture at row 62
+  const RgbImage tall = Noise(150, 400, 7);  // 400 high: 581 columns read, the picture at 215
+  const RgbImage tiny = Noise(40, 30, 8);    // twice: 80 x 60 at (24, 14)
+  Framing fit;
+  fit.fit = true;
+  fit.pad = 0;
+  // The bands of a window 400 wide read 275 of its 276 rows; the last is never read.
+  EXPECT_EQ(Framed(wide, fit, settings), Plain(OnPad(wide, 400, 276, 0, 62, 1, 0), settings));
+  // The wide window of a 582-column canvas 400 high reads its first 581 columns.
+  fit.pad = 255;
+  EXPECT_EQ(Framed(tall, fit, topLeft), Plain(OnPad(tall, 582, 400, 215, 0, 1, 255), topLeft));
+  fit.pad = 100;
+  EXPECT_EQ(Framed(tiny, fit, settings), Plain(OnPad(tiny, 128, 88, 24, 14, 2, 100), settings));
+  fit.enlarge = false;
+  EXPECT_EQ(Framed(tiny, fit, settings), Plain(OnPad(tiny, 128, 88, 44, 29, 1, 100), settings));
+  // Turned first: the tall picture turned is wide, and the tiny one 30 x 40 (twice: 60 x 80).
+  fit.enlarge = true;
+  fit.turn = kTurnRight;
+  EXPECT_EQ(Framed(tiny, fit, settings),
+            Plain(OnPad(QuarterClockwise(tiny), 128, 88, 34, 4, 2, 100), settings));
+  fit.pad = 255;
+  EXPECT_EQ(Framed(tall, fit, settings),
+            Plain(OnPad(QuarterClockwise(tall), 400, 276, 0, 62, 1, 255), settings));
+}
+
+TEST(FramedConversion, SmallPictureWithoutFitIsStillRefused) {
+  const RgbImage tiny = Noise(100, 100, 9);
+  LevelImage output;
+  DitherGenerator dither;
+  EXPECT_THROW(ConvertFramedImage(tiny.View(), {}, {}, output, dither), ConversionError);
+  EXPECT_EQ(output, LevelImage());
+}
+
+}  // namespace
+}  // namespace zektrel

@@ -1,0 +1,48 @@
+#include "tests/source/exif_fixtures.h"
+
+#include <libexif/exif-data.h>
+#include <zlib.h>
+
+#include <cstdlib>
+
+namespace zektrel::test {
+
+std::string ExifBlock(int value) {
+  ExifData* data = exif_data_new();
+  exif_data_set_byte_order(data, value % 2 ? EXIF_BYTE_ORDER_MOTOROLA : EXIF_BYTE_ORDER_INTEL);
+  ExifEntry* entry = exif_entry_new();
+  exif_content_add_entry(data->ifd[EXIF_IFD_0], entry);
+  exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
+  exif_set_short(entry->data, exif_data_get_byte_order(data), static_cast<ExifShort>(value));
+  unsigned char* bytes = nullptr;
+  unsigned int size = 0;
+  exif_data_save_data(data, &bytes, &size);
+  std::string block(reinterpret_cast<char*>(bytes), size);
+  std::free(bytes);
+  exif_entry_unref(entry);
+  exif_data_unref(data);
+  return block;
+}
+
+std::string TaggedJpeg(const std::string& jpeg, int value) {
+  const std::string exif = ExifBlock(value);
+  const std::size_t length = exif.size() + 2;
+  std::string segment = "\xFF\xE1";
+  segment += static_cast<char>(length >> 8);
+  segment += static_cast<char>(length & 0xFF);
+  return jpeg.substr(0, 2) + segment + exif + jpeg.substr(2);
+}
+
+std::string TaggedPng(const std::string& png, int value) {
+  const std::string tiff = ExifBlock(value).substr(6);  // the chunk holds no "Exif\0\0"
+  std::string chunk;
+  for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>(tiff.size() >> shift);
+  const std::string body = "eXIf" + tiff;
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size());
+  chunk += body;
+  for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>(crc >> shift);
+  const std::size_t afterHeader = 8 + 8 + 13 + 4;
+  return png.substr(0, afterHeader) + chunk + png.substr(afterHeader);
+}
+
+}  // namespace zektrel::test

@@ -1,0 +1,104 @@
+// The window's framing commands through the workspace, each against zkt given the same numbers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "datafile/zektrel_file.h"
+#include "engine/turn.h"
+#include "tests/cli/run_zkt.h"
+#include "tests/source/jpeg_fixtures.h"
+#include "tests/workspace/fake_window.h"
+#include "tests/workspace/fixtures.h"
+#include "workspace/workspace.h"
+
+namespace zektrel {
+namespace {
+
+class FramingTest : public ::testing::Test {
+ public:
+  FramingTest() {
+    const auto kind = test::JpegKind::Baseline444;
+    const std::vector<std::uint8_t> jpeg =
+        test::EncodeJpeg(kind, 300, 240, test::TestCard(kind, 300, 240));
+    WriteBytes(photo, std::string(jpeg.begin(), jpeg.end()));
+    workspace.OpenFile(photo);
+  }
+
+  // What zkt makes of the photo with `flags`.
+  LevelImage Zkt(std::vector<std::string> flags) {
+    const std::string out = folder.Path("zkt.zkt");
+    std::vector<std::string> args = {"convert", photo, "-f", "-o", out};
+    args.insert(args.end(), flags.begin(), flags.end());
+    const test::ZktRun run = test::RunZktBinary(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return ReadZektrel(out).image;
+  }
+
+  // zkt's --crop with the numbers the window shows.
+  LevelImage ZktCropAsShown(std::vector<std::string> flags = {}) {
+    const FrameRect& f = *window.shownFrame;
+    flags.insert(flags.end(), {"--crop", std::to_string(f.x) + "," + std::to_string(f.y) + "," +
+                                             std::to_string(f.width)});
+    return Zkt(flags);
+  }
+
+  TempFolder folder;
+  const std::string photo = folder.Path("photo.jpg");
+  FakeWindow window;
+  Workspace workspace{window};
+};
+
+TEST_F(FramingTest, TheWindowsRectangleIsZktsCrop) {
+  // Opened: the largest window at the centre, the whole width and 207 of the 240 rows.
+  ASSERT_TRUE(window.shownFrame);
+  EXPECT_EQ(*window.shownFrame, (FrameRect{0, 16, 300, 207}));
+  EXPECT_EQ(*window.shownImage, Zkt({}));
+  EXPECT_EQ(*window.shownImage, ZktCropAsShown());
+
+  workspace.ZoomFrame(-3);  // 300 x 0.751: 225 wide, about the same centre
+  EXPECT_EQ(*window.shownFrame, (FrameRect{38, 42, 225, 155}));
+  EXPECT_EQ(*window.shownImage, ZktCropAsShown());
+
+  workspace.MoveFrame(41, 7);
+  EXPECT_EQ(*window.shownFrame, (FrameRect{41, 7, 225, 155}));
+  EXPECT_EQ(*window.shownImage, ZktCropAsShown());
+
+  workspace.MoveFrame(500, -20);  // dragged past the edge: it stops there
+  EXPECT_EQ(*window.shownFrame, (FrameRect{75, 0, 225, 155}));
+  EXPECT_EQ(*window.shownImage, ZktCropAsShown());
+
+  workspace.SetFrame(Crop{3, 5, 129});  // typed
+  EXPECT_EQ(*window.shownFrame, (FrameRect{3, 5, 129, 89}));
+  EXPECT_EQ(*window.shownImage, ZktCropAsShown());
+
+  // An anchor puts the largest window back at its place.
+  window.settings.anchor = Anchor::BottomRight;
+  workspace.AnchorChosen();
+  EXPECT_EQ(*window.shownFrame, (FrameRect{0, 33, 300, 207}));
+  EXPECT_EQ(*window.shownImage, Zkt({"-a", "bottom-right"}));
+  EXPECT_EQ(*window.shownImage, ZktCropAsShown());
+}
+
+TEST_F(FramingTest, TurnsAndTheFitAreZkts) {
+  workspace.TurnPicture(kTurnRight);
+  EXPECT_EQ(*window.shownFrame, (FrameRect{0, 67, 240, 166}));  // 240 x 300 now
+  EXPECT_EQ(*window.shownImage, Zkt({"--rotate", "90"}));
+  workspace.MoveFrame(0, 90);
+  EXPECT_EQ(*window.shownImage, ZktCropAsShown({"--rotate", "90"}));
+
+  workspace.TurnPicture(kMirrorLeftRight);  // after the turn, as zkt does
+  EXPECT_EQ(*window.shownImage, Zkt({"--rotate", "90", "--flip", "h"}));
+  workspace.TurnPicture(kMirrorLeftRight);
+  workspace.TurnPicture(kTurnLeft);  // undone: unturned again
+  EXPECT_EQ(*window.shownImage, Zkt({}));
+
+  workspace.FitChanged(true);
+  EXPECT_EQ(window.shownFrame->width, 0);  // no window to draw
+  EXPECT_EQ(*window.shownImage, Zkt({"--fit"}));
+  workspace.FitChanged(false);
+  EXPECT_EQ(*window.shownImage, Zkt({}));
+}
+
+}  // namespace
+}  // namespace zektrel

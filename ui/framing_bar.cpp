@@ -1,0 +1,118 @@
+#include "ui/framing_bar.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSettings>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "engine/framing_choices.h"
+
+namespace zektrel {
+namespace {
+
+const QString kAutoOrientKey = QStringLiteral("framing/autoOrient");
+const QString kViewFitKey = QStringLiteral("framing/fitTheView");
+
+// The framing controls are reached with the mouse; Tab keeps to the original controls' round.
+template <class Widget>
+Widget* Control(Widget* widget, const QString& name) {
+  widget->setObjectName(name);
+  widget->setFocusPolicy(Qt::ClickFocus);
+  return widget;
+}
+
+QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+TFramingBar::TFramingBar(Workspace& workspace, QWidget* parent)
+    : QWidget(parent), workspace_(workspace) {
+  setObjectName(QStringLiteral("FramingBar"));
+  auto* rows = new QVBoxLayout(this);
+  rows->setContentsMargins(2, 2, 2, 2);
+  rows->setSpacing(2);
+  auto* turns = new QHBoxLayout;
+  auto* frame = new QHBoxLayout;
+  rows->addLayout(turns);
+  rows->addLayout(frame);
+
+  const auto addTurn = [&](const TurnRow& row, const QString& name) {
+    auto* button = Control(new QToolButton(this), name);
+    button->setText(ToQString(row.label.caption));
+    button->setToolTip(ToQString(row.label.tip));
+    connect(button, &QToolButton::clicked, this,
+            [this, turn = row.value] { workspace_.TurnPicture(turn); });
+    turns->addWidget(button);
+  };
+  addTurn(kRotations[0], QStringLiteral("BtnTurnRight"));
+  addTurn(kRotations[2], QStringLiteral("BtnTurnLeft"));
+  addTurn(kFlips[0], QStringLiteral("BtnMirrorH"));
+  addTurn(kFlips[1], QStringLiteral("BtnMirrorV"));
+  CbAutoOrient_ =
+      Control(new QCheckBox(QStringLiteral("EXIFの向き"), this), QStringLiteral("CbAutoOrient"));
+  CbAutoOrient_->setChecked(QSettings().value(kAutoOrientKey, true).toBool());
+  connect(CbAutoOrient_, &QCheckBox::clicked, this, [this](bool on) {
+    QSettings().setValue(kAutoOrientKey, on);
+    workspace_.AutoOrientChanged(on);
+  });
+  CbViewFit_ =
+      Control(new QCheckBox(QStringLiteral("表示を合わせる"), this), QStringLiteral("CbViewFit"));
+  CbViewFit_->setChecked(QSettings().value(kViewFitKey, false).toBool());
+  connect(CbViewFit_, &QCheckBox::clicked, this, [this](bool on) {
+    QSettings().setValue(kViewFitKey, on);
+    if (onViewZoomChanged) onViewZoomChanged();
+  });
+  turns->addWidget(CbViewFit_);
+  turns->addStretch();
+
+  const auto addNumber = [&](const QString& caption, const QString& name) {
+    frame->addWidget(new QLabel(caption, this));
+    auto* box = Control(new QSpinBox(this), name);
+    box->setRange(0, 1 << 20);
+    box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 22);
+    box->setEnabled(false);
+    connect(box, &QSpinBox::editingFinished, this, &TFramingBar::FrameTyped);
+    frame->addWidget(box);
+    return box;
+  };
+  EdFrameX_ = addNumber(QStringLiteral("X"), QStringLiteral("EdFrameX"));
+  EdFrameY_ = addNumber(QStringLiteral("Y"), QStringLiteral("EdFrameY"));
+  EdFrameW_ = addNumber(QStringLiteral("W"), QStringLiteral("EdFrameW"));
+  CbFit_ = Control(new QCheckBox(QStringLiteral("全体"), this), QStringLiteral("CbFit"));
+  connect(CbFit_, &QCheckBox::clicked, this, [this](bool on) { workspace_.FitChanged(on); });
+  frame->addWidget(CbFit_);
+  frame->addWidget(CbAutoOrient_);
+  frame->addStretch();
+  // The pane may be narrower than the bar: the controls at its end are cut, the view is not.
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+void TFramingBar::Restore() { workspace_.AutoOrientChanged(CbAutoOrient_->isChecked()); }
+
+void TFramingBar::ShowFrame(const FrameRect& frame) {
+  shown_ = frame;
+  const bool shown = frame.width > 0;
+  for (QSpinBox* box : {EdFrameX_, EdFrameY_, EdFrameW_}) box->setEnabled(shown);
+  if (!shown) return;
+  EdFrameX_->setValue(frame.x);
+  EdFrameY_->setValue(frame.y);
+  EdFrameW_->setValue(frame.width);
+}
+
+bool TFramingBar::FitsTheView() const { return CbViewFit_->isChecked(); }
+
+void TFramingBar::FrameTyped() {
+  // Leaving a box unchanged keeps the window as it is (the anchor's, say).
+  if (EdFrameX_->value() == shown_.x && EdFrameY_->value() == shown_.y &&
+      EdFrameW_->value() == shown_.width) {
+    return;
+  }
+  workspace_.SetFrame(Crop{EdFrameX_->value(), EdFrameY_->value(), EdFrameW_->value()});
+}
+
+}  // namespace zektrel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+#include "workspace/window_port.h"
+#include "workspace/workspace.h"
+
+class QCheckBox;
+class QSpinBox;
+
+namespace zektrel {
+
+// The controls over the source view that frame the picture: the turn and mirror buttons, the
+// EXIF orientation option (remembered from run to run), the window's X, Y and W, the fit, and
+// the view's zoom. Each hands its event to one workspace command.
+class TFramingBar : public QWidget {
+ public:
+  TFramingBar(Workspace& workspace, QWidget* parent);
+
+  // Tells the workspace the remembered orientation option; called once at program start.
+  void Restore();
+  void ShowFrame(const FrameRect& frame);
+  bool FitsTheView() const;
+
+  std::function<void()> onViewZoomChanged;
+
+ private:
+  void FrameTyped();
+
+  Workspace& workspace_;
+  FrameRect shown_;
+  QCheckBox* CbAutoOrient_;
+  QSpinBox* EdFrameX_;
+  QSpinBox* EdFrameY_;
+  QSpinBox* EdFrameW_;
+  QCheckBox* CbFit_;
+  QCheckBox* CbViewFit_;
+};
+
+}  // namespace zektrel

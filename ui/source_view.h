@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+
+#include "ui/image_view.h"
+#include "workspace/window_port.h"
+
+namespace zektrel {
+
+// The source picture at a zoom (natural size, or fitted to the view), never smoothed, with the
+// converted window drawn over it. Dragging moves the window and the wheel sizes it; both are
+// handed on in the picture's own pixels.
+class TSourceView : public TImageView {
+ public:
+  explicit TSourceView(QWidget* parent);
+
+  void SetFrame(const FrameRect& frame);
+  // Picture pixels per view pixel's side; the view takes the picture's size at that zoom.
+  void SetZoom(double zoom);
+  double Zoom() const { return zoom_; }
+
+  std::function<void(int x, int y)> onMove;  // the window's new top-left corner
+  std::function<void(int steps)> onZoom;     // wheel steps, away from the user positive
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  QPoint PicturePoint(QPointF viewPoint) const;
+  void Drag(QPointF viewPoint);
+
+  FrameRect frame_;
+  double zoom_ = 1.0;
+  bool dragging_ = false;
+  QPoint grip_;  // where in the window the drag holds it
+};
+
+}  // namespace zektrel
