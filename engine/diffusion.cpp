@@ -1,0 +1,38 @@
+#include "engine/diffusion.h"
+
+namespace zektrel {
+
+void DiffuseLevels(const GrayPlane& gray, const DiffusionKernel& kernel,
+                   const DiffusionOptions& options, const LevelScale& scale, LevelImage& output) {
+  constexpr int kWidth = GrayPlane::kWidth;
+  constexpr int kMargin = 2;  // errors passed beyond the edge land here and are dropped
+  // The errors waiting for the current row and the two below it, by column.
+  std::array<std::array<double, kWidth + 2 * kMargin>, 3> waiting{};
+  const double share = options.strength / 100.0 / kernel.divisor;
+  for (int y = 0; y < GrayPlane::kHeight; ++y) {
+    const bool leftward = options.serpentine && y % 2 == 1;
+    for (int i = 0; i < kWidth; ++i) {
+      const int x = leftward ? kWidth - 1 - i : i;
+      const double own = scale.Working(gray.At(x, y));
+      const int lower = scale.Lower(own);
+      const double value = own + waiting[0][x + kMargin];
+      const int level =
+          value - scale.Level(lower) < scale.Level(lower + 1) - value ? lower : lower + 1;
+      output.Set(x, y, static_cast<std::uint8_t>(85 * level));
+      const double error = (value - scale.Level(level)) * share;
+      for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 5; ++c) {
+          const int weight = kernel.weight[r][c];
+          if (weight == 0) continue;
+          const int to = x + (leftward ? 2 - c : c - 2);
+          waiting[r][to + kMargin] += error * weight;
+        }
+      }
+    }
+    waiting[0] = waiting[1];
+    waiting[1] = waiting[2];
+    waiting[2].fill(0.0);
+  }
+}
+
+}  // namespace zektrel
