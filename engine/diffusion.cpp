@@ -9,6 +9,18 @@ void DiffuseLevels(const GrayPlane& gray, const DiffusionKernel& kernel,
   // The errors waiting for the current row and the two below it, by column.
   std::array<std::array<double, kWidth + 2 * kMargin>, 3> waiting{};
   const double share = options.strength / 100.0 / kernel.divisor;
+  // The kernel's weights that pass anything on, already scaled by the strength.
+  struct Tap {
+    int row, column;
+    double weight;
+  };
+  std::array<Tap, 15> taps;
+  int tapCount = 0;
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 5; ++c) {
+      if (kernel.weight[r][c] != 0) taps[tapCount++] = {r, c - 2, kernel.weight[r][c] * share};
+    }
+  }
   for (int y = 0; y < GrayPlane::kHeight; ++y) {
     const bool leftward = options.serpentine && y % 2 == 1;
     for (int i = 0; i < kWidth; ++i) {
@@ -19,14 +31,10 @@ void DiffuseLevels(const GrayPlane& gray, const DiffusionKernel& kernel,
       const int level =
           value - scale.Level(lower) < scale.Level(lower + 1) - value ? lower : lower + 1;
       output.Set(x, y, static_cast<std::uint8_t>(85 * level));
-      const double error = (value - scale.Level(level)) * share;
-      for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 5; ++c) {
-          const int weight = kernel.weight[r][c];
-          if (weight == 0) continue;
-          const int to = x + (leftward ? 2 - c : c - 2);
-          waiting[r][to + kMargin] += error * weight;
-        }
+      const double error = value - scale.Level(level);
+      for (int t = 0; t < tapCount; ++t) {
+        const Tap& tap = taps[t];
+        waiting[tap.row][x + (leftward ? -tap.column : tap.column) + kMargin] += error * tap.weight;
       }
     }
     waiting[0] = waiting[1];

@@ -16,6 +16,8 @@ struct DiffusionKernel {
   std::array<std::array<int, 5>, 3> weight;
 };
 
+// Nothing passed on: each pixel to its nearest level.
+inline constexpr DiffusionKernel kNoDiffusion{1, {}};
 inline constexpr DiffusionKernel kFloydSteinberg{16, {{{0, 0, 0, 7, 0}, {0, 3, 5, 1, 0}}}};
 inline constexpr DiffusionKernel kAtkinson{8,
                                            {{{0, 0, 0, 1, 1}, {0, 1, 1, 1, 0}, {0, 0, 1, 0, 0}}}};

@@ -24,9 +24,7 @@ LevelScale::LevelScale(const DisplayModel& display, bool linear) : linear_(linea
   }
 }
 
-double LevelScale::Working(double code) const {
-  const double whole = std::floor(code);
-  if (whole == code && code >= 0 && code <= 255) return whole_[static_cast<int>(code)];
+double LevelScale::WorkingFraction(double code) const {
   return std::clamp(linear_ ? SrgbToLinear(std::clamp(code, 0.0, 255.0)) : code, level_[0],
                     level_[3]);
 }

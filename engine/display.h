@@ -24,7 +24,10 @@ class LevelScale {
   LevelScale(const DisplayModel& display, bool linear);
 
   // A gray value (sRGB code) in working units, clamped to what the display can show.
-  double Working(double code) const;
+  double Working(double code) const {
+    const int whole = static_cast<int>(code);
+    return whole == code && whole >= 0 && whole <= 255 ? whole_[whole] : WorkingFraction(code);
+  }
   double Level(int k) const { return level_[k]; }
   // The lower of the two neighbouring levels around a working value: 0, 1 or 2.
   int Lower(double working) const {
@@ -33,6 +36,8 @@ class LevelScale {
   int Nearest(double working) const;
 
  private:
+  double WorkingFraction(double code) const;
+
   bool linear_;
   std::array<double, 4> level_{};
   std::array<double, 256> whole_{};  // Working() of each whole code, the common case

@@ -1,5 +1,7 @@
 #include "engine/ordered.h"
 
+#include <array>
+
 #include "engine/blue_noise.h"
 
 namespace zektrel {
@@ -30,16 +32,22 @@ const ThresholdMatrix& BlueNoise64() {
 
 void OrderLevels(const GrayPlane& gray, const ThresholdMatrix& matrix, const LevelScale& scale,
                  LevelImage& output) {
-  const double cells = static_cast<double>(matrix.size) * matrix.size;
+  // place / step > (rank + 0.5) / cells, without a division per pixel
+  const int n = matrix.size;
+  std::vector<double> threshold(matrix.rank.size());
+  for (std::size_t i = 0; i < threshold.size(); ++i) {
+    threshold[i] = (matrix.rank[i] + 0.5) / (static_cast<double>(n) * n);
+  }
+  std::array<double, 3> step{};
+  for (int k = 0; k < 3; ++k) step[k] = scale.Level(k + 1) - scale.Level(k);
   for (int y = 0; y < GrayPlane::kHeight; ++y) {
-    const std::uint16_t* ranks = &matrix.rank[(y % matrix.size) * matrix.size];
-    for (int x = 0; x < GrayPlane::kWidth; ++x) {
+    const double* row = &threshold[(y % n) * n];
+    for (int x = 0, column = 0; x < GrayPlane::kWidth;
+         ++x, column = column + 1 == n ? 0 : column + 1) {
       const double value = scale.Working(gray.At(x, y));
       const int lower = scale.Lower(value);
-      const double place =
-          (value - scale.Level(lower)) / (scale.Level(lower + 1) - scale.Level(lower));
-      const double threshold = (ranks[x % matrix.size] + 0.5) / cells;
-      output.Set(x, y, static_cast<std::uint8_t>(85 * (place > threshold ? lower + 1 : lower)));
+      const bool upper = value - scale.Level(lower) > row[column] * step[lower];
+      output.Set(x, y, static_cast<std::uint8_t>(85 * (lower + upper)));
     }
   }
 }
