@@ -1,6 +1,6 @@
 #include "bench/quality_methods.h"
 
-#include "engine/conversion.h"
+#include "engine/convert.h"
 #include "engine/diffusion.h"
 #include "engine/ordered.h"
 
@@ -8,14 +8,10 @@ namespace zektrel {
 namespace {
 
 GrayPlane Averages(const RgbView& source) {
-  ConversionSettings settings;
-  settings.levelMethod = LevelMethod::Dither;
-  LevelImage output;
-  Reduction reduction(source.Width(), source.Height(), settings, output);
-  for (int y = reduction.FirstRow(); y < reduction.EndRow(); ++y) reduction.AddRow(source.Row(y));
+  const GrayAverages averages = ReduceImage(source, {});
   GrayPlane plane;
   for (int y = 0; y < GrayPlane::kHeight; ++y) {
-    for (int x = 0; x < GrayPlane::kWidth; ++x) plane.At(x, y) = output.At(x, y);
+    for (int x = 0; x < GrayPlane::kWidth; ++x) plane.At(x, y) = averages.At(x, y);
   }
   return plane;
 }

@@ -161,13 +161,13 @@ TEST(DisplayLevels, SerpentineAndStrengthChangeTheDiffusion) {
 }
 
 std::vector<std::string> ReadLevels(const std::string& name) {
-  std::ifstream in(std::string(ZEKTREL_ENGINE_FIXTURES) + "/" + name + ".levels");
+  std::ifstream in(std::string(ZEKTREL_GOLDEN_DIR) + "/" + name + ".levels");
   std::vector<std::string> rows;
   for (std::string row; std::getline(in, row);) rows.push_back(row);
   return rows;
 }
 
-// Expected levels computed independently by fixtures/make_level_goldens.py, one per family.
+// Expected levels computed independently by golden/make_level_goldens.py, one per family.
 TEST(DisplayLevels, MatchTheGoldenPatterns) {
   GrayPlane gray;
   for (int y = 0; y < GrayPlane::kHeight; ++y) {
