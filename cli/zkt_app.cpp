@@ -7,6 +7,7 @@
 #include <iostream>
 #include <thread>
 
+#include "cli/adjustment_options.h"
 #include "cli/console.h"
 #include "cli/convert_command.h"
 #include "cli/export_command.h"
@@ -63,6 +64,20 @@ void AddChoice(CLI::App& command, const Table& table, ConversionSettings& settin
       ->default_str(std::string(table.RowOf(settings.*table.field).label.name));
 }
 
+// Every choice with its one-line summary, after the options in `zkt convert --help`.
+std::string ChoicesHelp() {
+  std::string help;
+  ForEachSettingTable([&](const auto& table) {
+    help += "\n" + std::string(table.help) + " (" + std::string(table.option) + "):\n";
+    for (const auto& row : table.rows) {
+      std::string name(row.label.name);
+      name.resize(std::max<std::size_t>(name.size(), 16), ' ');
+      help += "  " + name + " " + std::string(row.label.summary) + "\n";
+    }
+  });
+  return help;
+}
+
 constexpr int kMaxScale = 32;
 
 void AddConvert(CLI::App& app, ConvertOptions& o) {
@@ -75,10 +90,12 @@ void AddConvert(CLI::App& app, ConvertOptions& o) {
                    "Several inputs: a folder, created if missing")
       ->type_name("PATH");
   ForEachSettingTable([&](const auto& table) { AddChoice(*convert, table, o.settings); });
+  convert->footer(ChoicesHelp());
   convert->add_option("-b,--brightness", o.settings.brightness, "Brightness in percent, 0 to 200")
       ->check(CLI::Range(0, 200).description(""))
       ->type_name("N")
       ->capture_default_str();
+  AddAdjustments(*convert, o.settings);
   convert
       ->add_option("-t,--text", o.textFile,
                    "Append the UTF-8 text of FILE (\"-\" for standard input)")
@@ -168,7 +185,10 @@ int RunZkt(int argc, char** argv) {
   AddText(app, text);
 
   try {
-    app.parse(argc, argv);
+    std::vector<std::string> args = WithBareValues(argc, argv);
+    std::reverse(args.begin(), args.end());
+    args.pop_back();  // the program's name
+    app.parse(args);
   } catch (const CLI::Success& done) {
     return app.exit(done);  // --help and --version
   } catch (const CLI::ParseError& error) {

@@ -29,6 +29,8 @@ inline constexpr DiffusionKernel kSierraLite{4, {{{0, 0, 0, 2, 0}, {0, 1, 1, 0, 
 struct DiffusionOptions {
   bool serpentine = true;  // --no-serpentine: every row left to right
   int strength = 100;      // --strength: percent of each error passed on, 0 .. 100
+
+  bool operator==(const DiffusionOptions&) const = default;
 };
 
 // Each pixel goes to one of the two levels around its own value, the nearer once the errors

@@ -5,6 +5,16 @@
 
 namespace zektrel {
 
+LevelImage ScreenGrays(const LevelImage& levels, const DisplayModel& display) {
+  LevelImage shown;
+  for (int y = 0; y < LevelImage::kHeight; ++y) {
+    for (int x = 0; x < LevelImage::kWidth; ++x) {
+      shown.Set(x, y, display.codes[levels.At(x, y) / 85]);
+    }
+  }
+  return shown;
+}
+
 double SrgbToLinear(double code) {
   const double c = code / 255.0;
   return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/image.h"
+
 namespace zektrel {
 
 // The gray each of the four levels shows on the handheld's screen, as sRGB codes. The new level
@@ -12,6 +14,10 @@ struct DisplayModel {
 
   bool operator==(const DisplayModel&) const = default;
 };
+
+// `levels` as the screen shows it: each level's channel value replaced by its gray in the
+// display model. For previews only; the file holds the levels.
+LevelImage ScreenGrays(const LevelImage& levels, const DisplayModel& display);
 
 // sRGB code 0 .. 255 (fractions allowed) to linear light 0 .. 1, and back.
 double SrgbToLinear(double code);

@@ -16,6 +16,8 @@ struct GrayPlane {
   float& At(int x, int y) { return value[y * kWidth + x]; }
 
   std::array<float, kWidth * kHeight> value{};
+
+  bool operator==(const GrayPlane&) const = default;
 };
 
 }  // namespace zektrel

@@ -25,6 +25,16 @@ ThresholdMatrix BayerMatrix(int size) {
   return m;
 }
 
+const ThresholdMatrix& Bayer4() {
+  static const ThresholdMatrix matrix = BayerMatrix(4);
+  return matrix;
+}
+
+const ThresholdMatrix& Bayer8() {
+  static const ThresholdMatrix matrix = BayerMatrix(8);
+  return matrix;
+}
+
 const ThresholdMatrix& BlueNoise64() {
   static const ThresholdMatrix matrix{64, VoidAndClusterRanks(64)};
   return matrix;

@@ -16,8 +16,10 @@ struct ThresholdMatrix {
   std::vector<std::uint16_t> rank;  // row by row
 };
 
-// The Bayer matrix of 2^k x 2^k cells.
+// The Bayer matrix of 2^k x 2^k cells, and the two the level methods use.
 ThresholdMatrix BayerMatrix(int size);
+const ThresholdMatrix& Bayer4();
+const ThresholdMatrix& Bayer8();
 // The 64 x 64 blue-noise matrix, made once on first use (void and cluster, blue_noise.cpp).
 const ThresholdMatrix& BlueNoise64();
 

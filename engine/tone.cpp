@@ -51,4 +51,15 @@ void ApplyTone(GrayPlane& gray, const ToneSettings& tone) {
   }
 }
 
+GrayAverages TonedAverages(const GrayAverages& averages, const ToneSettings& tone) {
+  GrayAverages toned;
+  toned.mean = averages.mean;
+  ApplyTone(toned.mean, tone);
+  for (std::size_t i = 0; i < toned.t.size(); ++i) {
+    toned.t[i] = static_cast<std::uint8_t>(std::min(toned.mean.value[i] + 0.5f, 255.0f));
+    toned.range.Include(toned.t[i]);
+  }
+  return toned;
+}
+
 }  // namespace zektrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/averages.h"
 #include "engine/gray_plane.h"
 
 namespace zektrel {
@@ -22,5 +23,9 @@ struct ToneSettings {
 // In this order: black and white points (from the percentiles with auto-levels), contrast,
 // gamma, sharpening, inversion. Values stay within 0 .. 255.
 void ApplyTone(GrayPlane& gray, const ToneSettings& tone);
+
+// The averages with the tone applied: the fractions for the methods that use them, rounded
+// half up for the others, and their range.
+GrayAverages TonedAverages(const GrayAverages& averages, const ToneSettings& tone);
 
 }  // namespace zektrel
