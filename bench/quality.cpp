@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
   }
   std::printf("\n| method | L* RMSE | mean L* shift |\n|---|---|---|\n");
   for (std::size_t m = 0; m < methods.size(); ++m) {
-    std::printf("| %zu %s | %.2f | %+.2f |\n", m + 1, methods[m].name.c_str(), total[m].Rmse(),
+    std::printf("| %zu %s | %.3f | %+.3f |\n", m + 1, methods[m].name.c_str(), total[m].Rmse(),
                 total[m].Shift());
   }
   return 0;

@@ -5,7 +5,7 @@ namespace zektrel {
 void DiffuseLevels(const GrayPlane& gray, const DiffusionKernel& kernel,
                    const DiffusionOptions& options, const LevelScale& scale, LevelImage& output) {
   constexpr int kWidth = GrayPlane::kWidth;
-  constexpr int kMargin = 2;  // errors passed beyond the edge land here and are dropped
+  constexpr int kMargin = 2;  // room for the columns a kernel reaches beyond the edge
   // The errors waiting for the current row and the two below it, by column.
   std::array<std::array<double, kWidth + 2 * kMargin>, 3> waiting{};
   const double share = options.strength / 100.0 / kernel.divisor;
@@ -31,7 +31,20 @@ void DiffuseLevels(const GrayPlane& gray, const DiffusionKernel& kernel,
       const int level =
           value - scale.Level(lower) < scale.Level(lower + 1) - value ? lower : lower + 1;
       output.Set(x, y, static_cast<std::uint8_t>(85 * level));
-      const double error = value - scale.Level(level);
+      double error = value - scale.Level(level);
+      // Near the picture's edges the error goes to the neighbours inside it, so that the edges
+      // keep their light too.
+      if (x < kMargin || x >= kWidth - kMargin || y >= GrayPlane::kHeight - 2) {
+        double inside = 0, all = 0;
+        for (int t = 0; t < tapCount; ++t) {
+          const int to = x + (leftward ? -taps[t].column : taps[t].column);
+          all += taps[t].weight;
+          if (to >= 0 && to < kWidth && y + taps[t].row < GrayPlane::kHeight) {
+            inside += taps[t].weight;
+          }
+        }
+        error = inside > 0 ? error * all / inside : 0.0;
+      }
       for (int t = 0; t < tapCount; ++t) {
         const Tap& tap = taps[t];
         waiting[tap.row][x + (leftward ? -tap.column : tap.column) + kMargin] += error * tap.weight;
