@@ -16,19 +16,7 @@ std::optional<ZektrelContents> ReadZktOrReport(const std::string& path, std::ost
 }
 
 std::string PrintableText(const std::string& cp932) {
-  const std::string utf8 = Cp932ToUtf8(cp932);
-  std::string lines;
-  lines.reserve(utf8.size() + 1);
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    if (utf8[i] == '\r') {
-      lines += '\n';
-      if (i + 1 < utf8.size() && utf8[i + 1] == '\n') {
-        ++i;
-      }
-    } else {
-      lines += utf8[i];
-    }
-  }
+  std::string lines = WithLineBreaks(Cp932ToUtf8(cp932), "\n");
   if (!lines.empty() && !lines.ends_with('\n')) {
     lines += '\n';
   }
