@@ -9,7 +9,7 @@
 
 namespace zektrel {
 
-void WriteGrayPng(const std::string& path, const LevelImage& image, int scale) {
+std::string GrayPng(const LevelImage& image, int scale) {
   const int width = LevelImage::kWidth * scale;
   const int height = LevelImage::kHeight * scale;
   std::vector<std::uint8_t> gray;
@@ -19,9 +19,12 @@ void WriteGrayPng(const std::string& path, const LevelImage& image, int scale) {
     throw PngWriteError("no memory for a preview of scale " + std::to_string(scale));
   }
   EnlargeLevels(image, scale, gray.data());
-  if (const std::string failure = SaveGrayPng(path, gray.data(), width, height); !failure.empty()) {
+  std::string png;
+  if (const std::string failure = EncodeGrayPng(gray.data(), width, height, png);
+      !failure.empty()) {
     throw PngWriteError(failure);
   }
+  return png;
 }
 
 }  // namespace zektrel

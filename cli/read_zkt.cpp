@@ -15,8 +15,21 @@ std::optional<ZektrelContents> ReadZktOrReport(const std::string& path, std::ost
   return std::nullopt;
 }
 
-std::string PrintableText(const std::string& cp932) {
-  std::string lines = WithLineBreaks(Cp932ToUtf8(cp932), "\n");
+std::string PrintableText(const std::string& cp932, bool showControls) {
+  const std::string utf8 = WithLineBreaks(Cp932ToUtf8(cp932), "\n");
+  std::string lines;
+  lines.reserve(utf8.size() + 1);
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (showControls && ((byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F)) {
+      // Caret notation, as cat -v shows them: ESC is ^[, DEL is ^?. Code page 932 has no
+      // character among the C1 controls, so these are all.
+      lines += '^';
+      lines += static_cast<char>(byte ^ 0x40);
+    } else {
+      lines += c;
+    }
+  }
   if (!lines.empty() && !lines.ends_with('\n')) {
     lines += '\n';
   }
