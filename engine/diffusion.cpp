@@ -23,6 +23,11 @@ void DiffuseLevels(const GrayPlane& gray, const DiffusionKernel& kernel,
   }
   for (int y = 0; y < GrayPlane::kHeight; ++y) {
     const bool leftward = options.serpentine && y % 2 == 1;
+    // Where each tap lands, relative to the pixel, in this row's direction.
+    std::array<double*, 15> to;
+    for (int t = 0; t < tapCount; ++t) {
+      to[t] = waiting[taps[t].row].data() + kMargin + (leftward ? -taps[t].column : taps[t].column);
+    }
     for (int i = 0; i < kWidth; ++i) {
       const int x = leftward ? kWidth - 1 - i : i;
       const double own = scale.Working(gray.At(x, y));
@@ -37,18 +42,15 @@ void DiffuseLevels(const GrayPlane& gray, const DiffusionKernel& kernel,
       if (x < kMargin || x >= kWidth - kMargin || y >= GrayPlane::kHeight - 2) {
         double inside = 0, all = 0;
         for (int t = 0; t < tapCount; ++t) {
-          const int to = x + (leftward ? -taps[t].column : taps[t].column);
+          const int column = x + (leftward ? -taps[t].column : taps[t].column);
           all += taps[t].weight;
-          if (to >= 0 && to < kWidth && y + taps[t].row < GrayPlane::kHeight) {
+          if (column >= 0 && column < kWidth && y + taps[t].row < GrayPlane::kHeight) {
             inside += taps[t].weight;
           }
         }
         error = inside > 0 ? error * all / inside : 0.0;
       }
-      for (int t = 0; t < tapCount; ++t) {
-        const Tap& tap = taps[t];
-        waiting[tap.row][x + (leftward ? -tap.column : tap.column) + kMargin] += error * tap.weight;
-      }
+      for (int t = 0; t < tapCount; ++t) to[t][x] += error * taps[t].weight;
     }
     waiting[0] = waiting[1];
     waiting[1] = waiting[2];

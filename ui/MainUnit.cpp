@@ -151,7 +151,7 @@ void TMainForm::CreateEditPanel(const DesignScale& scale) {
 
   RgGensyoku2_ = NewSettingGroup(kLevelMethods, EditPanel_);
   RgGensyoku2_->setObjectName(QStringLiteral("RgGensyoku2"));
-  RgGensyoku2_->setGeometry(scale.Rect(160, 0, 105, SettingGroupHeight(kLevelMethods)));
+  RgGensyoku2_->setGeometry(scale.Rect(160, 0, 110, SettingGroupHeight(kLevelMethods)));
   const int below = LevelGroupGrowth();
 
   Label1_ = new QLabel(QStringLiteral("明るさ"), EditPanel_);
@@ -200,7 +200,7 @@ void TMainForm::CreateEditPanel(const DesignScale& scale) {
   // The new settings in a column of their own, right of the original ones.
   AdjustmentGroup_ = new TAdjustmentGroup(EditPanel_);
   AdjustmentGroup_->setObjectName(QStringLiteral("Adjustments"));
-  AdjustmentGroup_->move(scale(272), 0);
+  AdjustmentGroup_->move(scale(280), 0);
   AdjustmentGroup_->resize(AdjustmentGroup_->sizeHint());
 }
 
