@@ -32,11 +32,11 @@ struct ConversionSettings {
   int brightness = 100;  // percent, 0 .. 200
   // What the methods after the first three use: the screen's grays, light or code values, how
   // errors are diffused.
-  DisplayModel display;
+  DisplayModel display{};
   bool linear = true;  // --no-linear: compare and diffuse code values instead of light
-  DiffusionOptions diffusion;
+  DiffusionOptions diffusion{};
   // For every method, all neutral by default.
-  ToneSettings tone;
+  ToneSettings tone{};
   bool linearReduce = false;  // --linear-reduce: the first pass averages light
 
   bool operator==(const ConversionSettings&) const = default;

@@ -59,7 +59,9 @@ TEST(LevelMethods, ConvertToTheFourLevelsTheSameWayEveryTime) {
                     for (int y = begin; y < end; ++y) addRow(source.Row(y));
                   });
       EXPECT_EQ(streamed, first);
-      if (kLevelMethods.Position(row.value) >= 3) EXPECT_EQ(Convert(source, settings, run), first);
+      if (kLevelMethods.Position(row.value) >= 3) {
+        EXPECT_EQ(Convert(source, settings, run), first);
+      }
     }
   }
 }
