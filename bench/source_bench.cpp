@@ -61,6 +61,7 @@ class SilentWindow final : public WindowPort {
   std::optional<std::string> RunTextEditor(const std::string&) override { return std::nullopt; }
   ConversionSettings ReadSettings() override { return {}; }
   void SetSettings(const ConversionSettings&) override {}
+  bool ReadScreenPreview() override { return false; }
   void SetAppendText(bool) override {}
   void SizeSourceView(int, int) override {}
   void PaintSourceView(const RgbView&) override {}

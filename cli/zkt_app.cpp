@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "cli/adjustment_options.h"
 #include "cli/console.h"
 #include "cli/convert_command.h"
 #include "cli/export_command.h"
@@ -68,6 +69,20 @@ void AddChoice(CLI::App& command, const Table& table, ConversionSettings& settin
       ->transform(Choice(table))
       ->type_name(names)
       ->default_str(std::string(table.RowOf(settings.*table.field).label.name));
+}
+
+// Every choice with its one-line summary, after the options in `zkt convert --help`.
+std::string ChoicesHelp() {
+  std::string help;
+  ForEachSettingTable([&](const auto& table) {
+    help += "\n" + std::string(table.help) + " (" + std::string(table.option) + "):\n";
+    for (const auto& row : table.rows) {
+      std::string name(row.label.name);
+      name.resize(std::max<std::size_t>(name.size(), 16), ' ');
+      help += "  " + name + " " + std::string(row.label.summary) + "\n";
+    }
+  });
+  return help;
 }
 
 // Every number on the command line is decimal: "050" is 50, and "0x10" is a mistake rather
@@ -198,11 +213,13 @@ void AddConvert(CLI::App& app, ConvertOptions& o) {
                    "each input")
       ->type_name("PATH");
   ForEachSettingTable([&](const auto& table) { AddChoice(*convert, table, o.settings); });
+  convert->footer(ChoicesHelp());
   convert->add_option("-b,--brightness", o.settings.brightness, "Brightness in percent, 0 to 200")
       ->transform(Decimal())
       ->check(CLI::Range(0, 200).description(""))
       ->type_name("N")
       ->capture_default_str();
+  AddAdjustments(*convert, o.settings);
   convert
       ->add_option("-t,--text", o.textFile,
                    "Append the UTF-8 text of FILE (\"-\" for standard input)")
@@ -308,7 +325,10 @@ int RunZkt(int argc, char** argv) {
   AddText(app, text);
 
   try {
-    app.parse(argc, argv);
+    std::vector<std::string> args = WithBareValues(argc, argv);
+    std::reverse(args.begin(), args.end());
+    args.pop_back();  // the program's name
+    app.parse(args);
   } catch (const CLI::Success& done) {
     return FlushStandardOutput(out, app.exit(done));  // --help and --version
   } catch (const CLI::ParseError& error) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/gray_plane.h"
 #include "engine/image.h"
 
 namespace zektrel {
@@ -33,6 +34,8 @@ struct GrayAverages {
 
   std::array<std::uint8_t, kWidth * kHeight> t{};  // row by row from the top left
   GrayRange range;
+  // The same averages before rounding, for the methods that can use the fraction.
+  GrayPlane mean;
 
   int At(int x, int y) const { return t[Index(x, y)]; }
   void Set(int x, int y, std::uint8_t value) { t[Index(x, y)] = value; }

@@ -6,6 +6,7 @@
 #include "engine/extended.h"
 #include "engine/extended_steps.h"
 #include "engine/setting_tables.h"
+#include "engine/tone.h"
 
 namespace zektrel {
 
@@ -18,7 +19,12 @@ std::uint8_t Band(int t) { return static_cast<std::uint8_t>(85 * (t / 64)); }
 
 void ApplyLevels(const GrayAverages& averages, const ConversionSettings& settings,
                  DitherGenerator& dither, LevelImage& output) {
-  kLevelMethods.RowOf(settings.levelMethod).pass(averages, settings, dither, output);
+  const LevelPass pass = kLevelMethods.RowOf(settings.levelMethod).pass;
+  if (settings.tone.IsNeutral()) {
+    pass(averages, settings, dither, output);  // the first pass's averages, exactly
+    return;
+  }
+  pass(TonedAverages(averages, settings.tone), settings, dither, output);
 }
 
 void UniformBands(const GrayAverages& averages, const ConversionSettings&, DitherGenerator&,

@@ -8,6 +8,7 @@
 
 #include "engine/averages.h"
 #include "engine/convert.h"
+#include "engine/display.h"
 #include "engine/frame.h"
 #include "engine/gray.h"
 #include "engine/sample_sum.h"
@@ -83,6 +84,7 @@ class BasicReduction {
   // whole number of units of 1/unitsPerSample_ and each column's sum is an exact binary64 value
   // in any order: whole units, summed per source column as the rows come.
   bool unitSamples_ = false;
+  bool linearLight_ = false;
   SampleUnits units_;
   int unitsPerSample_ = 1;
   // Both from the column FirstColumn() on.
@@ -113,7 +115,13 @@ BasicReduction<Steps>::BasicReduction(const Window& window, const ConversionSett
 
   const double factor = settings.brightness / 100.0;
   for (int g = 0; g < 256; ++g) sample_[g] = std::min(g * factor, 255.0);
-  unitSamples_ = settings.brightness % 25 == 0;
+  // Averaging light keeps a fine pattern as bright as it looks; samples in units of 1/255 of
+  // full light, turned back into a gray code once averaged.
+  linearLight_ = settings.linearReduce;
+  if (linearLight_) {
+    for (double& v : sample_) v = 255.0 * SrgbToLinear(v);
+  }
+  unitSamples_ = settings.brightness % 25 == 0 && !linearLight_;
   if (unitSamples_) {
     // factor = quarters / 4 = multiplier / unitsPerSample_ in lowest terms
     const int quarters = settings.brightness / 25;
@@ -194,9 +202,12 @@ void BasicReduction<Steps>::FinishOutputRow() {
       const auto last = columnUnits_.begin() + (colStart_[j + 1] - colStart_[columns_.first]);
       sum = static_cast<double>(std::accumulate(first, last, std::uint64_t{0})) / unitsPerSample_;
     }
-    const int t = Steps::RoundedAverage(sum, count);
+    const double mean = linearLight_ ? LinearToSrgb(sum / count / 255.0) : sum / count;
+    const int t = linearLight_ ? std::min(static_cast<int>(mean + 0.5), 255)
+                               : Steps::RoundedAverage(sum, count);
     range_.Include(t);
     averages_.Set(j, i, static_cast<std::uint8_t>(t));
+    averages_.mean.At(j, i) = static_cast<float>(mean);
   }
   sum_.fill(0.0);
   std::fill(columnUnits_.begin(), columnUnits_.end(), 0);

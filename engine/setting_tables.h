@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "engine/display_levels.h"
 #include "engine/levels.h"
 #include "engine/settings.h"
 
@@ -18,6 +19,7 @@ struct ChoiceLabel {
   std::string_view name;     // on zkt's command line; the row's position is its number there
   std::string_view caption;  // in the window
   std::string_view tip;      // the window's tool tip
+  std::string_view summary;  // zkt's help, one line
 };
 
 struct AnchorRow {
@@ -58,25 +60,71 @@ struct SettingTable {
 
 // New rows go at the end, so that the numbers zkt accepts keep their meaning.
 inline constexpr AnchorRow kAnchorRows[] = {
-    {Anchor::Center, {"center", "中央", "長い方の辺の中央を切り取ります"}},
-    {Anchor::TopLeft, {"top-left", "左上", "上端または左端から切り取ります"}},
-    {Anchor::BottomRight, {"bottom-right", "右下", "下端または右端から切り取ります"}},
+    {Anchor::Center,
+     {"center", "中央", "長い方の辺の中央を切り取ります", "the middle of the longer side"}},
+    {Anchor::TopLeft,
+     {"top-left", "左上", "上端または左端から切り取ります", "from the top or left edge"}},
+    {Anchor::BottomRight,
+     {"bottom-right", "右下", "下端または右端から切り取ります", "from the bottom or right edge"}},
 };
 inline constexpr GrayMethodRow kGrayMethodRows[] = {
     {GrayMethod::Luminance,
-     {"luminance", "輝度", "明るさの重み (青 0.114, 緑 0.587, 赤 0.299) で灰色にします"}},
-    {GrayMethod::Mean, {"mean", "RGB", "青・緑・赤の平均で灰色にします"}},
+     {"luminance", "輝度", "明るさの重み (青 0.114, 緑 0.587, 赤 0.299) で灰色にします",
+      "luminance weights 0.114 blue, 0.587 green, 0.299 red"}},
+    {GrayMethod::Mean,
+     {"mean", "RGB", "青・緑・赤の平均で灰色にします", "the plain mean of the three channels"}},
 };
 inline constexpr LevelMethodRow kLevelMethodRows[] = {
     {LevelMethod::Uniform,
-     {"uniform", "均等", "明るさを等しい幅の 4 段階に分けます"},
+     {"uniform", "均等", "明るさを等しい幅の 4 段階に分けます",
+      "four bands of equal width (0-63, 64-127, 128-191, 192-255)"},
      &UniformBands},
     {LevelMethod::MaxMin,
-     {"maxmin", "最大最小調整", "4 段階を画像の最も暗い所から最も明るい所までに広げます"},
+     {"maxmin", "最大最小調整", "4 段階を画像の最も暗い所から最も明るい所までに広げます",
+      "the four bands stretched from the darkest to the brightest average"},
      &StretchToRange},
     {LevelMethod::Dither,
-     {"dither", "ディザリング", "2 × 2 の点の組で中間の明るさをランダムに表します"},
+     {"dither", "ディザリング", "2 × 2 の点の組で中間の明るさをランダムに表します",
+      "2 x 2 blocks with a random spread of levels (the original dither)"},
      &DitherBlocks},
+    {LevelMethod::Nearest,
+     {"nearest", "最も近い階調", "各点を画面上で最も近い階調にします (線画・文字・ドット絵向き)",
+      "each pixel to the nearest level, no dither: line art, text, pixel art"},
+     &DiffusedLevels<kNoDiffusion>},
+    {LevelMethod::FloydSteinberg,
+     {"floyd-steinberg", "Floyd-Steinberg",
+      "誤差拡散。誤差を右と下の 4 点に配ります。写真に最も忠実です",
+      "error diffusion to 4 neighbours: the most faithful for photos"},
+     &DiffusedLevels<kFloydSteinberg>},
+    {LevelMethod::Atkinson,
+     {"atkinson", "Atkinson", "誤差拡散。誤差の 3/4 だけを配ります。明暗がくっきりします",
+      "error diffusion of 3/4 of the error: crisper, lighter and darker ends clip"},
+     &DiffusedLevels<kAtkinson>},
+    {LevelMethod::Jarvis,
+     {"jarvis", "Jarvis",
+      "誤差拡散 (Jarvis-Judice-Ninke)。誤差を 12 点に広く配ります。模様が滑らかです",
+      "Jarvis-Judice-Ninke error diffusion to 12 neighbours: smoother texture"},
+     &DiffusedLevels<kJarvisJudiceNinke>},
+    {LevelMethod::Stucki,
+     {"stucki", "Stucki", "誤差拡散。誤差を 12 点に配ります。Jarvis より鮮明です",
+      "Stucki error diffusion to 12 neighbours: a little sharper than jarvis"},
+     &DiffusedLevels<kStucki>},
+    {LevelMethod::SierraLite,
+     {"sierra-lite", "Sierra Lite", "誤差拡散。誤差を 3 点に配る軽い拡散です",
+      "Sierra Lite error diffusion to 3 neighbours"},
+     &DiffusedLevels<kSierraLite>},
+    {LevelMethod::Bayer4,
+     {"bayer4", "Bayer 4×4", "組織的ディザ。4×4 の規則的な網目で中間の明るさを表します",
+      "ordered dither, 4 x 4 Bayer matrix: a regular cross-hatch"},
+     &OrderedLevels<Bayer4>},
+    {LevelMethod::Bayer8,
+     {"bayer8", "Bayer 8×8", "組織的ディザ。8×8 の規則的な網目で中間の明るさを表します",
+      "ordered dither, 8 x 8 Bayer matrix: finer steps of gray"},
+     &OrderedLevels<Bayer8>},
+    {LevelMethod::BlueNoise,
+     {"blue-noise", "ブルーノイズ", "規則性のない均一な点で中間の明るさを表します",
+      "ordered dither, 64 x 64 blue-noise matrix: even dots without a pattern"},
+     &OrderedLevels<BlueNoise64>},
 };
 
 inline constexpr SettingTable<AnchorRow> kAnchors{&ConversionSettings::anchor, "-a,--anchor",

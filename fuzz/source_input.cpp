@@ -3,9 +3,12 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
+#include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 
+#include "engine/adjustment_tables.h"
 #include "engine/convert.h"
 #include "engine/frame.h"
 #include "engine/setting_tables.h"
@@ -81,6 +84,21 @@ std::size_t Combinations() {
   return count;
 }
 
+// Adjustment set 1, 2 or 3: every number row somewhere in its range and every flag on or off,
+// differently in each set; set 3 also a display model of its own.
+void Adjust(ConversionSettings& settings, int set) {
+  for (std::size_t i = 0; i < std::size(kNumberRows); ++i) {
+    const NumberRow& row = kNumberRows[i];
+    const double step = static_cast<double>((7 * set + 3 * i) % 11) / 10;
+    const double scale = std::pow(10.0, row.decimals);
+    row.set(settings, std::round((row.min + (row.max - row.min) * step) * scale) / scale);
+  }
+  for (std::size_t i = 0; i < std::size(kFlagRows); ++i) {
+    kFlagRows[i].set(settings, (set + i) % 2 == 1);
+  }
+  if (set == 3) settings.display = {{12, 60, 190, 240}};
+}
+
 ConversionSettings SettingsFrom(const std::uint8_t* data) {
   std::size_t choice = data[0] % Combinations();
   ConversionSettings settings;
@@ -89,6 +107,8 @@ ConversionSettings SettingsFrom(const std::uint8_t* data) {
     choice /= table.rows.size();
   });
   settings.brightness = data[1] % 201;
+  const int set = static_cast<int>(data[0] / Combinations() % 4);
+  if (set > 0) Adjust(settings, set);
   return settings;
 }
 

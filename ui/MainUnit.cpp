@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "ui/TextEditDlgUnit.h"
+#include "ui/adjustment_group.h"
 #include "ui/design.h"
 #include "ui/framing_bar.h"
 #include "ui/image_view.h"
@@ -79,6 +80,10 @@ QFrame* PreviewPanel(const QString& name, QPoint designPosition, const DesignSca
   return panel;
 }
 
+// The controls below the groups keep their order and spacing, moved down as far as the level
+// methods' group has grown beyond its first three rows (design pixels).
+int LevelGroupGrowth() { return SettingGroupHeight(kLevelMethods) - (25 + 16 * 3); }
+
 }  // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), workspace_(*this) {
@@ -87,7 +92,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), workspace_(*this) {
   setWindowIcon(QIcon(QStringLiteral(":/zektrel/zektrel.png")));
   setFont(UiFont());
   const DesignScale scale(font());
-  resize(scale(601), scale(444));
 
   CreateMenu();
 
@@ -123,10 +127,12 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), workspace_(*this) {
   EditPanel_->setObjectName(QStringLiteral("EditPanel"));
   EditPanel_->setMinimumWidth(scale(30));
   CreateEditPanel(scale);
+  const int editWidth = AdjustmentGroup_->geometry().right() + 1 + scale(8);
+  resize(scale(601 - 272) + editWidth, scale(444 + LevelGroupGrowth()));
 
   Splitter_->setStretchFactor(0, 1);
   Splitter_->setStretchFactor(1, 0);
-  Splitter_->setSizes({scale(601 - 272 - 2), scale(272)});
+  Splitter_->setSizes({scale(601 - 272 - 2), editWidth});
   setCentralWidget(Splitter_);
 
   TextEditDlg_ = new TTextEditDlg(this);
@@ -162,50 +168,57 @@ void TMainForm::CreateEditPanel(const DesignScale& scale) {
 
   RgGensyoku2_ = NewSettingGroup(kLevelMethods, EditPanel_);
   RgGensyoku2_->setObjectName(QStringLiteral("RgGensyoku2"));
-  RgGensyoku2_->setGeometry(scale.Rect(160, 0, 105, SettingGroupHeight(kLevelMethods)));
+  RgGensyoku2_->setGeometry(scale.Rect(160, 0, 110, SettingGroupHeight(kLevelMethods)));
+  const int below = LevelGroupGrowth();
 
   Label1_ = new QLabel(QStringLiteral("明るさ"), EditPanel_);
   Label1_->setObjectName(QStringLiteral("Label1"));
-  Label1_->setGeometry(scale.Rect(168, 80, 31, 12));
+  Label1_->setGeometry(scale.Rect(168, 80 + below, 31, 12));
   Label1_->adjustSize();  // a label is as wide as its text
 
   EdBright_ = new QLineEdit(EditPanel_);
   EdBright_->setObjectName(QStringLiteral("EdBright"));
-  EdBright_->setGeometry(scale.Rect(208, 80, 41, 20));
+  EdBright_->setGeometry(scale.Rect(208, 80 + below, 41, 20));
   EdBright_->setAcceptDrops(false);  // files dropped on it are for the window
 
   UdBright_ = new TUpDown(0, 200, 100, EditPanel_);
   UdBright_->setObjectName(QStringLiteral("UdBright"));
-  UdBright_->setGeometry(scale.Rect(249, 80, 11, 20));
+  UdBright_->setGeometry(scale.Rect(249, 80 + below, 11, 20));
   UdBright_->Associate(EdBright_);
 
   CbAddText_ = new QCheckBox(QStringLiteral("ﾃｷｽﾄﾃﾞｰﾀを付加"), EditPanel_);
   CbAddText_->setObjectName(QStringLiteral("CbAddText"));
-  CbAddText_->setGeometry(scale.Rect(144, 104, 113, 17));
+  CbAddText_->setGeometry(scale.Rect(144, 104 + below, 113, 17));
   connect(CbAddText_, &QCheckBox::clicked, this, &TMainForm::CbAddTextClick);
 
   BtnTextEdit_ = new QPushButton(QStringLiteral("ﾃｷｽﾄ編集"), EditPanel_);
   BtnTextEdit_->setObjectName(QStringLiteral("BtnTextEdit"));
-  BtnTextEdit_->setGeometry(scale.Rect(184, 120, 75, 25));
+  BtnTextEdit_->setGeometry(scale.Rect(184, 120 + below, 75, 25));
   BtnTextEdit_->setEnabled(false);
   connect(BtnTextEdit_, &QPushButton::clicked, this, &TMainForm::BtnTextEditClick);
 
   BtnTransform_ = new QPushButton(QStringLiteral("変換(&T)"), EditPanel_);
   BtnTransform_->setObjectName(QStringLiteral("BtnTransform"));
-  BtnTransform_->setGeometry(scale.Rect(184, 160, 75, 25));
+  BtnTransform_->setGeometry(scale.Rect(184, 160 + below, 75, 25));
   connect(BtnTransform_, &QPushButton::clicked, this, &TMainForm::BtnTransformClick);
 
   BtnSave_ = new QPushButton(QStringLiteral("保存(&S)"), EditPanel_);
   BtnSave_->setObjectName(QStringLiteral("BtnSave"));
-  BtnSave_->setGeometry(scale.Rect(184, 192, 75, 25));
+  BtnSave_->setGeometry(scale.Rect(184, 192 + below, 75, 25));
   connect(BtnSave_, &QPushButton::clicked, this, &TMainForm::BtnSaveClick);
 
-  NormalPanel_ = PreviewPanel(QStringLiteral("NormalPanel"), {8, 128}, scale,
+  NormalPanel_ = PreviewPanel(QStringLiteral("NormalPanel"), {8, 128 + below}, scale,
                               {LevelImage::kWidth, LevelImage::kHeight}, NormalImage_,
                               QStringLiteral("NormalImage"), EditPanel_);
-  BigPanel_ =
-      PreviewPanel(QStringLiteral("BigPanel"), {8, 224}, scale, {BigView::kWidth, BigView::kHeight},
-                   BigImage_, QStringLiteral("BigImage"), EditPanel_);
+  BigPanel_ = PreviewPanel(QStringLiteral("BigPanel"), {8, 224 + below}, scale,
+                           {BigView::kWidth, BigView::kHeight}, BigImage_,
+                           QStringLiteral("BigImage"), EditPanel_);
+
+  // The new settings in a column of their own, right of the original ones.
+  AdjustmentGroup_ = new TAdjustmentGroup(EditPanel_);
+  AdjustmentGroup_->setObjectName(QStringLiteral("Adjustments"));
+  AdjustmentGroup_->move(scale(280), 0);
+  AdjustmentGroup_->resize(AdjustmentGroup_->sizeHint());
 }
 
 void TMainForm::OpenCommandLine(const QStringList& paths) {
@@ -327,6 +340,7 @@ ConversionSettings TMainForm::ReadSettings() {
   ReadChoice(*RgGensyoku1_, kGrayMethods, settings);
   ReadChoice(*RgGensyoku2_, kLevelMethods, settings);
   settings.brightness = UdBright_->Position();
+  AdjustmentGroup_->Read(settings);
   return settings;
 }
 
@@ -335,7 +349,10 @@ void TMainForm::SetSettings(const ConversionSettings& settings) {
   ShowChoice(*RgGensyoku1_, kGrayMethods, settings);
   ShowChoice(*RgGensyoku2_, kLevelMethods, settings);
   UdBright_->SetPosition(settings.brightness);
+  AdjustmentGroup_->Show(settings);
 }
+
+bool TMainForm::ReadScreenPreview() { return AdjustmentGroup_->ScreenPreview(); }
 
 void TMainForm::SetAppendText(bool on) {
   CbAddText_->setChecked(on);

@@ -28,6 +28,7 @@ class TImageView;
 class TSourceView;
 class TRadioGroup;
 class TTextEditDlg;
+class TAdjustmentGroup;
 class TUpDown;
 
 // The main window. Every event is handed to one workspace command; the window itself only
@@ -48,6 +49,7 @@ class TMainForm : public QMainWindow, public WindowPort {
   std::optional<std::string> RunTextEditor(const std::string& text) override;
   ConversionSettings ReadSettings() override;
   void SetSettings(const ConversionSettings& settings) override;
+  bool ReadScreenPreview() override;
   void SetAppendText(bool on) override;
   void SizeSourceView(int width, int height) override;
   void PaintSourceView(const RgbView& pixels) override;
@@ -100,6 +102,7 @@ class TMainForm : public QMainWindow, public WindowPort {
   TRadioGroup* RgKijyun_;
   TRadioGroup* RgGensyoku1_;
   TRadioGroup* RgGensyoku2_;
+  TAdjustmentGroup* AdjustmentGroup_;
   QLabel* Label1_;
   QLineEdit* EdBright_;
   TUpDown* UdBright_;

@@ -39,6 +39,8 @@ class WindowPort {
 
   virtual ConversionSettings ReadSettings() = 0;
   virtual void SetSettings(const ConversionSettings& settings) = 0;
+  // "画面の見え方で表示": the previews in the display model's grays.
+  virtual bool ReadScreenPreview() = 0;
   // The check box "ﾃｷｽﾄﾃﾞｰﾀを付加"; the edit button is enabled exactly when it is on.
   virtual void SetAppendText(bool on) = 0;
 

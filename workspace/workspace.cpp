@@ -169,8 +169,11 @@ void Workspace::FitChanged(bool on) {
 
 void Workspace::ShowConverted(const LevelImage& image) {
   converted_ = image;
-  bigView_.emplace(image);
-  window_.ShowPreviews(*converted_, *bigView_);
+  // Only the previews change with the choice; the file always holds the four levels.
+  const LevelImage shown =
+      window_.ReadScreenPreview() ? ScreenGrays(image, window_.ReadSettings().display) : image;
+  bigView_.emplace(shown);
+  window_.ShowPreviews(shown, *bigView_);
 }
 
 void Workspace::OpenMenu() {

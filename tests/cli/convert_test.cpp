@@ -21,6 +21,13 @@ ConversionSettings Settings(Anchor anchor, GrayMethod gray, LevelMethod levels, 
   return {anchor, gray, levels, brightness};
 }
 
+// The defaults with `change` made, for the options of the newer methods and the tone.
+ConversionSettings With(void (*change)(ConversionSettings&)) {
+  ConversionSettings settings;
+  change(settings);
+  return settings;
+}
+
 struct OptionCase {
   std::string name;
   std::vector<std::string> flags;
@@ -49,6 +56,52 @@ const OptionCase kOptionCases[] = {
      {"-a", "BOTTOM-RIGHT", "-g", "1", "-l", "dither", "-b", "60", "--seed", "7"},
      Settings(Anchor::BottomRight, GrayMethod::Mean, LevelMethod::Dither, 60),
      7},
+    {"floyd-steinberg", {"-l", "floyd-steinberg"}, With([](ConversionSettings& s) {
+       s.levelMethod = LevelMethod::FloydSteinberg;
+     })},
+    {"blue noise by number", {"-l", "11"}, With([](ConversionSettings& s) {
+       s.levelMethod = LevelMethod::BlueNoise;
+     })},
+    {"diffusion options",
+     {"-l", "atkinson", "--no-serpentine", "--strength", "60"},
+     With([](ConversionSettings& s) {
+       s.levelMethod = LevelMethod::Atkinson;
+       s.diffusion = {.serpentine = false, .strength = 60};
+     })},
+    {"display in code values",
+     {"-l", "bayer8", "--display", "10,70,180,240", "--no-linear"},
+     With([](ConversionSettings& s) {
+       s.levelMethod = LevelMethod::Bayer8;
+       s.display = {{10, 70, 180, 240}};
+       s.linear = false;
+     })},
+    {"tone",
+     {"--contrast", "-20", "--gamma", "1.5", "--sharpen", "120", "--invert"},
+     With([](ConversionSettings& s) {
+       s.tone = {.contrast = -20, .gamma = 1.5, .sharpen = 120, .invert = true};
+     })},
+    {"level points",
+     {"-l", "maxmin", "--black", "20", "--white", "230"},
+     With([](ConversionSettings& s) {
+       s.levelMethod = LevelMethod::MaxMin;
+       s.tone = {.black = 20, .white = 230};
+     })},
+    {"auto-levels without a value",
+     {"--auto-levels", "-l", "nearest"},
+     With([](ConversionSettings& s) {
+       s.levelMethod = LevelMethod::Nearest;
+       s.tone.autoLevels = 0.5;
+     })},
+    {"auto-levels with a value",
+     {"-l", "nearest", "--auto-levels", "3.5"},
+     With([](ConversionSettings& s) {
+       s.levelMethod = LevelMethod::Nearest;
+       s.tone.autoLevels = 3.5;
+     })},
+    {"linear reduce", {"--linear-reduce", "-l", "floyd-steinberg"}, With([](ConversionSettings& s) {
+       s.levelMethod = LevelMethod::FloydSteinberg;
+       s.linearReduce = true;
+     })},
 };
 
 TEST(ZktConvert, EachOptionGivesTheLibrarysBytes) {
@@ -376,7 +429,21 @@ TEST(ZktUsage, BadUsageIsOneLineAndStatusTwo) {
   const UsageCase cases[] = {
       {"no command", {}, "zkt --help"},
       {"unknown command", {"paint"}, "zkt --help"},
-      {"unknown option", {"convert", photo, "--sharpen"}, "zkt convert --help"},
+      {"unknown option", {"convert", photo, "--blur"}, "zkt convert --help"},
+      {"strength with a fraction", {"convert", photo, "--strength", "50.5"}, "zkt convert --help"},
+      {"gamma in exponent form", {"convert", photo, "--gamma", "1e0"}, "zkt convert --help"},
+      {"contrast in hexadecimal", {"convert", photo, "--contrast", "0x10"}, "zkt convert --help"},
+      {"gamma too small", {"convert", photo, "--gamma", "0.1"}, "zkt convert --help"},
+      {"three display grays", {"convert", photo, "--display", "0,85,255"}, "zkt convert --help"},
+      {"display grays that fall",
+       {"convert", photo, "--display", "0,170,85,255"},
+       "zkt convert --help"},
+      {"black above white",
+       {"convert", photo, "--black", "200", "--white", "100"},
+       "zkt convert --help"},
+      {"auto-levels and black",
+       {"convert", photo, "--auto-levels", "--black", "10"},
+       "zkt convert --help"},
       {"no input", {"convert"}, "zkt convert --help"},
       {"brightness 300", {"convert", photo, "-b", "300"}, "zkt convert --help"},
       {"anchor middle", {"convert", photo, "-a", "middle"}, "zkt convert --help"},

@@ -337,6 +337,7 @@ GrayAverages PlainAverages(const RgbImage& source, const ConversionSettings& set
       }
       const int t = Steps::RoundedAverage(sum, count);
       output.Set(j, i, static_cast<std::uint8_t>(t));
+      output.mean.At(j, i) = static_cast<float>(sum / count);
       output.range.Include(t);
     }
   }

@@ -112,5 +112,23 @@ TEST(GoldenConversions, EqualTheExactComputation) {
   }
 }
 
+// The settings that only the newer methods read, and the tone controls set explicitly to their
+// neutral values, leave the original methods' results exactly as computed.
+TEST(GoldenConversions, StayExactWithNeutralToneAndTheNewMethodsSettings) {
+  for (const GoldenCase& c : ReadCases()) {
+    SCOPED_TRACE(c.name);
+    ConversionSettings settings = c.settings;
+    settings.display = {{12, 60, 190, 240}};
+    settings.linear = false;
+    settings.diffusion = {.serpentine = false, .strength = 30};
+    settings.tone = {.contrast = 0, .gamma = 1.0, .black = 0, .white = 255, .sharpen = 0};
+    const RgbImage picture = ReadPpm(kGolden + "/" + c.picture + ".ppm");
+    LevelImage output;
+    DitherGenerator dither;
+    ConvertImage(picture.View(), settings, output, dither);
+    EXPECT_EQ(EncodeZektrel(output, std::nullopt), ReadFile(kGolden + "/" + c.name + ".zkt"));
+  }
+}
+
 }  // namespace
 }  // namespace zektrel

@@ -141,7 +141,10 @@ TEST_F(MainFormTest, EveryControlCarriesItsCaption) {
   const Case groups[] = {
       {"RgKijyun", "基準位置 中央 左上 右下"},
       {"RgGensyoku1", "原色方法1 輝度 RGB"},
-      {"RgGensyoku2", "原色方法2 均等 最大最小調整 ディザリング"},
+      {"RgGensyoku2",
+       "原色方法2 均等 最大最小調整 ディザリング 最も近い階調 Floyd-Steinberg Atkinson Jarvis "
+       "Stucki "
+       "Sierra Lite Bayer 4×4 Bayer 8×8 ブルーノイズ"},
   };
   for (const Case& c : groups) {
     SCOPED_TRACE(c.control);
@@ -170,7 +173,7 @@ TEST_F(MainFormTest, TabVisitsTheControlsInTheirOrder) {
   box->click();  // enables the edit button, so that it is in the round too
   Child<QWidget>(form_, "SceScrollBox")->setFocus();
   QStringList visited;
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < 26; ++i) {
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     visited << FocusName(*focus);
@@ -178,7 +181,9 @@ TEST_F(MainFormTest, TabVisitsTheControlsInTheirOrder) {
   }
   EXPECT_EQ(visited.join(u' '),
             "SceScrollBox RgKijyun/中央 RgGensyoku1/輝度 RgGensyoku2/均等 EdBright CbAddText "
-            "BtnTextEdit BtnTransform BtnSave SceScrollBox");
+            "BtnTextEdit BtnTransform BtnSave strength contrast gamma black white auto-levels "
+            "sharpen display0 display1 display2 display3 no-serpentine no-linear invert "
+            "linear-reduce screen-preview SceScrollBox");
 }
 
 TEST_F(MainFormTest, DropOpensTheFirstAcceptedFileAndConvertsIt) {

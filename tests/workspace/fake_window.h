@@ -41,6 +41,7 @@ class FakeWindow : public WindowPort {
     log.push_back(newSettings == ConversionSettings{} ? "SetSettings default" : "SetSettings");
     settings = newSettings;
   }
+  bool ReadScreenPreview() override { return screenPreview; }
   void SetAppendText(bool on) override {
     log.push_back(on ? "SetAppendText on" : "SetAppendText off");
     appendText = on;
@@ -86,6 +87,7 @@ class FakeWindow : public WindowPort {
   std::optional<bool> appendText;
   std::vector<std::string> editorTexts;
   std::optional<LevelImage> shownImage;
+  bool screenPreview = false;  // what ReadScreenPreview answers
   std::optional<BigView> shownBigView;
   std::optional<FrameRect> shownFrame;
   std::vector<std::string> log;

@@ -251,6 +251,21 @@ TEST_F(WorkspaceTest, TransformReadsTheSettingsAtThatMoment) {
   EXPECT_EQ(window.shownBigView->pixels, BigView(*workspace.converted()).pixels);
 }
 
+// "画面の見え方で表示": the previews in the display model's grays, the file in the levels.
+TEST_F(WorkspaceTest, ScreenPreviewShowsTheDisplayGraysAndKeepsTheLevels) {
+  workspace.OpenFile(GrayBmp("gray.bmp"));  // level 2 everywhere
+  window.settings.display = {{0, 60, 190, 255}};
+  window.screenPreview = true;
+  workspace.Transform();
+  EXPECT_TRUE(AllPixels(*workspace.converted(), 170));
+  ASSERT_TRUE(window.shownImage && window.shownBigView);
+  EXPECT_TRUE(AllPixels(*window.shownImage, 190));
+  EXPECT_EQ(window.shownBigView->pixels, BigView(*window.shownImage).pixels);
+  window.screenPreview = false;
+  workspace.Transform();
+  EXPECT_TRUE(AllPixels(*window.shownImage, 170));
+}
+
 TEST_F(WorkspaceTest, DitheringAdvancesTheGeneratorOtherMethodsRepeat) {
   const std::string gray = GrayBmp("gray.bmp");
   workspace.OpenFile(gray);

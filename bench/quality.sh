@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The quality score of every level method on the photos of Debian's mate-backgrounds package
+# (its nature folder: twelve photos) and a gray ramp: bench/quality.sh [PICTURE...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+photos=/usr/share/backgrounds/mate/nature
+if [ $# -eq 0 ] && [ ! -d "$photos" ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get install -y -qq mate-backgrounds
+fi
+BUILD_TYPE=Release bash scripts/build.sh build-bench >/dev/null
+if [ $# -eq 0 ]; then
+  set -- "$photos"/*.jpg
+fi
+build-bench/bench/quality "$@"

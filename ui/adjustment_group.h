@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QGroupBox>
+#include <array>
+#include <vector>
+
+#include "engine/settings.h"
+
+class QCheckBox;
+class QDoubleSpinBox;
+class QSpinBox;
+
+namespace zektrel {
+
+// The group "画質": one control per row of the adjustment tables (a spin box per number, a
+// check box per flag), the display model's four grays and the choice to show the previews in
+// those grays. Read at each Transform like the other settings.
+class TAdjustmentGroup : public QGroupBox {
+ public:
+  explicit TAdjustmentGroup(QWidget* parent);
+
+  void Read(ConversionSettings& settings) const;
+  void Show(const ConversionSettings& settings);
+  // "画面の見え方で表示": the previews in the display model's grays instead of the file's.
+  bool ScreenPreview() const;
+
+ private:
+  void LimitGrays();
+
+  std::vector<QDoubleSpinBox*> numbers_;  // in the order of kNumberRows
+  std::vector<QCheckBox*> flags_;         // in the order of kFlagRows
+  std::array<QSpinBox*, 4> display_{};
+  QCheckBox* screenPreview_;
+};
+
+}  // namespace zektrel
