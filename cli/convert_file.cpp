@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "cli/gray_png.h"
-#include "cli/load_reason.h"
 #include "datafile/zektrel_file.h"
 #include "engine/convert.h"
 #include "source/row_stream.h"
@@ -36,15 +35,11 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
       }
     }
   }
-  if (std::optional<std::string> noPicture = NameReason(input)) {
-    return noPicture;
-  }
-
   std::optional<SourcePicture> picture;
   try {
     picture.emplace(LoadSource(input));
   } catch (const SourceLoadError& error) {
-    return LoadReason(input, error);
+    return error.reason();
   }
   if (SourceWidth(*picture) == 0 || SourceHeight(*picture) == 0) {
     return "the file is empty";
@@ -60,8 +55,8 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
                 });
   } catch (const ConversionError&) {
     return "smaller than 128 x 88";
-  } catch (const SourceDecodeError&) {
-    return "damaged";
+  } catch (const SourceDecodeError& error) {
+    return error.what();
   }
   if (std::string warning = SourceWarning(*picture); !warning.empty()) {
     warnings.push_back(std::move(warning));
