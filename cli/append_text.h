@@ -13,11 +13,13 @@ class AppendTextError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The UTF-8 text of `file` ("-": standard input) as the window would save it: CR LF line
-// breaks, code page 932, trimmed. Nothing when no text is left after trimming.
-std::optional<std::string> ReadAppendText(const std::string& file);
+struct AppendText {
+  std::optional<std::string> text;     // nothing when no text is left after trimming
+  std::optional<std::string> warning;  // when the text is longer than a .zkt file keeps
+};
 
-// A warning when `text` (code page 932) is longer than a .zkt file keeps; nothing otherwise.
-std::optional<std::string> LengthWarning(const std::string& text);
+// The UTF-8 text of `file` ("-": standard input) as the window would save it: CR LF line
+// breaks, code page 932, trimmed. Only what a .zkt file can keep is read, however long the file.
+AppendText ReadAppendText(const std::string& file);
 
 }  // namespace zektrel
