@@ -6,12 +6,16 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QThread>
+#include <QThreadPool>
 #include <QtGlobal>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "source/qt_image_api.h"
@@ -35,16 +39,22 @@ int Report(int status, const std::string& reason, char* message, std::size_t mes
 
 // What Qt and libpng say while a picture is read on this thread goes to that read, never to
 // standard error: a failure becomes its reason, anything else its warning. Messages from
-// elsewhere go where they went before.
-thread_local std::vector<QString>* readMessages = nullptr;
+// elsewhere go where they went before. The reads are found by thread in a list, not in a
+// thread_local: the sanitizers cannot follow the dynamic thread-local storage of a module.
+std::mutex routesMutex;
+std::vector<std::pair<std::thread::id, std::vector<QString>*>> routes;
 QtMessageHandler otherMessages = nullptr;
 
 void RouteMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (readMessages == nullptr) {
-    otherMessages(type, context, text);
-  } else if (readMessages->size() < 16) {
-    readMessages->push_back(text);
+  {
+    std::lock_guard lock(routesMutex);
+    for (const auto& [thread, messages] : routes) {
+      if (thread != std::this_thread::get_id()) continue;
+      if (messages->size() < 16) messages->push_back(text);
+      return;
+    }
   }
+  otherMessages(type, context, text);
 }
 
 // Collects the messages of one read.
@@ -53,9 +63,13 @@ class ReadMessages {
   ReadMessages() {
     static std::once_flag installed;
     std::call_once(installed, [] { otherMessages = qInstallMessageHandler(RouteMessage); });
-    readMessages = &messages_;
+    std::lock_guard lock(routesMutex);
+    routes.emplace_back(std::this_thread::get_id(), &messages_);
   }
-  ~ReadMessages() { readMessages = nullptr; }
+  ~ReadMessages() {
+    std::lock_guard lock(routesMutex);
+    std::erase_if(routes, [&](const auto& route) { return route.second == &messages_; });
+  }
   ReadMessages(const ReadMessages&) = delete;
   ReadMessages& operator=(const ReadMessages&) = delete;
 
@@ -141,8 +155,17 @@ QImage ReadBgr(int descriptor, bool png, const ReadMessages& messages) {
   return ToBgr(std::move(image));
 }
 
+// Qt converts a large picture on the threads of its global pool, which then wait idle for half a
+// minute. Still there at exit, they are scanned by LeakSanitizer, which cannot read their
+// dynamic thread-local storage and crashes; joined first, they are never scanned.
+void JoinIdleThreads() {
+  if (QThreadPool* pool = QThreadPool::globalInstance()) pool->waitForDone();
+}
+
 int ReadBitmap(int descriptor, int png, ZektrelQtBitmap* bitmap, char* message,
                std::size_t messageSize) {
+  static std::once_flag registered;
+  std::call_once(registered, [] { std::atexit(JoinIdleThreads); });
   try {
     const ReadMessages messages;
     auto* image = new QImage(ReadBgr(descriptor, png != 0, messages));

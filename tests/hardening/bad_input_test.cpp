@@ -80,7 +80,9 @@ TEST_P(BadInput, ZktAnswersAndWritesNothingElse) {
   } else {
     EXPECT_EQ(run.err, "");
   }
-  if (c.budget) EXPECT_LE(run.peakKilobytes, kBudgetKilobytes);
+  if (c.budget) {
+    EXPECT_LE(run.peakKilobytes, kBudgetKilobytes);
+  }
   std::map<std::string, test::FileState> after = Snapshot(scratch_.Folder());
   if (c.zktStatus == 0 && !IsZektrel(path_)) {
     EXPECT_TRUE(after["converted.zkt"].exists);
