@@ -102,6 +102,28 @@ int OpenText(const std::string& file) {
   return fd;
 }
 
+// What a .zkt file drops of `text` (code page 932): after a zero byte, or past its length;
+// nothing when it keeps it all. `more`: text went on past what was read.
+std::optional<std::string> CutWarning(const std::string& text, bool more) {
+  const std::size_t kept = KeptText(text).size();
+  if (kept == text.size() && !more) {
+    return std::nullopt;
+  }
+  const std::string dropped =
+      more ? "the rest is not read" : std::to_string(text.size() - kept) + " bytes are dropped";
+  if (const std::size_t zero = text.find('\0'); zero <= kZektrelMaxWrittenText) {
+    return "the text holds a zero byte after " + std::to_string(zero) +
+           " bytes; a .zkt file's text ends there, so " + dropped;
+  }
+  if (more) {
+    return "the text is longer than the " + std::to_string(kZektrelMaxWrittenText) +
+           " bytes in code page 932 a .zkt file keeps, so " + dropped;
+  }
+  return "the text is " + std::to_string(text.size()) +
+         " bytes in code page 932; the file keeps the whole characters of its first " +
+         std::to_string(kZektrelMaxWrittenText) + ", so " + dropped;
+}
+
 }  // namespace
 
 AppendText ReadAppendText(const std::string& file) {
@@ -123,14 +145,7 @@ AppendText ReadAppendText(const std::string& file) {
   } catch (const TextEncodingError& error) {
     throw AppendTextError(error.what());
   }
-  if (useful.more) {
-    read.warning = "the text is longer than the " + std::to_string(kZektrelMaxWrittenText) +
-                   " bytes in code page 932 a .zkt file keeps; the rest was not read";
-  } else if (read.text && read.text->size() > kZektrelMaxWrittenText) {
-    read.warning = "the text is " + std::to_string(read.text->size()) +
-                   " bytes in code page 932; the file keeps the whole characters of its first " +
-                   std::to_string(kZektrelMaxWrittenText);
-  }
+  if (read.text) read.warning = CutWarning(*read.text, useful.more);
   return read;
 }
 

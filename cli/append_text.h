@@ -15,7 +15,7 @@ class AppendTextError : public std::runtime_error {
 
 struct AppendText {
   std::optional<std::string> text;     // nothing when no text is left after trimming
-  std::optional<std::string> warning;  // when the text is longer than a .zkt file keeps
+  std::optional<std::string> warning;  // what a .zkt file drops of it (a zero byte, its length)
 };
 
 // The UTF-8 text of `file` ("-": standard input) as the window would save it: CR LF line

@@ -37,6 +37,14 @@ std::int64_t ExpectedPeak(const std::string& input) {
 
 int RunConvert(const ConvertOptions& options, Console& console) {
   const OutputPlan plan = PlanOutputs(options.inputs, options.output, options.preview);
+  if (plan.Refused()) {
+    // Nothing is written: the user mends the names and runs again.
+    for (std::size_t i = 0; i < options.inputs.size(); ++i) {
+      if (plan.refusals[i])
+        console.err << "zkt: " << options.inputs[i] << ": " << *plan.refusals[i] << '\n';
+    }
+    return 1;
+  }
 
   std::optional<std::string> text;
   if (options.textFile) {
@@ -62,9 +70,11 @@ int RunConvert(const ConvertOptions& options, Console& console) {
     }
   }
 
-  const std::size_t count = options.inputs.size();
-  BatchReport report(console.err, options.inputs,
-                     !options.quiet && count > 1 && console.errIsTerminal, !options.quiet);
+  std::vector<std::string> names;
+  for (const std::size_t i : plan.converted) names.push_back(options.inputs[i]);
+  const std::size_t count = names.size();
+  BatchReport report(console.err, names, !options.quiet && count > 1 && console.errIsTerminal,
+                     !options.quiet);
   const std::size_t jobs = std::min<std::size_t>(std::max(options.jobs, 1), count);
   // Qt's image code must take this thread, which outlives the workers, for its main thread.
   const bool usesQt =
@@ -91,7 +101,9 @@ int RunConvert(const ConvertOptions& options, Console& console) {
       const MemoryAdmission::Ticket ticket =
           admission.Admit(jobs > 1 ? ExpectedPeak(options.inputs[i]) : 0);
       report.Started(i);
-      report.Finished(i, ConvertFile(options.inputs[i], plan.outputs[i], options, text, thread));
+      const std::size_t input = plan.converted[i];
+      report.Finished(
+          i, ConvertFile(options.inputs[input], plan.outputs[input], options, text, thread));
     }
   };
   std::vector<std::jthread> workers;

@@ -13,7 +13,7 @@ int RunText(const TextOptions& options, Console& console) {
     return 1;
   }
   if (!options.setFrom && !options.clear) {
-    console.out << PrintableText(contents->text);
+    console.out << PrintableText(contents->text, console.outIsTerminal);
     return 0;
   }
 

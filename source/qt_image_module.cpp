@@ -1,15 +1,15 @@
-// The Qt image module: BMP and PNG reading and gray PNG writing through Qt, behind the plain
+// The Qt image module: BMP and PNG reading and gray PNG encoding through Qt, behind the plain
 // interface of source/qt_image_api.h.
+#include <QBuffer>
+#include <QByteArray>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QThread>
 #include <QThreadPool>
 #include <QtGlobal>
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -139,6 +139,14 @@ void LayOverWhite(QImage& image) {
   image.reinterpretAsFormat(QImage::Format_RGB32);
 }
 
+// Qt converts a large picture on the threads of its global pool, which then wait idle for half a
+// minute. Still there when the program ends, they are scanned by LeakSanitizer, which cannot read
+// their dynamic thread-local storage and crashes; so they are joined once the picture is read
+// (making them anew costs far less than the conversion).
+void JoinIdleThreads() {
+  if (QThreadPool* pool = QThreadPool::globalInstance()) pool->waitForDone();
+}
+
 QImage ReadBgr(int descriptor, bool png, const ReadMessages& messages) {
   QFile file;
   if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
@@ -152,20 +160,13 @@ QImage ReadBgr(int descriptor, bool png, const ReadMessages& messages) {
     // Qt reads a BMP's alpha mask into ARGB32; a 32-bit BMP keeps only its colour bytes.
     image.reinterpretAsFormat(QImage::Format_RGB32);
   }
-  return ToBgr(std::move(image));
-}
-
-// Qt converts a large picture on the threads of its global pool, which then wait idle for half a
-// minute. Still there at exit, they are scanned by LeakSanitizer, which cannot read their
-// dynamic thread-local storage and crashes; joined first, they are never scanned.
-void JoinIdleThreads() {
-  if (QThreadPool* pool = QThreadPool::globalInstance()) pool->waitForDone();
+  image = ToBgr(std::move(image));
+  JoinIdleThreads();
+  return image;
 }
 
 int ReadBitmap(int descriptor, int png, ZektrelQtBitmap* bitmap, char* message,
                std::size_t messageSize) {
-  static std::once_flag registered;
-  std::call_once(registered, [] { std::atexit(JoinIdleThreads); });
   try {
     const ReadMessages messages;
     auto* image = new QImage(ReadBgr(descriptor, png != 0, messages));
@@ -181,13 +182,16 @@ int ReadBitmap(int descriptor, int png, ZektrelQtBitmap* bitmap, char* message,
 
 void ReleaseBitmap(void* owner) { delete static_cast<QImage*>(owner); }
 
-int SaveGrayPng(const char* path, const std::uint8_t* gray, int width, int height, char* message,
-                std::size_t messageSize) {
+int EncodeGrayPng(const std::uint8_t* gray, int width, int height,
+                  void (*take)(void* context, const char* bytes, std::size_t size), void* context,
+                  char* message, std::size_t messageSize) {
   const QImage png(gray, width, height, width, QImage::Format_Grayscale8);  // no copy
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly) || !png.save(&file, "PNG") || !file.commit()) {
-    return Report(1, file.errorString().toStdString(), message, messageSize);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !png.save(&buffer, "PNG")) {
+    return Report(1, "the PNG encoder failed", message, messageSize);
   }
+  take(context, bytes.constData(), static_cast<std::size_t>(bytes.size()));
   return 0;
 }
 
@@ -198,6 +202,6 @@ void ClaimMainThread() { QThread::currentThread(); }
 
 extern "C" __attribute__((visibility("default"))) const ZektrelQtImageApi* ZektrelQtImage() {
   static const ZektrelQtImageApi api{zektrel::ReadBitmap, zektrel::ReleaseBitmap,
-                                     zektrel::SaveGrayPng, zektrel::ClaimMainThread};
+                                     zektrel::EncodeGrayPng, zektrel::ClaimMainThread};
   return &api;
 }
