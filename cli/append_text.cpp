@@ -1,11 +1,12 @@
 #include "cli/append_text.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <string_view>
-#include <system_error>
 
 #include "datafile/text.h"
 #include "datafile/zektrel_format.h"
@@ -14,60 +15,138 @@ namespace zektrel {
 
 namespace {
 
-std::string ReadAll(const std::string& file) {
-  std::ifstream named;
-  if (file != "-") {
-    // A folder opens as a stream on Linux and then reads as nothing.
-    if (std::error_code error; std::filesystem::is_directory(file, error)) {
-      throw AppendTextError("cannot be read");
-    }
-    named.open(file, std::ios::binary);
-    if (!named) {
-      throw AppendTextError("cannot be read");
-    }
-  }
-  std::istream& in = file == "-" ? std::cin : named;
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) {
-    throw AppendTextError("cannot be read");
-  }
-  return bytes;
-}
+// The most UTF-8 that the 1,276 bytes a .zkt file keeps can come from: a half-width katakana
+// takes three bytes for one; three more for a character cut at the end of what is read.
+constexpr std::size_t kMostUsefulBytes = 3 * kZektrelMaxWrittenText + 3;
 
-}  // namespace
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-std::optional<std::string> ReadAppendText(const std::string& file) {
-  std::string utf8 = ReadAll(file);
+// Reads what a descriptor gives, a block at a time.
+class Reader {
+ public:
+  explicit Reader(int fd) : fd_(fd) {}
+  // The next byte, or -1 at the end.
+  int Next() {
+    if (at_ == size_) {
+      ssize_t got;
+      do {
+        got = read(fd_, block_, sizeof block_);
+      } while (got < 0 && errno == EINTR);
+      if (got < 0) throw AppendTextError(std::string("cannot be read: ") + std::strerror(errno));
+      size_ = static_cast<std::size_t>(got);
+      at_ = 0;
+      if (size_ == 0) return -1;
+    }
+    return static_cast<unsigned char>(block_[at_++]);
+  }
+
+ private:
+  int fd_;
+  char block_[4096];
+  std::size_t at_ = 0;
+  std::size_t size_ = 0;
+};
+
+struct Useful {
+  std::string utf8;   // from the first byte that is not blank
+  bool more = false;  // text goes on after it
+};
+
+// Only as much as the file can keep is read: the blanks before the text are skipped, the text is
+// read up to kMostUsefulBytes, and past that only a run of blanks up to the end (which trimming
+// would take off) is looked for.
+Useful ReadUseful(int fd) {
+  Reader in(fd);
+  Useful useful;
+  int c = in.Next();
   // Windows editors start UTF-8 files with a byte order mark; it is no part of the text.
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (utf8.starts_with(kByteOrderMark)) {
-    utf8.erase(0, kByteOrderMark.size());
+  std::string start;
+  while (c >= 0 && start.size() < kByteOrderMark.size() &&
+         static_cast<char>(c) == kByteOrderMark[start.size()]) {
+    start.push_back(static_cast<char>(c));
+    c = in.Next();
   }
-  std::string text;
-  try {
-    text = TrimAppendText(Utf8ToCp932(ToCrLf(utf8)));
-  } catch (const TextEncodingError& error) {
-    throw AppendTextError(error.what());
+  if (start != kByteOrderMark) useful.utf8 = start;
+  if (useful.utf8.empty()) {
+    while (c >= 0 && IsBlank(static_cast<char>(c))) c = in.Next();
   }
-  if (text.empty()) {
-    return std::nullopt;
+  for (; c >= 0 && useful.utf8.size() < kMostUsefulBytes; c = in.Next()) {
+    useful.utf8.push_back(static_cast<char>(c));
   }
-  return text;
+  while (c >= 0 && IsBlank(static_cast<char>(c))) c = in.Next();
+  useful.more = c >= 0;
+  if (useful.more) {
+    // A character cut at the end of what was read is no part of the text that is kept.
+    std::size_t end = useful.utf8.size();
+    std::size_t back = 0;
+    while (back < 3 && end > back && (useful.utf8[end - 1 - back] & 0xC0) == 0x80) ++back;
+    if (end > back && (useful.utf8[end - 1 - back] & 0x80) != 0) {
+      useful.utf8.resize(end - 1 - back);
+    }
+  }
+  return useful;
 }
 
-std::optional<std::string> CutWarning(const std::string& text) {
+// The descriptor to read: standard input for "-", else the named file, which may be a pipe (a
+// shell's <(...)) but not a folder.
+int OpenText(const std::string& file) {
+  if (file == "-") return STDIN_FILENO;
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw AppendTextError(std::string("cannot be read: ") + std::strerror(errno));
+  struct stat status;
+  if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    close(fd);
+    throw AppendTextError("not a plain file (a folder)");
+  }
+  return fd;
+}
+
+// What a .zkt file drops of `text` (code page 932): after a zero byte, or past its length;
+// nothing when it keeps it all. `more`: text went on past what was read.
+std::optional<std::string> CutWarning(const std::string& text, bool more) {
   const std::size_t kept = KeptText(text).size();
-  if (kept == text.size()) {
+  if (kept == text.size() && !more) {
     return std::nullopt;
   }
-  const std::string dropped = std::to_string(text.size() - kept) + " bytes are dropped";
+  const std::string dropped =
+      more ? "the rest is not read" : std::to_string(text.size() - kept) + " bytes are dropped";
   if (const std::size_t zero = text.find('\0'); zero <= kZektrelMaxWrittenText) {
     return "the text holds a zero byte after " + std::to_string(zero) +
            " bytes; a .zkt file's text ends there, so " + dropped;
   }
+  if (more) {
+    return "the text is longer than the " + std::to_string(kZektrelMaxWrittenText) +
+           " bytes in code page 932 a .zkt file keeps, so " + dropped;
+  }
   return "the text is " + std::to_string(text.size()) +
          " bytes in code page 932; the file keeps the whole characters of its first " +
          std::to_string(kZektrelMaxWrittenText) + ", so " + dropped;
+}
+
+}  // namespace
+
+AppendText ReadAppendText(const std::string& file) {
+  const int fd = OpenText(file);
+  Useful useful;
+  try {
+    useful = ReadUseful(fd);
+  } catch (...) {
+    if (fd != STDIN_FILENO) close(fd);
+    throw;
+  }
+  if (fd != STDIN_FILENO) close(fd);
+  AppendText read;
+  try {
+    std::string text = Utf8ToCp932(ToCrLf(useful.utf8));
+    // Blanks before the end of the file are text as long as more text follows.
+    if (!useful.more) text = TrimAppendText(text);
+    if (!text.empty()) read.text = std::move(text);
+  } catch (const TextEncodingError& error) {
+    throw AppendTextError(error.what());
+  }
+  if (read.text) read.warning = CutWarning(*read.text, useful.more);
+  return read;
 }
 
 }  // namespace zektrel

@@ -13,12 +13,13 @@ class AppendTextError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The UTF-8 text of `file` ("-": standard input) as the window would save it: CR LF line
-// breaks, code page 932, trimmed. Nothing when no text is left after trimming.
-std::optional<std::string> ReadAppendText(const std::string& file);
+struct AppendText {
+  std::optional<std::string> text;     // nothing when no text is left after trimming
+  std::optional<std::string> warning;  // what a .zkt file drops of it (a zero byte, its length)
+};
 
-// A warning saying how many bytes of `text` (code page 932) a .zkt file drops (after a zero byte,
-// or past its length); nothing when it keeps them all.
-std::optional<std::string> CutWarning(const std::string& text);
+// The UTF-8 text of `file` ("-": standard input) as the window would save it: CR LF line
+// breaks, code page 932, trimmed. Only what a .zkt file can keep is read, however long the file.
+AppendText ReadAppendText(const std::string& file);
 
 }  // namespace zektrel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <limits>
 #include <ostream>
 #include <system_error>
 #include <thread>
@@ -10,11 +11,29 @@
 #include "cli/append_text.h"
 #include "cli/batch_report.h"
 #include "cli/convert_file.h"
+#include "cli/machine.h"
+#include "cli/memory_admission.h"
 #include "cli/output_plan.h"
 #include "source/qt_image.h"
 #include "source/source_picture.h"
 
 namespace zektrel {
+namespace {
+
+// What a job holds besides its picture: the stack, a ring of rows, the output, Qt's own.
+constexpr std::int64_t kJobBytes = std::int64_t{16} << 20;
+
+// The most memory converting `input` is expected to take, from its header alone; a file that
+// will be refused takes little.
+std::int64_t ExpectedPeak(const std::string& input) {
+  try {
+    return kJobBytes + EstimateSource(input).streamedBytes;
+  } catch (const SourceLoadError&) {
+    return kJobBytes;
+  }
+}
+
+}  // namespace
 
 int RunConvert(const ConvertOptions& options, Console& console) {
   const OutputPlan plan = PlanOutputs(options.inputs, options.output, options.preview);
@@ -29,14 +48,16 @@ int RunConvert(const ConvertOptions& options, Console& console) {
 
   std::optional<std::string> text;
   if (options.textFile) {
+    AppendText read;
     try {
-      text = ReadAppendText(*options.textFile);
+      read = ReadAppendText(*options.textFile);
     } catch (const AppendTextError& error) {
       console.err << "zkt: " << *options.textFile << ": " << error.what() << '\n';
       return 1;
     }
-    if (const auto warning = text ? CutWarning(*text) : std::nullopt; warning && !options.quiet) {
-      console.err << "zkt: " << *options.textFile << ": warning: " << *warning << '\n';
+    text = std::move(read.text);
+    if (read.warning && !options.quiet) {
+      console.err << "zkt: " << *options.textFile << ": warning: " << *read.warning << '\n';
     }
   }
 
@@ -65,12 +86,21 @@ int RunConvert(const ConvertOptions& options, Console& console) {
   if (usesQt && jobs > 1) PrepareQtImage();
   // A decoder thread beside each job pays only while there are cores to spare; with every core
   // busy, rows are converted where they are decoded, still in that core's cache.
-  const DecodeThread thread =
-      2 * jobs <= std::thread::hardware_concurrency() ? DecodeThread::Second : DecodeThread::Same;
+  const DecodeThread thread = 2 * jobs <= static_cast<std::size_t>(UsableProcessors())
+                                  ? DecodeThread::Second
+                                  : DecodeThread::Same;
+  // Jobs start only while what they need fits: a batch of large pictures waits instead of
+  // asking the machine for more than it has.
+  const std::int64_t available = AvailableMemory();
+  MemoryAdmission admission(options.maxMemory > 0 ? options.maxMemory
+                            : available > 0       ? available / 2
+                                                  : std::numeric_limits<std::int64_t>::max());
   std::atomic<std::size_t> next = 0;
   std::atomic<bool> usage = false;
   auto work = [&] {
     for (std::size_t i = next++; i < count; i = next++) {
+      const MemoryAdmission::Ticket ticket =
+          admission.Admit(jobs > 1 ? ExpectedPeak(options.inputs[i]) : 0);
       report.Started(i);
       const std::size_t input = plan.converted[i];
       FileOutcome outcome =

@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "cli/gray_png.h"
-#include "cli/load_reason.h"
 #include "datafile/replace_file.h"
 #include "datafile/zektrel_format.h"
 #include "engine/convert.h"
@@ -41,15 +40,11 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
       }
     }
   }
-  if (std::optional<std::string> noPicture = NameReason(input)) {
-    return noPicture;
-  }
-
   std::optional<SourcePicture> picture;
   try {
     picture.emplace(LoadSource(input));
   } catch (const SourceLoadError& error) {
-    return LoadReason(input, error);
+    return error.reason();
   }
   if (SourceWidth(*picture) == 0 || SourceHeight(*picture) == 0) {
     return "the file is empty";
@@ -73,8 +68,8 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
     const Crop& crop = *framing.crop;
     return "--crop " + std::to_string(crop.x) + "," + std::to_string(crop.y) + "," +
            std::to_string(crop.width) + ": " + error.what();
-  } catch (const SourceDecodeError&) {
-    return "damaged";
+  } catch (const SourceDecodeError& error) {
+    return error.what();
   }
   if (std::string warning = SourceWarning(*picture); !warning.empty()) {
     warnings.push_back(std::move(warning));

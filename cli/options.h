@@ -25,6 +25,8 @@ struct ConvertOptions {
   int scale = 1;                        // --scale
   bool force = false;                   // -f
   int jobs = 1;                         // -j
+  std::int64_t maxMemory = 0;           // --max-memory: bytes the running jobs may need; 0: a
+                                        // fair share of the memory available
   bool quiet = false;                   // -q
 };
 

@@ -7,8 +7,8 @@
 #include <system_error>
 #include <utility>
 
-#include "cli/load_reason.h"
 #include "cli/usage_error.h"
+#include "source/source_picture.h"
 
 namespace zektrel {
 namespace fs = std::filesystem;
@@ -51,7 +51,7 @@ std::string PathKey(const fs::path& path) {
 // An input that will be converted: a picture by its name that exists and is no folder. Anything
 // else fails by itself and never blocks another input.
 std::optional<FileIdentity> ConvertibleInput(const std::string& input) {
-  if (NameReason(input)) return std::nullopt;
+  if (SourceKindOf(input) == SourceKind::None) return std::nullopt;
   std::error_code error;
   if (fs::is_directory(input, error)) return std::nullopt;
   return IdentifyFile(input);

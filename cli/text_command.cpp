@@ -19,14 +19,16 @@ int RunText(const TextOptions& options, Console& console) {
 
   std::optional<std::string> text;
   if (options.setFrom) {
+    AppendText read;
     try {
-      text = ReadAppendText(*options.setFrom);
+      read = ReadAppendText(*options.setFrom);
     } catch (const AppendTextError& error) {
       console.err << "zkt: " << *options.setFrom << ": " << error.what() << '\n';
       return 1;
     }
-    if (const auto warning = text ? CutWarning(*text) : std::nullopt) {
-      console.err << "zkt: " << *options.setFrom << ": warning: " << *warning << '\n';
+    text = std::move(read.text);
+    if (read.warning) {
+      console.err << "zkt: " << *options.setFrom << ": warning: " << *read.warning << '\n';
     }
   }
   try {

@@ -9,7 +9,6 @@
 #include <limits>
 #include <optional>
 #include <system_error>
-#include <thread>
 
 #include "cli/adjustment_options.h"
 #include "cli/console.h"
@@ -17,6 +16,7 @@
 #include "cli/export_command.h"
 #include "cli/info_command.h"
 #include "cli/interrupts.h"
+#include "cli/machine.h"
 #include "cli/options.h"
 #include "cli/standard_output.h"
 #include "cli/text_command.h"
@@ -237,13 +237,20 @@ void AddConvert(CLI::App& app, ConvertOptions& o) {
       ->capture_default_str()
       ->needs(preview);
   convert->add_flag("-f,--force", o.force, "Replace existing outputs");
-  o.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  o.jobs = UsableProcessors();
   convert
       ->add_option("-j,--jobs", o.jobs,
-                   "Files converted at once (default: the number of processors)")
+                   "Files converted at once (default: the number of processors zkt may use)")
       ->transform(Decimal())
       ->check(CLI::Range(1, 1024).description(""))
       ->type_name("N");
+  convert
+      ->add_option("--max-memory", o.maxMemory,
+                   "Memory the files converted at once may need together, such as 2G or 512M "
+                   "(default: half the memory available); a file waits until it fits")
+      ->transform(CLI::AsSizeValue(false).description(""))
+      ->check(CLI::PositiveNumber.description(""))
+      ->type_name("SIZE");
   convert->add_flag("-q,--quiet", o.quiet, "No progress line and no warnings");
   AddFraming(convert, o);
 }

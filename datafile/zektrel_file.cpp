@@ -1,6 +1,7 @@
 #include "datafile/zektrel_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,8 +18,18 @@ namespace {
 // Closes the descriptor on every path out of the reader.
 class ReadableFile {
  public:
+  // O_NONBLOCK: a FIFO would wait for a writer in open(), perhaps for ever; anything but a plain
+  // file is refused as soon as fstat has said what it is.
   explicit ReadableFile(const std::string& path)
-      : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)), openError_(fd_ < 0 ? errno : 0) {}
+      : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)),
+        openError_(fd_ < 0 ? errno : 0) {
+    struct stat status;
+    if (fd_ >= 0 && fstat(fd_, &status) == 0 && !S_ISREG(status.st_mode)) {
+      openError_ = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+      close(fd_);
+      fd_ = -1;
+    }
+  }
   ReadableFile(const ReadableFile&) = delete;
   ReadableFile& operator=(const ReadableFile&) = delete;
   ~ReadableFile() {
@@ -52,7 +63,9 @@ class ReadableFile {
   int openError_;
 };
 
-std::string Reason(int error) { return std::generic_category().message(error); }
+std::string Reason(int error) {
+  return error == EINVAL ? "not a plain file" : std::generic_category().message(error);
+}
 
 }  // namespace
 

@@ -260,19 +260,24 @@ void AttackInputs(const fs::path& regressions) {
   const ConversionSettings settings = Settings(0, 0, 0, 100);
   for (test::BadFile (*make)() :
        {test::JpegHugeSizeTinyData, test::JpegThousandsOfScans, test::JpegCorruptHuffmanTable,
-        test::JpegCorruptHuffmanTableLater, test::TextNamedJpg, test::EmptyJpg}) {
+        test::JpegCorruptHuffmanTableLater, test::TextNamedJpg, test::EmptyJpg, test::JpegScanFlood,
+        test::JpegProgressiveCutShort, test::JpegArithmeticProgressive,
+        test::JpegScanComponentMismatch, test::JpegTooWide, test::JpegUnsupportedSampling}) {
     const test::BadFile file = make();
     WritePicture(regressions / "jpeg" / ("attack_" + file.name), settings, file.bytes);
   }
   for (test::BadFile (*make)() :
        {test::BmpHugeSizeTinyData, test::BmpRleHugeSizeTinyData, test::BmpPaletteTooLarge,
         test::BmpPaletteTooSmall, test::BmpOffsetPastTheEnd, test::BmpOffsetIntoTheHeader,
-        test::JpegNamedBmp, test::TruncatedBmp}) {
+        test::JpegNamedBmp, test::TruncatedBmp, test::BmpRleBomb, test::BmpOneBitWith256Colours}) {
     const test::BadFile file = make();
     WritePicture(regressions / "bmp" / ("attack_" + file.name), settings, file.bytes);
   }
-  const test::BadFile png = test::PngHugeSizeTinyData();
-  WritePicture(regressions / "png" / ("attack_" + png.name), settings, png.bytes);
+  for (test::BadFile (*make)() :
+       {test::PngHugeSizeTinyData, test::PngOneBitBomb, test::PngBadCrc}) {
+    const test::BadFile file = make();
+    WritePicture(regressions / "png" / ("attack_" + file.name), settings, file.bytes);
+  }
   for (test::BadFile (*make)() : {test::ZektrelBadHeader, test::ZektrelCutInPixels}) {
     const test::BadFile file = make();
     Write(regressions / "zektrel" / ("attack_" + file.name),

@@ -44,5 +44,5 @@ fork=("-fork=$workers" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-exec "$build/fuzz/fuzz_$target" "${inputs[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 \
+exec "$build/fuzz/fuzz_$target" "${inputs[@]}" -max_total_time="$seconds" -rss_limit_mb=1024 \
   -timeout=10 -artifact_prefix="$work/findings/" -print_final_stats=1 "${dict[@]}" "${fork[@]}" "$@"

@@ -1,9 +1,5 @@
 #include "fuzz/source_input.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageReader>
-#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -20,27 +16,6 @@
 
 namespace zektrel::fuzz {
 namespace {
-
-// Decoding and converting take time in proportion to the declared size, and a small file may
-// rightly declare a large picture; above this the input is only loaded, so that one slow but
-// correct input is not mistaken for a hang. libjpeg-turbo's own fuzzers skip large pictures
-// the same way.
-constexpr std::int64_t kMaxFuzzedPixels = std::int64_t{1} << 22;
-
-// Qt allocates the whole bitmap while loading, so for BMP and PNG the declared size is looked at
-// before LoadSource.
-bool QtDeclaresTooMuch(const std::uint8_t* data, std::size_t size, const std::string& extension) {
-  if (extension == ".jpg") return false;
-  QByteArray bytes =
-      QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer, extension == ".bmp" ? "bmp" : "png");
-  reader.setAutoDetectImageFormat(false);
-  const QSize declared = reader.size();
-  return declared.isValid() &&
-         std::int64_t{declared.width()} * declared.height() > kMaxFuzzedPixels;
-}
 
 // Every byte of every row is read, so a view that claims more than it holds shows up at once.
 unsigned ReadEveryPixel(const RgbView& view) {
@@ -127,8 +102,9 @@ void RunPictureInput(const std::uint8_t* data, std::size_t size, const std::stri
   const ConversionSettings settings = SettingsFrom(data);
   data += kSettingsBytes;
   size -= kSettingsBytes;
-  if (QtDeclaresTooMuch(data, size, extension)) return;
 
+  // Every input is decoded with the limits the programs have: whatever a picture within its
+  // budget costs is the programs' cost too, so a slow or large one is a finding.
   const std::string& path = ScratchPath("picture" + extension);
   WriteScratch(path, data, size);
   std::optional<SourcePicture> picture;
@@ -141,7 +117,6 @@ void RunPictureInput(const std::uint8_t* data, std::size_t size, const std::stri
   const std::int64_t height = SourceHeight(*picture);
   ZEKTREL_FUZZ_CHECK(width >= 0 && height >= 0);
   ZEKTREL_FUZZ_CHECK((width == 0) == (height == 0));
-  if (width * height > kMaxFuzzedPixels) return;
 
   RgbView pixels;
   bool decodeFailed = false;

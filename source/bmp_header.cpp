@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "source/reason_format.h"
 #include "source/source_limits.h"
 #include "source/source_picture.h"
 
@@ -28,9 +29,9 @@ std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t at) {
 
 }  // namespace
 
-void CheckBmpDeclaredSize(std::span<const std::uint8_t> head, std::int64_t fileSize) {
+BitmapHeader CheckBmpDeclaredSize(std::span<const std::uint8_t> head, std::int64_t fileSize) {
   if (head.size() < 14 + kCoreHeader || head[0] != 'B' || head[1] != 'M') {
-    throw SourceLoadError("not a BMP file");
+    throw SourceLoadError("not a BMP (no BMP signature)");
   }
   const std::uint32_t dataOffset = U32(head, 10);
   const std::uint32_t infoSize = U32(head, 14);
@@ -52,23 +53,35 @@ void CheckBmpDeclaredSize(std::span<const std::uint8_t> head, std::int64_t fileS
     imageSize = U32(head, 34);
     colours = U32(head, 46);
   } else {
-    throw SourceLoadError("BMP info header of " + std::to_string(infoSize) +
-                          " bytes not supported");
+    throw SourceLoadError("not a BMP (an info header of " + std::to_string(infoSize) + " bytes)");
   }
   const std::int64_t rows = height < 0 ? -height : height;  // negative: rows stored top-down
   if (width <= 0 || rows == 0) {
-    throw SourceLoadError("BMP declares " + std::to_string(width) + " x " + std::to_string(height) +
-                          " pixels");
+    throw SourceLoadError("damaged BMP (" + PixelsText(width, height) + " declared)",
+                          SourceLoadError::Cause::Damaged);
   }
   CheckSourceSize(width, rows);
-  CheckSourceData(width, rows, fileSize);
+  BitmapHeader header;
+  header.width = static_cast<int>(width);
+  header.height = static_cast<int>(rows);
+  // Qt reads 1-bit pixels into a bitmap of 1 bit a pixel, up to 8 bits into 1 byte, more into
+  // 4; the 24-bit copy comes beside it.
+  const std::int64_t readBits = bits == 1 ? 1 : bits <= 8 ? 8 : 32;
+  header.bytes = (width * readBits + 7) / 8 * rows + width * rows * 3;
+  CheckSourceBudget(width, rows, header.bytes, fileSize);
 
   // Pixels of 8 bits or fewer index a table of at most 256 colours; a larger count is a lie that
   // would have the reader take pixel data for colours.
   if (bits <= 8 && colours > 256) {
-    throw SourceLoadError("BMP declares " + std::to_string(colours) + " colours for " +
-                              std::to_string(bits) + "-bit pixels, at most 256 can be used",
+    throw SourceLoadError("damaged BMP (" + Grouped(colours) + " colours declared for " +
+                              std::to_string(bits) + "-bit pixels, at most 256 can be used)",
                           SourceLoadError::Cause::Damaged);
+  }
+  // A table longer than the pixels can index is read whole and its first entries used; Qt warns
+  // about every entry it cannot place.
+  if (bits < 8 && colours > (1u << bits)) {
+    header.warning = std::to_string(colours) + " colours declared for " + std::to_string(bits) +
+                     "-bit pixels; the first " + std::to_string(1u << bits) + " are used";
   }
 
   // The reader starts on the pixels after the colour table, or further on where the header
@@ -88,15 +101,15 @@ void CheckBmpDeclaredSize(std::span<const std::uint8_t> head, std::int64_t fileS
   } else if (compression == kRle8 || compression == kRle4) {
     declared = imageSize;  // run-length data declares its own length
   } else {
-    return;  // a compression the reader refuses by itself
+    return header;  // a compression the reader refuses by itself
   }
   if (dataStart + declared > fileSize) {
-    throw SourceLoadError("BMP pixel data cut short: the header declares " +
-                              std::to_string(declared) + " bytes from offset " +
-                              std::to_string(dataStart) + ", the file has " +
-                              std::to_string(fileSize) + " bytes",
+    throw SourceLoadError("damaged BMP (pixel data cut short: " + Grouped(declared) +
+                              " bytes declared from offset " + Grouped(dataStart) +
+                              ", the file has " + Grouped(fileSize) + ")",
                           SourceLoadError::Cause::Damaged);
   }
+  return header;
 }
 
 }  // namespace zektrel

@@ -13,18 +13,37 @@ namespace zektrel {
 namespace {
 
 [[noreturn]] void Unreadable(int error) {
-  throw SourceLoadError(std::strerror(error), SourceLoadError::Cause::Unreadable);
+  throw SourceLoadError(std::string("cannot be read: ") + std::strerror(error),
+                        SourceLoadError::Cause::Unreadable);
+}
+
+// Empty for a plain file; otherwise what the path names instead.
+const char* NotPlain(mode_t mode) {
+  if (S_ISREG(mode)) return nullptr;
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a file";
 }
 
 }  // namespace
 
-SourceFile::SourceFile(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+// O_NONBLOCK: opening a FIFO for reading waits for a writer, perhaps for ever; so does reading a
+// device. With it the open returns at once and fstat tells what the path is.
+SourceFile::SourceFile(const std::string& path)
+    : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) {
   if (fd_ < 0) Unreadable(errno);
   struct stat status;
-  const int error = fstat(fd_, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
-  if (error != 0) {
+  if (fstat(fd_, &status) != 0) {
+    const int error = errno;
     close(fd_);  // the destructor does not run for a constructor that throws
     Unreadable(error);
+  }
+  if (const char* other = NotPlain(status.st_mode)) {
+    close(fd_);
+    throw SourceLoadError(std::string("not a plain file (") + other + ")",
+                          SourceLoadError::Cause::Unreadable);
   }
   size_ = status.st_size;
 }
@@ -43,14 +62,14 @@ std::size_t SourceFile::Read(std::uint8_t* bytes, std::size_t count) const {
   return done;
 }
 
-FileBytes ReadFileBytes(const std::string& path) {
-  const SourceFile file(path);
+FileBytes ReadFileBytes(const SourceFile& file) {
   FileBytes bytes;
   const std::int64_t size = file.Size();
   if (size == 0) return bytes;
   bytes.data.reset(AllocateLarge(static_cast<std::size_t>(size)));
   if (!bytes.data) {
-    throw SourceLoadError("not enough memory to hold the file", SourceLoadError::Cause::TooLarge);
+    throw SourceLoadError("not enough memory to hold the file (" + std::to_string(size) + " bytes)",
+                          SourceLoadError::Cause::TooLarge);
   }
   bytes.size = file.Read(bytes.data.get(), static_cast<std::size_t>(size));
   return bytes;

@@ -8,7 +8,8 @@
 
 namespace zektrel {
 
-// A picture file open for reading, and its size. Throws SourceLoadError.
+// A picture file open for reading, and its size. Anything but a plain file (a folder, a FIFO, a
+// device) is refused at once, without waiting for it. Throws SourceLoadError.
 class SourceFile {
  public:
   explicit SourceFile(const std::string& path);
@@ -31,6 +32,6 @@ struct FileBytes {
   LargeBuffer data;
   std::size_t size = 0;
 };
-FileBytes ReadFileBytes(const std::string& path);
+FileBytes ReadFileBytes(const SourceFile& file);
 
 }  // namespace zektrel

@@ -1,5 +1,6 @@
 #include "source/jpeg_decoder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
@@ -7,6 +8,7 @@
 
 #include "source/libjpeg.h"
 #include "source/pixel_memory.h"
+#include "source/reason_format.h"
 #include "source/source_limits.h"
 #include "source/source_picture.h"
 
@@ -20,14 +22,33 @@ constexpr int kGrayColours = 236;
 // minutes, as libjpeg-turbo's own tools do with the same count.
 constexpr int kMaxScans = 500;
 
+// Each scan passes over every block of the components it codes, so the decoding time is the sum
+// of the scans' blocks, however few scans there are. Encoders pass over a block at most about ten
+// times (libjpeg's progressive script: six for luma, four for chroma); a file that asks for more
+// than this many passes on average over its blocks is refused when its next scan starts. Small
+// pictures may take any number of passes up to the scan cap, which costs nothing.
+constexpr std::int64_t kMaxPassesPerBlock = 16;
+constexpr std::int64_t kFreeScanBlocks = std::int64_t{1} << 22;
+
+// What libjpeg's memory may hold beyond the coefficients of a multi-scan file: row buffers,
+// tables, the quantizer's.
+constexpr std::int64_t kLibraryWorkBytes = std::int64_t{64} << 20;
+
 // libjpeg's error manager, extended. error_exit jumps back instead of exiting; a C++ exception
-// must not unwind through libjpeg's C frames.
+// must not unwind through libjpeg's C frames. Everything a reason is made of is copied out of
+// the decompressor when the error happens, while it is still whole.
 struct ErrorManager {
   jpeg_error_mgr pub;  // first, so that libjpeg's pointer to it is also a pointer to the whole
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
+  int code;  // libjpeg's message code; -1 for a stop of our own with its reason in message
+  long width;
+  long height;
+  int components;
+  int sampling[4][2];  // h, v of the first four components
   int warnings;
   char firstWarning[JMSG_LENGTH_MAX];
+  bool ranOut;  // the data ended before the decoder was done with it
 };
 
 ErrorManager& Errors(j_common_ptr cinfo) { return *reinterpret_cast<ErrorManager*>(cinfo->err); }
@@ -35,24 +56,67 @@ ErrorManager& Errors(j_common_ptr cinfo) { return *reinterpret_cast<ErrorManager
 void StopWithError(j_common_ptr cinfo) {
   ErrorManager& err = Errors(cinfo);
   cinfo->err->format_message(cinfo, err.message);
+  err.code = cinfo->err->msg_code;
+  if (cinfo->is_decompressor) {
+    const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    err.width = static_cast<long>(d->image_width);
+    err.height = static_cast<long>(d->image_height);
+    err.components = d->comp_info != nullptr ? std::min(d->num_components, 4) : 0;
+    for (int c = 0; c < err.components; ++c) {
+      err.sampling[c][0] = d->comp_info[c].h_samp_factor;
+      err.sampling[c][1] = d->comp_info[c].v_samp_factor;
+    }
+  }
   std::longjmp(err.jump, 1);
 }
 
 void KeepWarning(j_common_ptr cinfo, int level) {
   if (level >= 0) return;  // trace output, not a warning
   ErrorManager& err = Errors(cinfo);
+  if (cinfo->err->msg_code == JWRN_JPEG_EOF) err.ranOut = true;
   if (err.warnings++ == 0) cinfo->err->format_message(cinfo, err.firstWarning);
 }
 
 void PrintNothing(j_common_ptr) {}
 
-// libjpeg calls this while it reads the scans; input_scan_number counts them.
-void StopAfterTooManyScans(j_common_ptr cinfo) {
-  if (!cinfo->is_decompressor) return;
-  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= kMaxScans) return;
+// Our own reason for stopping libjpeg.
+[[noreturn]] void StopWith(j_common_ptr cinfo, const char* reason) {
   ErrorManager& err = Errors(cinfo);
-  std::snprintf(err.message, sizeof err.message, "more than %d scans", kMaxScans);
+  std::snprintf(err.message, sizeof err.message, "%s", reason);
+  err.code = -1;
   std::longjmp(err.jump, 1);
+}
+
+std::int64_t ComponentBlocks(const jpeg_component_info& c) {
+  return std::int64_t{c.width_in_blocks} * c.height_in_blocks;
+}
+
+// The progress monitor, with the scan work done so far: libjpeg calls it for every row of blocks
+// it reads, and input_scan_number counts the scans.
+struct ScanWatch {
+  jpeg_progress_mgr pub;  // first, so that libjpeg's pointer to it is also a pointer to the whole
+  int scan;
+  std::int64_t blocks;  // passed over by the scans so far
+  std::int64_t allowed;
+};
+
+void WatchScans(j_common_ptr cinfo) {
+  if (!cinfo->is_decompressor) return;
+  const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+  auto& watch = *reinterpret_cast<ScanWatch*>(cinfo->progress);
+  if (d->input_scan_number == watch.scan) return;
+  watch.scan = d->input_scan_number;
+  if (watch.scan > kMaxScans) {
+    StopWith(cinfo, "too many passes over the picture (more than 500 scans)");
+  }
+  for (int i = 0; i < d->comps_in_scan; ++i) watch.blocks += ComponentBlocks(*d->cur_comp_info[i]);
+  if (watch.blocks > watch.allowed) {
+    char reason[JMSG_LENGTH_MAX];
+    std::snprintf(reason, sizeof reason,
+                  "too many passes over the picture (%d scans, more than %lld passes a block)",
+                  watch.scan, static_cast<long long>(kMaxPassesPerBlock));
+    StopWith(cinfo, reason);
+  }
 }
 
 // Everything the libjpeg calls touch. It lives in the caller's frame, above the one that calls
@@ -61,7 +125,7 @@ void StopAfterTooManyScans(j_common_ptr cinfo) {
 struct Job {
   jpeg_decompress_struct cinfo;
   ErrorManager err;
-  jpeg_progress_mgr progress;
+  ScanWatch progress;
   const unsigned char* bytes;
   unsigned long size;
   JpegSourceInstaller install;
@@ -71,6 +135,9 @@ struct Job {
   bool started;  // jpeg_start_decompress has returned
   int width;
   int height;
+  bool multiScan;
+  std::int64_t blocks;            // of all components
+  std::int64_t coefficientBytes;  // the whole-picture coefficients a multi-scan file is read into
   JpegRowTarget* target;
   std::uint8_t* row;  // malloc'd row of palette indices or CMYK, when not decoding in place
   int rowsDone;
@@ -81,10 +148,64 @@ void Prepare(Job& job, std::span<const std::uint8_t> bytes, JpegSourceInstaller 
   job.err.pub.error_exit = StopWithError;
   job.err.pub.emit_message = KeepWarning;
   job.err.pub.output_message = PrintNothing;
-  job.progress.progress_monitor = StopAfterTooManyScans;
+  job.progress.pub.progress_monitor = WatchScans;
   job.bytes = bytes.data();
   job.size = static_cast<unsigned long>(bytes.size());
   job.install = install != nullptr ? install : jpeg_mem_src;
+}
+
+// After jpeg_read_header: the size and what reading the scans will take.
+void Measure(Job& job) {
+  const j_decompress_ptr cinfo = &job.cinfo;
+  job.width = static_cast<int>(cinfo->image_width);
+  job.height = static_cast<int>(cinfo->image_height);
+  job.multiScan = jpeg_has_multiple_scans(cinfo);
+  job.blocks = 0;
+  job.coefficientBytes = 0;
+  for (int c = 0; c < cinfo->num_components; ++c) {
+    const jpeg_component_info& comp = cinfo->comp_info[c];
+    job.blocks += ComponentBlocks(comp);
+    // The library pads each component's array to whole MCUs.
+    const std::int64_t across =
+        (comp.width_in_blocks + comp.h_samp_factor - 1) / comp.h_samp_factor * comp.h_samp_factor;
+    const std::int64_t down =
+        (comp.height_in_blocks + comp.v_samp_factor - 1) / comp.v_samp_factor * comp.v_samp_factor;
+    job.coefficientBytes += across * down * static_cast<std::int64_t>(sizeof(JBLOCK));
+  }
+  if (!job.multiScan) job.coefficientBytes = 0;
+}
+
+std::string SamplingText(const ErrorManager& err) {
+  const auto pair = [&](int c) {
+    return std::to_string(err.sampling[c][0]) + " × " + std::to_string(err.sampling[c][1]);
+  };
+  if (err.components == 3) return pair(0) + " luma, " + pair(1) + " chroma";
+  std::string text;
+  for (int c = 0; c < err.components; ++c) text += (c > 0 ? ", " : "") + pair(c);
+  return text;
+}
+
+// The plain reason for libjpeg's error.
+std::string ErrorReason(const ErrorManager& err) {
+  switch (err.code) {
+    case -1:
+      return err.message;
+    case JERR_NO_SOI:
+      return std::string("not a JPEG (") + (err.message + std::strlen("Not a JPEG file: ")) + ")";
+    case JERR_IMAGE_TOO_BIG: {
+      const bool wide = err.width > JPEG_MAX_DIMENSION;
+      return std::string(wide ? "wider" : "taller") + " than the JPEG library allows (" +
+             Grouped(wide ? err.width : err.height) + " > " + Grouped(JPEG_MAX_DIMENSION) + ")";
+    }
+    case JERR_BAD_MCU_SIZE:
+    case JERR_BAD_SAMPLING:
+      return "unsupported sampling (" + SamplingText(err) + ")";
+    case JERR_NO_BACKING_STORE:
+    case JERR_OUT_OF_MEMORY:
+      return "needs more memory than its file size allows";
+    default:
+      return std::string("damaged JPEG (") + err.message + ")";
+  }
 }
 
 void CopyMessages(const ErrorManager& err, JpegMessages& messages) {
@@ -129,8 +250,7 @@ void RunHeader(Job* job) {
   jpeg_create_decompress(&job->cinfo);
   job->install(&job->cinfo, job->bytes, job->size);
   jpeg_read_header(&job->cinfo, TRUE);
-  job->width = static_cast<int>(job->cinfo.image_width);
-  job->height = static_cast<int>(job->cinfo.image_height);
+  Measure(*job);
   jpeg_destroy_decompress(&job->cinfo);
 }
 
@@ -142,7 +262,7 @@ void RunDecode(Job* job) {
     return;
   }
   jpeg_create_decompress(cinfo);
-  cinfo->progress = &job->progress;
+  cinfo->progress = &job->progress.pub;
   job->install(cinfo, job->bytes, job->size);
   jpeg_read_header(cinfo, TRUE);
   if (!SourceSizeAllowed(cinfo->image_width, cinfo->image_height)) {
@@ -150,6 +270,10 @@ void RunDecode(Job* job) {
     jpeg_destroy_decompress(cinfo);
     return;
   }
+  Measure(*job);
+  job->progress.allowed = std::max(kFreeScanBlocks, kMaxPassesPerBlock * job->blocks);
+  // Whatever a header claims, the library holds no more than the coefficients it declares.
+  cinfo->mem->max_memory_to_use = static_cast<long>(job->coefficientBytes + kLibraryWorkBytes);
   cinfo->dct_method = JDCT_FLOAT;
   cinfo->do_block_smoothing = TRUE;
   const bool gray = cinfo->num_components == 1;
@@ -195,15 +319,27 @@ void RunDecode(Job* job) {
 
 }  // namespace
 
-JpegHeader ReadJpegHeader(std::span<const std::uint8_t> bytes, JpegMessages& messages) {
+std::optional<JpegHeader> ReadJpegHeader(std::span<const std::uint8_t> bytes,
+                                         std::int64_t fileBytes, JpegMessages& messages) {
   Job job{};
   Prepare(job, bytes, nullptr);
   RunHeader(&job);
+  if (job.err.ranOut && static_cast<std::int64_t>(bytes.size()) < fileBytes) return std::nullopt;
   CopyMessages(job.err, messages);
-  if (job.failed) throw SourceLoadError(std::string("JPEG header rejected: ") + job.err.message);
+  if (job.failed) {
+    const bool notJpeg = job.err.code == JERR_NO_SOI;
+    throw SourceLoadError(ErrorReason(job.err), notJpeg ? SourceLoadError::Cause::Rejected
+                                                : job.err.code == JERR_IMAGE_TOO_BIG
+                                                    ? SourceLoadError::Cause::TooLarge
+                                                    : SourceLoadError::Cause::Damaged);
+  }
   CheckSourceSize(job.width, job.height);
-  CheckSourceData(job.width, job.height, static_cast<std::int64_t>(bytes.size()));
-  return JpegHeader{job.width, job.height};
+  JpegHeader header{job.width, job.height};
+  // The window holds the whole bitmap; a multi-scan file is read into its coefficients first.
+  header.streamedBytes = fileBytes + job.coefficientBytes;
+  header.heldBytes = header.streamedBytes + std::int64_t{job.width} * job.height * 3;
+  CheckSourceBudget(job.width, job.height, header.heldBytes, fileBytes);
+  return header;
 }
 
 JpegOutcome DecodeJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& messages,
@@ -217,16 +353,15 @@ JpegOutcome DecodeJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& me
 
   JpegOutcome outcome;
   if (job.tooLarge) {
-    outcome.error = "JPEG too large to decode";
+    outcome.error = "picture too large";
   } else if (job.outOfMemory) {
-    outcome.error = "not enough memory to decode a JPEG of " + std::to_string(job.width) + " x " +
-                    std::to_string(job.height) + " pixels";
+    outcome.error = "not enough memory to decode " + PixelsText(job.width, job.height);
   } else if (job.failed && !job.started) {
-    outcome.error = std::string("JPEG decoding failed: ") + job.err.message;
+    outcome.error = ErrorReason(job.err);
   } else {
     if (job.failed) {
-      outcome.error = "JPEG decoding stopped after row " + std::to_string(job.rowsDone) + " of " +
-                      std::to_string(job.height) + ": " + job.err.message;
+      outcome.error = ErrorReason(job.err) + " after row " + Grouped(job.rowsDone) + " of " +
+                      Grouped(job.height);
     }
     outcome.width = job.width;
     outcome.height = job.height;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -23,11 +24,15 @@ struct JpegMessages {
 struct JpegHeader {
   int width = 0;
   int height = 0;
+  std::int64_t streamedBytes = 0;  // the memory decoding takes with the rows streamed
+  std::int64_t heldBytes = 0;      // and with the whole bitmap held
 };
 
-// Reads the header only. Throws SourceLoadError with libjpeg's reason, or when the declared size
-// is over the source limit.
-JpegHeader ReadJpegHeader(std::span<const std::uint8_t> bytes, JpegMessages& messages);
+// Reads the header only, from the first bytes of a file of `fileBytes`. Nothing when those bytes
+// end before the header does (the caller reads more). Throws SourceLoadError with the reason
+// libjpeg gives, or when the declared size is over the source limit or its file's budget.
+std::optional<JpegHeader> ReadJpegHeader(std::span<const std::uint8_t> bytes,
+                                         std::int64_t fileBytes, JpegMessages& messages);
 
 // Where decoded BGR rows go: one bitmap, or a few rows at a time to a consumer. Called from
 // between libjpeg's calls, so none of these may throw.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "source/reason_format.h"
 #include "source/source_limits.h"
 #include "source/source_picture.h"
 
@@ -37,28 +38,48 @@ int Channels(int colourType) {
 
 }  // namespace
 
-void CheckPngDeclaredSize(std::span<const std::uint8_t> head, std::int64_t fileSize) {
+BitmapHeader CheckPngDeclaredSize(std::span<const std::uint8_t> head, std::int64_t fileSize) {
+  if (head.size() < 8 || !std::equal(std::begin(kSignature), std::end(kSignature), head.begin())) {
+    throw SourceLoadError("not a PNG (no PNG signature)");
+  }
   if (head.size() < static_cast<std::size_t>(kPngHeadBytes) ||
-      !std::equal(std::begin(kSignature), std::end(kSignature), head.begin()) ||
       !std::equal(head.begin() + 12, head.begin() + 16, "IHDR")) {
-    return;
+    return {};
   }
   const std::int64_t width = BigEndian32(head, 16);
   const std::int64_t height = BigEndian32(head, 20);
-  const int bitsPerPixel = head[24] * Channels(head[25]);
+  const int depth = head[24];
+  const int colourType = head[25];
+  const int bitsPerPixel = depth * Channels(colourType);
   if (bitsPerPixel == 0 || width > (std::int64_t{1} << 31) || height > (std::int64_t{1} << 31)) {
-    return;  // the reader refuses these by itself
+    return {};  // the reader refuses these by itself
   }
   CheckSourceSize(width, height);
   // Each row starts with its filter byte; interlacing only adds more of them.
   const std::int64_t rows = height * (1 + (width * bitsPerPixel + 7) / 8);
   if (rows > kMaxDeflateRatio * fileSize) {
-    throw SourceLoadError(
-        "PNG header lies: " + std::to_string(width) + " x " + std::to_string(height) +
-            " pixels of " + std::to_string(bitsPerPixel) + " bits need " + std::to_string(rows) +
-            " bytes of rows, more than a file of " + std::to_string(fileSize) + " bytes can hold",
-        SourceLoadError::Cause::Damaged);
+    throw SourceLoadError("damaged PNG (" + PixelsText(width, height) + " of " +
+                              std::to_string(bitsPerPixel) + " bits need " + Grouped(rows) +
+                              " bytes of rows, more than " + Grouped(fileSize) + " bytes can hold)",
+                          SourceLoadError::Cause::Damaged);
   }
+  BitmapHeader header;
+  header.width = static_cast<int>(width);
+  header.height = static_cast<int>(height);
+  // Qt's bitmap: 1 bit a pixel for 1-bit pictures, a byte for palettes and gray, 2 for 16-bit
+  // gray, 8 for 16-bit colour, 4 otherwise; a picture with alpha is laid over white in a copy of
+  // 4 bytes a pixel; the 24-bit copy comes last.
+  const std::int64_t pixels = width * height;
+  const bool colour = colourType == 2 || colourType == 6 || colourType == 4;
+  const std::int64_t read = bitsPerPixel == 1       ? (width + 7) / 8 * height
+                            : !colour && depth <= 8 ? pixels
+                            : !colour               ? 2 * pixels
+                            : depth == 16           ? 8 * pixels
+                                                    : 4 * pixels;
+  const bool alpha = colourType == 4 || colourType == 6;
+  header.bytes = read + (alpha ? 4 * pixels : 0) + 3 * pixels;
+  CheckSourceBudget(width, height, header.bytes, fileSize);
+  return header;
 }
 
 }  // namespace zektrel

@@ -56,7 +56,7 @@ void PrepareQtImage() {
 QtBitmap ReadQtBitmap(int descriptor, bool png) {
   const ZektrelQtImageApi& module = Module();
   ZektrelQtBitmap read{};
-  char message[512];
+  char message[512] = "";
   if (const int status = module.readBitmap(descriptor, png ? 1 : 0, &read, message, sizeof message);
       status != 0) {
     throw SourceLoadError(message, static_cast<SourceLoadError::Cause>(status - 1));
@@ -67,6 +67,7 @@ QtBitmap ReadQtBitmap(int descriptor, bool png) {
   bitmap.stride = read.stride;
   bitmap.width = read.width;
   bitmap.height = read.height;
+  bitmap.warning = message;
   return bitmap;
 }
 

@@ -21,6 +21,7 @@ struct QtBitmap {
   std::ptrdiff_t stride = 0;
   int width = 0;
   int height = 0;
+  std::string warning;  // the first thing Qt or libpng warned about, or empty
 };
 
 // Reads the open file `descriptor` from its start as a BMP (png false) or PNG with the format

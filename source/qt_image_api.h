@@ -21,7 +21,8 @@ struct ZektrelQtBitmap {
 // (writing); `message` then holds the reason, cut to fit.
 struct ZektrelQtImageApi {
   // A BMP (png 0) or PNG (png 1) read from the start of an open file with the format forced,
-  // never sniffed; the file stays open.
+  // never sniffed; the file stays open. On success `message` holds the first warning Qt or
+  // libpng gave, or is empty.
   int (*readBitmap)(int descriptor, int png, ZektrelQtBitmap* bitmap, char* message,
                     std::size_t messageSize);
   void (*releaseBitmap)(void* owner);

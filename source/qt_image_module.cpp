@@ -5,11 +5,18 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QThread>
+#include <QThreadPool>
+#include <QtGlobal>
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "source/qt_image_api.h"
 #include "source/source_limits.h"
@@ -30,18 +37,78 @@ int Report(int status, const std::string& reason, char* message, std::size_t mes
   return status;
 }
 
-QImage ReadWithQt(QFile& file, const char* format) {
+// What Qt and libpng say while a picture is read on this thread goes to that read, never to
+// standard error: a failure becomes its reason, anything else its warning. Messages from
+// elsewhere go where they went before. The reads are found by thread in a list, not in a
+// thread_local: the sanitizers cannot follow the dynamic thread-local storage of a module.
+std::mutex routesMutex;
+std::vector<std::pair<std::thread::id, std::vector<QString>*>> routes;
+QtMessageHandler otherMessages = nullptr;
+
+void RouteMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  {
+    std::lock_guard lock(routesMutex);
+    for (const auto& [thread, messages] : routes) {
+      if (thread != std::this_thread::get_id()) continue;
+      if (messages->size() < 16) messages->push_back(text);
+      return;
+    }
+  }
+  otherMessages(type, context, text);
+}
+
+// Collects the messages of one read.
+class ReadMessages {
+ public:
+  ReadMessages() {
+    static std::once_flag installed;
+    std::call_once(installed, [] { otherMessages = qInstallMessageHandler(RouteMessage); });
+    std::lock_guard lock(routesMutex);
+    routes.emplace_back(std::this_thread::get_id(), &messages_);
+  }
+  ~ReadMessages() {
+    std::lock_guard lock(routesMutex);
+    std::erase_if(routes, [&](const auto& route) { return route.second == &messages_; });
+  }
+  ReadMessages(const ReadMessages&) = delete;
+  ReadMessages& operator=(const ReadMessages&) = delete;
+
+  // libpng's error, "IHDR: CRC error" put as "CRC error in IHDR"; empty when it gave none.
+  std::string LibpngError() const {
+    static const QRegularExpression chunk("^([A-Za-z]{4}): (.*)$");
+    for (const QString& message : messages_) {
+      if (!message.startsWith("libpng error: ")) continue;
+      const QString error = message.mid(14);
+      const QRegularExpressionMatch match = chunk.match(error);
+      return (match.hasMatch() ? match.captured(2) + " in " + match.captured(1) : error)
+          .toStdString();
+    }
+    return {};
+  }
+  // The first message, without libpng's prefix.
+  std::string First() const {
+    if (messages_.empty()) return {};
+    QString first = messages_.front();
+    first.remove(QRegularExpression("^libpng warning: "));
+    return first.toStdString();
+  }
+
+ private:
+  std::vector<QString> messages_;
+};
+
+QImage ReadWithQt(QFile& file, const char* format, const ReadMessages& messages) {
   QImageReader::setAllocationLimit(kAllocationLimitMiB);
   QImageReader reader(&file, format);
   reader.setAutoDetectImageFormat(false);
   const QSize size = reader.size();
-  if (size.isValid()) {
-    CheckSourceSize(size.width(), size.height());
-    CheckSourceData(size.width(), size.height(), file.size());
-  }
+  if (size.isValid()) CheckSourceSize(size.width(), size.height());
   QImage image;
   if (!reader.read(&image)) {
-    throw SourceLoadError(reader.errorString().toStdString());
+    std::string fault = messages.LibpngError();
+    if (fault.empty()) fault = reader.errorString().toLower().toStdString();
+    throw SourceLoadError("damaged " + QString(format).toUpper().toStdString() + " (" + fault + ")",
+                          SourceLoadError::Cause::Damaged);
   }
   return image;
 }
@@ -72,27 +139,39 @@ void LayOverWhite(QImage& image) {
   image.reinterpretAsFormat(QImage::Format_RGB32);
 }
 
-QImage ReadBgr(int descriptor, bool png) {
+// Qt converts a large picture on the threads of its global pool, which then wait idle for half a
+// minute. Still there when the program ends, they are scanned by LeakSanitizer, which cannot read
+// their dynamic thread-local storage and crashes; so they are joined once the picture is read
+// (making them anew costs far less than the conversion).
+void JoinIdleThreads() {
+  if (QThreadPool* pool = QThreadPool::globalInstance()) pool->waitForDone();
+}
+
+QImage ReadBgr(int descriptor, bool png, const ReadMessages& messages) {
   QFile file;
   if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-    throw SourceLoadError(file.errorString().toStdString(), SourceLoadError::Cause::Unreadable);
+    throw SourceLoadError("cannot be read: " + file.errorString().toStdString(),
+                          SourceLoadError::Cause::Unreadable);
   }
-  QImage image = ReadWithQt(file, png ? "png" : "bmp");
+  QImage image = ReadWithQt(file, png ? "png" : "bmp", messages);
   if (png) {
     if (image.hasAlphaChannel()) LayOverWhite(image);
   } else if (image.format() == QImage::Format_ARGB32) {
     // Qt reads a BMP's alpha mask into ARGB32; a 32-bit BMP keeps only its colour bytes.
     image.reinterpretAsFormat(QImage::Format_RGB32);
   }
-  return ToBgr(std::move(image));
+  image = ToBgr(std::move(image));
+  JoinIdleThreads();
+  return image;
 }
 
 int ReadBitmap(int descriptor, int png, ZektrelQtBitmap* bitmap, char* message,
                std::size_t messageSize) {
   try {
-    auto* image = new QImage(ReadBgr(descriptor, png != 0));
+    const ReadMessages messages;
+    auto* image = new QImage(ReadBgr(descriptor, png != 0, messages));
     *bitmap = {image->width(), image->height(), image->bytesPerLine(), image->constBits(), image};
-    return 0;
+    return Report(0, messages.First(), message, messageSize);
   } catch (const SourceLoadError& error) {
     return Report(1 + static_cast<int>(error.cause()), error.what(), message, messageSize);
   } catch (const std::bad_alloc&) {

@@ -26,29 +26,71 @@ SourcePicture::~SourcePicture() = default;
 
 namespace {
 
-void LoadJpeg(const std::string& path, SourcePicture::Impl& picture) {
-  FileBytes bytes = ReadFileBytes(path);
+// Enough for the markers before the first scan of nearly every file; more is read only when the
+// header goes on past it.
+constexpr std::size_t kFirstHeadBytes = std::size_t{64} << 10;
+
+// The header from the first bytes of the file, before anything the size of the picture is read.
+JpegHeader ReadJpegHeaderOf(const SourceFile& file, JpegMessages& messages) {
+  const auto fileBytes = static_cast<std::size_t>(file.Size());
+  for (std::size_t want = std::min(kFirstHeadBytes, fileBytes);;
+       want = std::min(2 * want, fileBytes)) {
+    std::vector<std::uint8_t> head(want);
+    head.resize(file.Read(head.data(), want));
+    // A file that shrank meanwhile ends where the reading did.
+    const std::int64_t known = head.size() < want ? head.size() : fileBytes;
+    if (auto header = ReadJpegHeader(head, known, messages)) return *header;
+  }
+}
+
+void LoadJpeg(const SourceFile& file, SourcePicture::Impl& picture) {
+  // An empty file is not parsed: it is a picture of 0 x 0 pixels.
+  if (file.Size() == 0) return;
+  picture.header = ReadJpegHeaderOf(file, picture.messages);
+  FileBytes bytes = ReadFileBytes(file);
   picture.jpegBytes = std::move(bytes.data);
   picture.jpegSize = bytes.size;
-  // An empty file is not parsed: it is a picture of 0 x 0 pixels.
-  if (picture.jpegSize == 0) return;
-  picture.header = ReadJpegHeader(picture.Bytes(), picture.messages);
   picture.orientation = JpegOrientation(picture.Bytes());
 }
 
-// The declared size is checked against the file before Qt reads the same open file.
-void LoadBitmap(const std::string& path, bool png, SourcePicture::Impl& picture) {
-  const SourceFile file(path);
+BitmapHeader CheckBitmapHeader(const SourceFile& file, bool png) {
   std::vector<std::uint8_t> head(png ? kPngHeadBytes : kBmpHeadBytes);
   head.resize(file.Read(head.data(), head.size()));
-  if (png) {
-    CheckPngDeclaredSize(head, file.Size());
-  } else {
-    CheckBmpDeclaredSize(head, file.Size());
-  }
+  return png ? CheckPngDeclaredSize(head, file.Size()) : CheckBmpDeclaredSize(head, file.Size());
+}
+
+// The declared size is checked against the file before Qt reads the same open file.
+void LoadBitmap(const SourceFile& file, bool png, SourcePicture::Impl& picture) {
+  const BitmapHeader header = CheckBitmapHeader(file, png);
   picture.kind = SourcePicture::Impl::Kind::Bitmap;
   picture.bitmap = ReadQtBitmap(file.Descriptor(), png);
   if (png) picture.orientation = PngOrientation(file.Descriptor());
+  // The header's own warning says more than what Qt says about it.
+  picture.messages.firstWarning = !header.warning.empty() ? header.warning : picture.bitmap.warning;
+}
+
+SourceKind KnownKind(const std::string& path) {
+  const SourceKind kind = SourceKindOf(path);
+  if (kind == SourceKind::None) {
+    throw SourceLoadError("not a picture (.jpg, .jpeg, .bmp or .png)");
+  }
+  return kind;
+}
+
+// Runs `read` on the open file; its error gets the path, and running out of memory is an error.
+template <typename Read>
+auto WithPath(const std::string& path, Read read) {
+  try {
+    const SourceKind kind = KnownKind(path);
+    const SourceFile file(path);
+    return read(file, kind);
+  } catch (const SourceLoadError& e) {
+    throw SourceLoadError(path + ": " + e.reason(), e.cause(), e.reason());
+  } catch (const std::bad_alloc&) {
+    throw SourceLoadError(path + ": not enough memory to load the picture",
+                          SourceLoadError::Cause::TooLarge,
+                          "not enough memory to load the picture");
+  }
 }
 
 }  // namespace
@@ -67,28 +109,29 @@ SourceKind SourceKindOf(const std::string& path) {
 }
 
 SourcePicture LoadSource(const std::string& path) {
-  auto picture = std::make_unique<SourcePicture::Impl>();
-  try {
-    switch (SourceKindOf(path)) {
-      case SourceKind::Jpeg:
-        LoadJpeg(path, *picture);
-        break;
-      case SourceKind::Bmp:
-        LoadBitmap(path, false, *picture);
-        break;
-      case SourceKind::Png:
-        LoadBitmap(path, true, *picture);
-        break;
-      case SourceKind::None:
-        throw SourceLoadError("not a .jpg, .jpeg, .bmp or .png file");
+  return WithPath(path, [](const SourceFile& file, SourceKind kind) {
+    auto picture = std::make_unique<SourcePicture::Impl>();
+    if (kind == SourceKind::Jpeg) {
+      LoadJpeg(file, *picture);
+    } else {
+      LoadBitmap(file, kind == SourceKind::Png, *picture);
     }
-  } catch (const SourceLoadError& e) {
-    throw SourceLoadError(path + ": " + e.what(), e.cause());
-  } catch (const std::bad_alloc&) {
-    throw SourceLoadError(path + ": not enough memory to load the picture",
-                          SourceLoadError::Cause::TooLarge);
-  }
-  return SourcePicture(std::move(picture));
+    return SourcePicture(std::move(picture));
+  });
+}
+
+SourceEstimate EstimateSource(const std::string& path) {
+  return WithPath(path, [](const SourceFile& file, SourceKind kind) {
+    SourceEstimate estimate;
+    if (kind == SourceKind::Jpeg) {
+      if (file.Size() == 0) return estimate;
+      JpegMessages messages;
+      const JpegHeader header = ReadJpegHeaderOf(file, messages);
+      return SourceEstimate{header.width, header.height, header.streamedBytes, header.heldBytes};
+    }
+    const BitmapHeader header = CheckBitmapHeader(file, kind == SourceKind::Png);
+    return SourceEstimate{header.width, header.height, header.bytes, header.bytes};
+  });
 }
 
 int SourceWidth(const SourcePicture& picture) {
@@ -129,6 +172,7 @@ RgbView SourceToRgb(SourcePicture& picture) {
 Turn SourceOrientation(const SourcePicture& picture) { return picture.impl().orientation; }
 
 std::string SourceWarning(const SourcePicture& picture) {
+  // BMP and PNG keep theirs in the same place.
   return picture.impl().messages.firstWarning;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "engine/image.h"
 #include "engine/turn.h"
@@ -10,20 +12,27 @@
 namespace zektrel {
 
 // The file cannot be read, its header or bitmap is rejected, or it is too large to hold.
+// reason() is the fault in plain words, the same for every front end ("damaged PNG (CRC error in
+// IHDR)"); what() puts the file's path before it.
 class SourceLoadError : public std::runtime_error {
  public:
-  // Which of those it is, for a message in plain words.
+  // Which kind of fault it is.
   enum class Cause { Rejected, Unreadable, Damaged, TooLarge };
 
-  explicit SourceLoadError(const std::string& what, Cause cause = Cause::Rejected)
-      : std::runtime_error(what), cause_(cause) {}
+  explicit SourceLoadError(const std::string& reason, Cause cause = Cause::Rejected)
+      : SourceLoadError(reason, cause, reason) {}
+  SourceLoadError(const std::string& what, Cause cause, std::string reason)
+      : std::runtime_error(what), cause_(cause), reason_(std::move(reason)) {}
   Cause cause() const { return cause_; }
+  const std::string& reason() const { return reason_; }
 
  private:
   Cause cause_;
+  std::string reason_;
 };
 
 // Decoding failed part way; the picture keeps the rows decoded so far (white below them).
+// what() is the fault in plain words.
 class SourceDecodeError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -68,7 +77,22 @@ RgbView SourceToRgb(SourcePicture& picture);
 // kUnturned for a picture without one. The pixels are always the stored ones, unturned.
 Turn SourceOrientation(const SourcePicture& picture);
 
-// The first warning the JPEG decoder gave (a file cut short, say), or empty.
+// The first warning the picture's reader gave (a JPEG cut short, a PNG chunk it skipped), or
+// empty.
 std::string SourceWarning(const SourcePicture& picture);
+
+// What a picture will cost before it is loaded: its header, read without the body.
+struct SourceEstimate {
+  int width = 0;
+  int height = 0;
+  // The most memory loading and converting it takes at once, rows streamed as zkt streams them
+  // (streamedBytes) and the whole picture held as the window holds it (heldBytes).
+  std::int64_t streamedBytes = 0;
+  std::int64_t heldBytes = 0;
+};
+
+// Reads only the header. Throws SourceLoadError for every picture LoadSource would refuse from
+// its header and size alone.
+SourceEstimate EstimateSource(const std::string& path);
 
 }  // namespace zektrel

@@ -343,14 +343,18 @@ TEST(ZktConvert, EachFailingInputGetsOneLineAndTheOthersAreConverted) {
   WritePicture(folder / "kept.bmp", 140, 100);
   WriteBytes(folder / "kept.zkt", "an older file");
   const FailureCase cases[] = {
-      {"missing file", "missing.jpg", "cannot be read"},
-      {"a folder", "folder.jpg", "cannot be read"},
-      {"pixels cut short", "cut.bmp", "damaged"},
-      {"too large", "huge.bmp", "too large"},
-      {"decoding fails", "scans.jpg", "damaged"},
+      {"missing file", "missing.jpg", "cannot be read: No such file or directory"},
+      {"a folder", "folder.jpg", "not a plain file (a folder)"},
+      {"pixels cut short", "cut.bmp",
+       "damaged BMP (pixel data cut short: 90,000 bytes declared from offset 54, the file has "
+       "89,954)"},
+      {"too large", "huge.bmp",
+       "picture too large (32,768 × 32,768 pixels, at most 268,435,456 pixels)"},
+      {"decoding fails", "scans.jpg",
+       "damaged JPEG (Invalid progressive parameters Ss=63 Se=1 Ah=0 Al=2)"},
       {"too small", "small.bmp", "smaller than 128 x 88 (--fit converts it)"},
       {"too low", "low.png", "smaller than 128 x 88 (--fit converts it)"},
-      {"text named .jpg", "notes.jpg", "not a JPEG"},
+      {"text named .jpg", "notes.jpg", "not a JPEG (starts with 0x74 0x68)"},
       {"empty .jpg", "empty.jpg", "the file is empty"},
       {"no picture name", "readme.txt", "not a picture (.jpg, .jpeg, .bmp or .png)"},
       {"existing output", "kept.bmp", "output exists: " + folder / "kept.zkt"},

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,14 +27,16 @@ std::vector<char*> Argv(std::vector<std::string>& args) {
   return argv;
 }
 
-int ExitStatus(pid_t pid) {
+void Finish(pid_t pid, ZktRun& run) {
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
+  struct rusage usage {};
+  while (wait4(pid, &status, 0, &usage) < 0) {
     if (errno != EINTR) {
-      throw std::runtime_error("waitpid failed");
+      throw std::runtime_error("wait4 failed");
     }
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.peakKilobytes = usage.ru_maxrss;
 }
 
 void Pipe(int fds[2]) {
@@ -114,7 +117,7 @@ ZktRun RunZktBinary(const std::vector<std::string>& args, const std::string& inp
       }
     }
   }
-  run.status = ExitStatus(pid);
+  Finish(pid, run);
   return run;
 }
 
@@ -141,7 +144,7 @@ ZktRun RunZktOnTerminal(const std::vector<std::string>& args) {
     }
   }
   close(terminal);
-  run.status = ExitStatus(pid);
+  Finish(pid, run);
   return run;
 }
 

@@ -9,6 +9,7 @@ struct ZktRun {
   int status = -1;  // exit status, or -1 when zkt did not exit normally
   std::string out;
   std::string err;
+  long peakKilobytes = 0;  // the most memory zkt held at once (resident set)
 };
 
 // Runs the real zkt binary with `args`, feeding `input` to its standard input. With `outputFile`

@@ -157,6 +157,44 @@ TEST(ZktText, SetAndClearKeepTheImageBytes) {
   EXPECT_EQ(ReadBytes(file), image);
 }
 
+TEST(ZktText, SetReadsOnlyWhatTheFileCanKeep) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    std::string kept;  // code page 932
+    bool warned;
+  };
+  // An emoji has no place in code page 932: where it is read, the text is refused.
+  const std::string emoji = "\xF0\x9F\x98\x80";
+  const std::string katakana = "\xEF\xBD\xB1";  // half-width: three bytes for one
+  const Case cases[] = {
+      {"blanks inside the kept part stay",
+       std::string(1000, 'a') + std::string(5000, ' ') + "b" + std::string(1 << 20, 'c') + emoji,
+       std::string(1000, 'a') + std::string(276, ' '), true},
+      {"blanks up to the end are trimmed", std::string(1000, 'a') + std::string(5000, ' ') + "\n",
+       std::string(1000, 'a'), false},
+      {"three bytes for one",
+       [&] {
+         std::string text;
+         for (int i = 0; i < 1 << 20; ++i) text += katakana;
+         return text + emoji;
+       }(),
+       std::string(1276, '\xB1'), true},
+      {"blank lines before the text", std::string(100000, '\n') + "x", "x", false},
+  };
+  ScratchFolder folder;
+  const std::string file = WriteZkt(folder / "card.zkt", "old");
+  const std::string image = ReadBytes(file).substr(0, 2818);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(folder / "new.txt", c.utf8);
+    const ZktRun run = RunZktBinary({"text", file, "--set", folder / "new.txt"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(file), image + c.kept);
+    EXPECT_EQ(run.err.find("warning: ") != std::string::npos, c.warned) << run.err;
+  }
+}
+
 TEST(ZktCommands, AFailedWriteOnStandardOutputFailsTheRun) {
   TempFolder folder;
   const std::string file = WriteZkt(folder / "memo.zkt", kJapaneseCp932);

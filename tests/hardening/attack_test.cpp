@@ -56,20 +56,23 @@ TEST_P(KnownAttack, IsRefusedWithItsReason) {
 INSTANTIATE_TEST_SUITE_P(
     Pictures, KnownAttack,
     testing::Values(
-        AttackCase{"JpegHugeSizeTinyData", test::JpegHugeSizeTinyData, Refused::AtLoad, "lies"},
+        AttackCase{"JpegHugeSizeTinyData", test::JpegHugeSizeTinyData, Refused::AtLoad,
+                   "too large for its file size"},
         AttackCase{"JpegThousandsOfScans", test::JpegThousandsOfScans, Refused::AtDecode,
-                   "more than 500 scans"},
+                   "too many passes over the picture (more than 500 scans)"},
         AttackCase{"JpegCorruptHuffmanTable", test::JpegCorruptHuffmanTable, Refused::AtDecode,
                    "Huffman"},
         AttackCase{"JpegCorruptHuffmanTableLater", test::JpegCorruptHuffmanTableLater,
                    Refused::AtDecode, "Huffman"},
-        AttackCase{"BmpHugeSizeTinyData", test::BmpHugeSizeTinyData, Refused::AtLoad, "cut short"},
-        AttackCase{"BmpRleHugeSizeTinyData", test::BmpRleHugeSizeTinyData, Refused::AtLoad, "lies"},
+        AttackCase{"BmpHugeSizeTinyData", test::BmpHugeSizeTinyData, Refused::AtLoad,
+                   "too large for its file size"},
+        AttackCase{"BmpRleHugeSizeTinyData", test::BmpRleHugeSizeTinyData, Refused::AtLoad,
+                   "too large for its file size"},
         AttackCase{"BmpPaletteTooLarge", test::BmpPaletteTooLarge, Refused::AtLoad,
-                   "70000 colours"},
+                   "70,000 colours declared for 8-bit pixels"},
         AttackCase{"BmpOffsetPastTheEnd", test::BmpOffsetPastTheEnd, Refused::AtLoad, "cut short"},
         AttackCase{"PngHugeSizeTinyData", test::PngHugeSizeTinyData, Refused::AtLoad,
-                   "PNG header lies"}),
+                   "damaged PNG (16,384 × 16,384 pixels of 64 bits need"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<std::uint8_t> Pixels(const RgbView& view) {

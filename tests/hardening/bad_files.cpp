@@ -84,7 +84,188 @@ void PngChunk(Bytes& png, const char* type, const Bytes& data) {
            static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
 }
 
+// The headers and colour table of a run-length 8-bit BMP, without its data.
+Bytes Rle8Headers(std::uint32_t width, std::uint32_t height) {
+  Bytes bytes = MakeBmp(BmpKind::Bits8, false, 4, 4).bytes;
+  bytes.resize(14 + 40 + 256 * 4);
+  Put32(bytes, 18, width);
+  Put32(bytes, 22, height);
+  Put32(bytes, 30, 1);  // RLE8
+  return bytes;
+}
+
+// A progressive file of the given scans, its picture declared `width` x `height` afterwards.
+Bytes ProgressiveAs(int components, std::vector<jpeg_scan_info> script, bool arithmetic) {
+  return EncodeJpegAs(32, 32, components, Bytes(32 * 32 * components, 0x80),
+                      [&](jpeg_compress_struct& cinfo) {
+                        for (int c = 0; c < components; ++c) {
+                          cinfo.comp_info[c].h_samp_factor = 1;
+                          cinfo.comp_info[c].v_samp_factor = 1;
+                        }
+                        if (script.empty()) {
+                          jpeg_simple_progression(&cinfo);
+                        } else {
+                          cinfo.scan_info = script.data();
+                          cinfo.num_scans = static_cast<int>(script.size());
+                        }
+                        cinfo.arith_code = arithmetic ? TRUE : FALSE;
+                        cinfo.optimize_coding = arithmetic ? FALSE : TRUE;
+                      });
+}
+
+jpeg_scan_info Scan(std::initializer_list<int> components, int ss, int se, int ah, int al) {
+  jpeg_scan_info scan{};
+  for (const int c : components) scan.component_index[scan.comps_in_scan++] = c;
+  scan.Ss = ss;
+  scan.Se = se;
+  scan.Ah = ah;
+  scan.Al = al;
+  return scan;
+}
+
+// The file up to `keep` bytes into its second scan: its header and first scan are whole.
+Bytes CutInSecondScan(Bytes bytes, std::size_t keep) {
+  const std::size_t second = FindMarker(bytes, 0xDA, 1);
+  if (second == std::string::npos) std::abort();
+  bytes.resize(second + keep);
+  return bytes;
+}
+
+Bytes Png(const Bytes& header, const Bytes& rows) {
+  Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  PngChunk(png, "IHDR", header);
+  uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+  Bytes packed(packedSize);
+  compress2(packed.data(), &packedSize, rows.data(), static_cast<uLong>(rows.size()), 9);
+  packed.resize(packedSize);
+  PngChunk(png, "IDAT", packed);
+  PngChunk(png, "IEND", {});
+  return png;
+}
+
+Bytes PngHeader(std::uint32_t width, std::uint32_t height, std::uint8_t depth,
+                std::uint8_t colourType) {
+  Bytes header;
+  PutBig32(header, width);
+  PutBig32(header, height);
+  header.insert(header.end(), {depth, colourType, 0, 0, 0});
+  return header;
+}
+
+Bytes RgbPng(int width, int height) {
+  Bytes rows;
+  for (int y = 0; y < height; ++y) {
+    rows.push_back(0);  // no filter
+    for (int x = 0; x < width; ++x) {
+      rows.insert(rows.end(), {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                               static_cast<std::uint8_t>(x + y)});
+    }
+  }
+  return Png(PngHeader(width, height, 8, 2), rows);
+}
+
 }  // namespace
+
+BadFile JpegScanFlood() {
+  Bytes bytes = ProgressiveAs(
+      1, {Scan({0}, 0, 0, 0, 0), Scan({0}, 1, 63, 0, 1), Scan({0}, 1, 63, 1, 0)}, false);
+  SetJpegSize(bytes, 2048, 2048);
+  // The decoder takes a repeated refinement with a warning; each repeat is one more pass.
+  const std::size_t last = FindMarker(bytes, 0xDA, 2);
+  const std::size_t end = bytes.size() - 2;  // the end-of-image marker
+  if (last == std::string::npos || bytes[end + 1] != 0xD9) std::abort();
+  const Bytes scan(bytes.begin() + last, bytes.begin() + end);
+  for (int i = 0; i < 498; ++i) bytes.insert(bytes.begin() + end, scan.begin(), scan.end());
+  return {"flood.jpg", bytes};
+}
+
+BadFile JpegProgressiveCutShort() {
+  Bytes bytes = CutInSecondScan(ProgressiveAs(3, {}, false), 40);
+  SetJpegSize(bytes, 16384, 16384);
+  bytes.resize(17000, 0);
+  return {"cut_progressive.jpg", bytes};
+}
+
+BadFile JpegArithmeticProgressive() {
+  Bytes bytes = CutInSecondScan(ProgressiveAs(3, {}, true), 40);
+  const std::size_t frame = FindMarker(bytes, 0xCA);  // progressive, arithmetic-coded
+  if (frame == std::string::npos) std::abort();
+  for (const std::size_t at : {frame + 5, frame + 7}) {
+    bytes.at(at) = 0x40;  // 16384, height then width
+    bytes.at(at + 1) = 0;
+  }
+  bytes.resize(17000, 0);
+  return {"arithmetic.jpg", bytes};
+}
+
+BadFile JpegScanComponentMismatch() {
+  Bytes bytes = ProgressiveAs(
+      3, {Scan({0}, 0, 63, 0, 0), Scan({1}, 0, 63, 0, 0), Scan({2}, 0, 63, 0, 0)}, false);
+  bytes = CutInSecondScan(bytes, 40);
+  SetJpegSize(bytes, 16384, 16384);
+  bytes.resize(17000, 0);
+  return {"one_component_scan.jpg", bytes};
+}
+
+BadFile JpegTooWide() {
+  Bytes bytes = Card(JpegKind::Baseline420, 47, 33);
+  SetJpegSize(bytes, 65535, 16);
+  return {"wide.jpg", bytes};
+}
+
+BadFile JpegUnsupportedSampling() {
+  Bytes bytes = Card(JpegKind::Baseline420, 136, 96);
+  const std::size_t frame = FindMarker(bytes, 0xC0);
+  if (frame == std::string::npos) std::abort();
+  // marker, length, precision, height, width, count; then id, sampling, table per component
+  bytes.at(frame + 11) = 0x44;
+  bytes.at(frame + 14) = 0x11;
+  bytes.at(frame + 17) = 0x11;
+  return {"sampling.jpg", bytes};
+}
+
+BadFile BmpRleBomb() {
+  Bytes bytes = Rle8Headers(16000, 16000);
+  // Runs of 255 pixels, two bytes each, then the end of the picture.
+  Bytes runs;
+  while (runs.size() < 16000) runs.insert(runs.end(), {255, 7});
+  runs.insert(runs.end(), {0, 1});
+  Put32(bytes, 34, static_cast<std::uint32_t>(runs.size()));
+  bytes.insert(bytes.end(), runs.begin(), runs.end());
+  Put32(bytes, 2, static_cast<std::uint32_t>(bytes.size()));
+  return {"rle_bomb.bmp", bytes};
+}
+
+BadFile PngOneBitBomb() {
+  constexpr std::uint32_t kSide = 16384;
+  return {"one_bit.png", Png(PngHeader(kSide, kSide, 1, 0), Bytes(kSide * (1 + kSide / 8), 0))};
+}
+
+BadFile PngBadCrc() {
+  Bytes png = RgbPng(136, 96);
+  png.at(8 + 8 + 13) ^= 0x01;  // IHDR's CRC
+  return {"bad_crc.png", png};
+}
+
+BadFile BmpOneBitWith256Colours() {
+  Bytes bytes = MakeBmp(BmpKind::Bits1, false, 136, 96).bytes;
+  const std::uint32_t offset = bytes[10] | bytes[11] << 8;
+  // 254 more table entries between the two there are and the pixels.
+  const Bytes more(254 * 4, 0x40);
+  bytes.insert(bytes.begin() + offset, more.begin(), more.end());
+  Put32(bytes, 10, offset + static_cast<std::uint32_t>(more.size()));
+  Put32(bytes, 2, static_cast<std::uint32_t>(bytes.size()));
+  Put32(bytes, 46, 256);
+  return {"one_bit_256.bmp", bytes};
+}
+
+BadFile FifoNamedJpg() { return {"fifo.jpg", {}, true}; }
+
+BadFile BmpRealisticSize() {
+  return {"photo.bmp", MakeBmp(BmpKind::Bits24, false, 1200, 900).bytes};
+}
+
+BadFile PngRealisticSize() { return {"photo.png", RgbPng(1200, 900)}; }
 
 BadFile JpegHugeSizeTinyData() {
   Bytes bytes = Card(JpegKind::Baseline420, 47, 33);
@@ -115,11 +296,7 @@ BadFile BmpHugeSizeTinyData() {
 }
 
 BadFile BmpRleHugeSizeTinyData() {
-  Bytes bytes = MakeBmp(BmpKind::Bits8, false, 4, 4).bytes;
-  bytes.resize(14 + 40 + 256 * 4);
-  Put32(bytes, 18, 16000);
-  Put32(bytes, 22, 16000);
-  Put32(bytes, 30, 1);  // RLE8
+  Bytes bytes = Rle8Headers(16000, 16000);
   Put32(bytes, 34, 2);  // two bytes of data: the end-of-picture escape
   bytes.insert(bytes.end(), {0, 1});
   return {"rle.bmp", bytes};

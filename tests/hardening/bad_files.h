@@ -12,6 +12,7 @@ using Bytes = std::vector<std::uint8_t>;
 struct BadFile {
   std::string name;  // the file name the test gives it, extension included
   Bytes bytes;
+  bool fifo = false;  // made as a FIFO with no writer, `bytes` unused
 };
 
 // The known attacks on the picture readers, each small.
@@ -26,6 +27,22 @@ BadFile BmpPaletteTooSmall();            // 8-bit, 2 colours declared, pixels us
 BadFile BmpOffsetPastTheEnd();           // pixel offset beyond the end of the file
 BadFile BmpOffsetIntoTheHeader();        // pixel offset 0
 BadFile PngHugeSizeTinyData();  // 16-bit RGBA, 16384 x 16384: 20 kB of comment, 4 bytes of rows
+
+// Files that would cost far more time or memory than their size can justify, and files whose
+// readers' own messages must become one reason.
+BadFile JpegScanFlood();            // 2048 x 2048 gray: one refinement scan of EOB runs, 499 times
+BadFile JpegProgressiveCutShort();  // 16384 x 16384 colour progressive, cut in its first scan
+BadFile JpegArithmeticProgressive();  // the same, arithmetic-coded
+BadFile JpegScanComponentMismatch();  // 16384 x 16384, three components, a scan codes only one
+BadFile JpegTooWide();                // 65,535 pixels wide
+BadFile JpegUnsupportedSampling();    // 4 x 4 luma with 1 x 1 chroma
+BadFile BmpRleBomb();                 // RLE8, 16000 x 16000 in 17 kB of runs
+BadFile PngOneBitBomb();              // 1-bit gray, 16384 x 16384, deflated flat rows
+BadFile PngBadCrc();                  // a 136 x 96 PNG whose IHDR CRC is wrong
+BadFile BmpOneBitWith256Colours();    // 1-bit, 256 colours declared and written
+BadFile FifoNamedJpg();               // a FIFO with no writer
+BadFile BmpRealisticSize();           // a whole 1200 x 900 24-bit BMP
+BadFile PngRealisticSize();           // a whole 1200 x 900 RGB PNG
 
 // Plain bad files.
 BadFile TextNamedJpg();

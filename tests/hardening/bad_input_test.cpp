@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -25,8 +26,12 @@ struct BadInputCase {
   test::BadFile (*make)();
   const char* windowMessage;  // nullptr: opens without a message
   int zktStatus;
-  const char* zktSays;  // part of zkt's standard error; nullptr: says nothing
+  const char* zktSays;  // part of zkt's one line on standard error; nullptr: says nothing
+  bool budget = false;  // a file that would cost far more than its size: zkt stays small
 };
+
+// What zkt may hold at once for a file under 1 MB.
+constexpr long kBudgetKilobytes = 256 * 1024;
 
 void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
 
@@ -44,7 +49,12 @@ class BadInput : public testing::TestWithParam<BadInputCase> {
  protected:
   void SetUp() override {
     const test::BadFile file = GetParam().make();
-    path_ = scratch_.Write(file.name, file.bytes);
+    if (file.fifo) {
+      path_ = scratch_.Path(file.name);
+      ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+    } else {
+      path_ = scratch_.Write(file.name, file.bytes);
+    }
     // A file the program was not asked to touch, with the name a conversion would pick.
     const std::string other = EncodeZektrel(LevelImage(), std::string("other"));
     scratch_.Write("other.zkt", {other.begin(), other.end()});
@@ -63,10 +73,15 @@ TEST_P(BadInput, ZktAnswersAndWritesNothingElse) {
                                             : test::RunZktBinary({"convert", path_, "-o", output});
   EXPECT_EQ(run.status, c.zktStatus) << run.err;
   if (c.zktSays != nullptr) {
+    // One line, naming the file: what the libraries say is part of it or nowhere.
+    EXPECT_TRUE(run.err.starts_with("zkt: " + path_ + ": ")) << run.err;
     EXPECT_NE(run.err.find(c.zktSays), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(path_), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   } else {
     EXPECT_EQ(run.err, "");
+  }
+  if (c.budget) {
+    EXPECT_LE(run.peakKilobytes, kBudgetKilobytes);
   }
   std::map<std::string, test::FileState> after = Snapshot(scratch_.Folder());
   if (c.zktStatus == 0 && !IsZektrel(path_)) {
@@ -95,17 +110,34 @@ INSTANTIATE_TEST_SUITE_P(
     Files, BadInput,
     testing::Values(
         BadInputCase{"JpegHugeSizeTinyData", test::JpegHugeSizeTinyData, kOpenFailedMessage, 1,
-                     "damaged"},
+                     "picture too large for its file size", true},
         BadInputCase{"JpegThousandsOfScans", test::JpegThousandsOfScans, kOpenFailedMessage, 1,
-                     "damaged"},
+                     "too many passes over the picture (more than 500 scans)", true},
+        BadInputCase{"JpegScanFlood", test::JpegScanFlood, kOpenFailedMessage, 1,
+                     "too many passes over the picture (65 scans", true},
+        BadInputCase{"JpegProgressiveCutShort", test::JpegProgressiveCutShort, kOpenFailedMessage,
+                     1, "picture too large for its file size", true},
+        BadInputCase{"JpegArithmeticProgressive", test::JpegArithmeticProgressive,
+                     kOpenFailedMessage, 1, "picture too large for its file size", true},
+        BadInputCase{"JpegScanComponentMismatch", test::JpegScanComponentMismatch,
+                     kOpenFailedMessage, 1, "picture too large for its file size", true},
+        BadInputCase{"JpegTooWide", test::JpegTooWide, kOpenFailedMessage, 1,
+                     "wider than the JPEG library allows (65,535 > 65,500)"},
+        BadInputCase{"JpegUnsupportedSampling", test::JpegUnsupportedSampling, kOpenFailedMessage,
+                     1, "unsupported sampling (4 × 4 luma, 1 × 1 chroma)"},
         BadInputCase{"JpegCorruptHuffmanTable", test::JpegCorruptHuffmanTable, kOpenFailedMessage,
                      1, "damaged"},
         BadInputCase{"JpegCorruptHuffmanTableLater", test::JpegCorruptHuffmanTableLater,
                      kOpenFailedMessage, 1, "damaged"},
         BadInputCase{"BmpHugeSizeTinyData", test::BmpHugeSizeTinyData, kOpenFailedMessage, 1,
-                     "damaged"},
+                     "picture too large for its file size", true},
         BadInputCase{"BmpRleHugeSizeTinyData", test::BmpRleHugeSizeTinyData, kOpenFailedMessage, 1,
-                     "damaged"},
+                     "picture too large for its file size", true},
+        BadInputCase{"BmpRleBomb", test::BmpRleBomb, kOpenFailedMessage, 1,
+                     "picture too large for its file size", true},
+        BadInputCase{"BmpOneBitWith256Colours", test::BmpOneBitWith256Colours, nullptr, 0,
+                     "warning: 256 colours declared for 1-bit pixels; the first 2 are used"},
+        BadInputCase{"BmpRealisticSize", test::BmpRealisticSize, nullptr, 0, nullptr},
         BadInputCase{"BmpPaletteTooLarge", test::BmpPaletteTooLarge, kOpenFailedMessage, 1,
                      "damaged"},
         BadInputCase{"BmpPaletteTooSmall", test::BmpPaletteTooSmall, nullptr, 0, nullptr},
@@ -113,7 +145,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "damaged"},
         BadInputCase{"BmpOffsetIntoTheHeader", test::BmpOffsetIntoTheHeader, nullptr, 0, nullptr},
         BadInputCase{"PngHugeSizeTinyData", test::PngHugeSizeTinyData, kOpenFailedMessage, 1,
-                     "damaged"},
+                     "damaged PNG", true},
+        BadInputCase{"PngOneBitBomb", test::PngOneBitBomb, kOpenFailedMessage, 1,
+                     "picture too large for its file size", true},
+        BadInputCase{"PngBadCrc", test::PngBadCrc, kOpenFailedMessage, 1,
+                     "damaged PNG (CRC error in IHDR)"},
+        BadInputCase{"PngRealisticSize", test::PngRealisticSize, nullptr, 0, nullptr},
+        BadInputCase{"FifoNamedJpg", test::FifoNamedJpg, kOpenFailedMessage, 1,
+                     "not a plain file (a FIFO)"},
         BadInputCase{"TextNamedJpg", test::TextNamedJpg, kOpenFailedMessage, 1, "not a JPEG"},
         BadInputCase{"EmptyJpg", test::EmptyJpg, kOpenFailedMessage, 1, "the file is empty"},
         BadInputCase{"JpegNamedBmp", test::JpegNamedBmp, kOpenFailedMessage, 1, "not a BMP"},

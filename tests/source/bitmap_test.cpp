@@ -99,9 +99,10 @@ TEST(BmpSource, DeclaredSizeIsCheckedBeforeQtReadsAnything) {
     SourceLoadError::Cause cause;
   };
   // 54 bytes of headers could hold 884,736 pixels by the bound on what a file can hold.
-  for (const Case& c : {Case{16384, 16385, "too large", SourceLoadError::Cause::TooLarge},
-                        Case{16384, 16384, "lies", SourceLoadError::Cause::Damaged},
-                        Case{1000, 800, "cut short", SourceLoadError::Cause::Damaged}}) {
+  for (const Case& c :
+       {Case{16384, 16385, "too large", SourceLoadError::Cause::TooLarge},
+        Case{16384, 16384, "too large for its file size", SourceLoadError::Cause::TooLarge},
+        Case{1000, 800, "cut short", SourceLoadError::Cause::Damaged}}) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     try {
       test::LoadBytes(test::BmpHeadersOnly(c.width, c.height), "big.bmp");

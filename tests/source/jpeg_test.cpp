@@ -164,10 +164,12 @@ TEST(JpegSource, DeclaredSizeIsBoundedBeforeAnythingIsAllocated) {
     const char* refusal;    // nullptr: loads
     SourceLoadError::Cause cause = SourceLoadError::Cause::TooLarge;
   };
-  constexpr auto kLies = SourceLoadError::Cause::Damaged;
+  // The file's budget: 192 bytes for each of its bytes, enough for the bitmap and the file.
+  constexpr std::size_t kEnough = 4216264;
+  constexpr const char* kOverBudget = "too large for its file size";
   for (const Case& c :
-       {Case{16384, 16384, 16384, nullptr}, Case{16384, 16384, 16383, "lies", kLies},
-        Case{16384, 16384, 0, "lies", kLies}, Case{16385, 16384, 1 << 20, "too large"},
+       {Case{16384, 16384, kEnough, nullptr}, Case{16384, 16384, kEnough - 1, kOverBudget},
+        Case{16384, 16384, 0, kOverBudget}, Case{16385, 16384, 1 << 20, "too large"},
         Case{65500, 65500, 1 << 20, "too large"}}) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " in " +
                  std::to_string(c.fileBytes));
