@@ -18,7 +18,11 @@ int RunExport(const ExportOptions& options, Console& console) {
           ? options.output
           : std::filesystem::path(options.file).replace_extension(".png").string();
   try {
-    WriteGrayPng(output, contents->image, options.scale);
+    if (options.size > 0) {
+      WriteGrayPng(output, contents->image, options.size, ProportionalHeight(options.size));
+    } else {
+      WriteGrayPng(output, contents->image, options.scale);
+    }
   } catch (const PngWriteError& error) {
     console.err << "zkt: " << options.file << ": cannot write the output: " << output << " ("
                 << error.what() << ")\n";

@@ -1,5 +1,6 @@
 #include "cli/gray_png.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -9,23 +10,33 @@
 
 namespace zektrel {
 
-void WriteGrayPng(const std::string& path, const LevelImage& image, int scale) {
-  const int width = LevelImage::kWidth * scale;
-  const int height = LevelImage::kHeight * scale;
+void WriteGrayPng(const std::string& path, const LevelImage& image, int width, int height) {
   std::vector<std::uint8_t> gray;
   try {
     gray.resize(static_cast<std::size_t>(width) * height);
   } catch (const std::bad_alloc&) {
-    throw PngWriteError("no memory for a preview of scale " + std::to_string(scale));
+    throw PngWriteError("no memory for a PNG of " + std::to_string(width) + " x " +
+                        std::to_string(height));
   }
+  // Whole-number arithmetic: at a width of 128 x scale pixel x takes level x / scale exactly.
+  std::vector<int> column(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x) column[x] = x * LevelImage::kWidth / width;
   for (int y = 0; y < height; ++y) {
-    const std::uint8_t* levels = image.Row(y / scale);
+    const std::uint8_t* levels = image.Row(y * LevelImage::kHeight / height);
     std::uint8_t* row = &gray[static_cast<std::size_t>(y) * width];
-    for (int x = 0; x < width; ++x) row[x] = levels[x / scale];
+    for (int x = 0; x < width; ++x) row[x] = levels[column[x]];
   }
   if (const std::string failure = SaveGrayPng(path, gray.data(), width, height); !failure.empty()) {
     throw PngWriteError(failure);
   }
+}
+
+void WriteGrayPng(const std::string& path, const LevelImage& image, int scale) {
+  WriteGrayPng(path, image, LevelImage::kWidth * scale, LevelImage::kHeight * scale);
+}
+
+int ProportionalHeight(int width) {
+  return std::max(1, (width * LevelImage::kHeight + LevelImage::kWidth / 2) / LevelImage::kWidth);
 }
 
 }  // namespace zektrel

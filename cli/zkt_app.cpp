@@ -14,6 +14,7 @@
 #include "cli/options.h"
 #include "cli/text_command.h"
 #include "cli/usage_error.h"
+#include "engine/image.h"
 
 namespace zektrel {
 
@@ -104,10 +105,18 @@ void AddExport(CLI::App& app, ExportOptions& o) {
   exportImage
       ->add_option("-o,--output", o.output, "The PNG file (default: FILE with the extension .png)")
       ->type_name("OUT.png");
-  exportImage->add_option("--scale", o.scale, "Each pixel becomes N x N pixels, 1 to 32")
-      ->check(CLI::Range(1, kMaxScale).description(""))
+  CLI::Option* scale =
+      exportImage->add_option("--scale", o.scale, "Each pixel becomes N x N pixels, 1 to 32")
+          ->check(CLI::Range(1, kMaxScale).description(""))
+          ->type_name("N")
+          ->capture_default_str();
+  exportImage
+      ->add_option("--size", o.size,
+                   "Make the PNG N pixels wide and as high as keeps the shape, 1 to 4096 (the "
+                   "desktop's thumbnails)")
+      ->check(CLI::Range(1, LevelImage::kWidth * kMaxScale).description(""))
       ->type_name("N")
-      ->capture_default_str();
+      ->excludes(scale);
 }
 
 void AddText(CLI::App& app, TextOptions& o) {
@@ -141,19 +150,26 @@ int ReportUsage(const CLI::App& app, const std::string& reason) {
 
 }  // namespace
 
-int RunZkt(int argc, char** argv) {
-  CLI::App app("Turns pictures into 128 x 88 four-level gray images (.zkt files) for the P/ECE.",
-               "zkt");
+void DefineZkt(CLI::App& app, ZktOptions& options) {
+  app.name("zkt");
+  app.description(
+      "Turns pictures into 128 x 88 four-level gray images (.zkt files) for the P/ECE.");
   app.set_version_flag("--version", "zkt " ZEKTREL_VERSION);
   app.require_subcommand(0, 1);
-  ConvertOptions convert;
-  InfoOptions info;
-  ExportOptions exportImage;
-  TextOptions text;
-  AddConvert(app, convert);
-  AddInfo(app, info);
-  AddExport(app, exportImage);
-  AddText(app, text);
+  AddConvert(app, options.convert);
+  AddInfo(app, options.info);
+  AddExport(app, options.exportImage);
+  AddText(app, options.text);
+}
+
+int RunZkt(int argc, char** argv) {
+  CLI::App app;
+  ZktOptions options;
+  DefineZkt(app, options);
+  const ConvertOptions& convert = options.convert;
+  const InfoOptions& info = options.info;
+  const ExportOptions& exportImage = options.exportImage;
+  const TextOptions& text = options.text;
 
   try {
     app.parse(argc, argv);
