@@ -10,7 +10,7 @@
 
 namespace zektrel {
 
-void WriteGrayPng(const std::string& path, const LevelImage& image, int width, int height) {
+std::string GrayPng(const LevelImage& image, int width, int height) {
   std::vector<std::uint8_t> gray;
   try {
     gray.resize(static_cast<std::size_t>(width) * height);
@@ -26,13 +26,16 @@ void WriteGrayPng(const std::string& path, const LevelImage& image, int width, i
     std::uint8_t* row = &gray[static_cast<std::size_t>(y) * width];
     for (int x = 0; x < width; ++x) row[x] = levels[column[x]];
   }
-  if (const std::string failure = SaveGrayPng(path, gray.data(), width, height); !failure.empty()) {
+  std::string png;
+  if (const std::string failure = EncodeGrayPng(gray.data(), width, height, png);
+      !failure.empty()) {
     throw PngWriteError(failure);
   }
+  return png;
 }
 
-void WriteGrayPng(const std::string& path, const LevelImage& image, int scale) {
-  WriteGrayPng(path, image, LevelImage::kWidth * scale, LevelImage::kHeight * scale);
+std::string GrayPng(const LevelImage& image, int scale) {
+  return GrayPng(image, LevelImage::kWidth * scale, LevelImage::kHeight * scale);
 }
 
 int ProportionalHeight(int width) {
