@@ -18,14 +18,7 @@ std::string GrayPng(const LevelImage& image, int width, int height) {
     throw PngWriteError("no memory for a PNG of " + std::to_string(width) + " x " +
                         std::to_string(height));
   }
-  // Whole-number arithmetic: at a width of 128 x scale pixel x takes level x / scale exactly.
-  std::vector<int> column(static_cast<std::size_t>(width));
-  for (int x = 0; x < width; ++x) column[x] = x * LevelImage::kWidth / width;
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* levels = image.Row(y * LevelImage::kHeight / height);
-    std::uint8_t* row = &gray[static_cast<std::size_t>(y) * width];
-    for (int x = 0; x < width; ++x) row[x] = levels[column[x]];
-  }
+  SampleLevels(image, width, height, gray.data());
   std::string png;
   if (const std::string failure = EncodeGrayPng(gray.data(), width, height, png);
       !failure.empty()) {

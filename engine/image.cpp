@@ -1,5 +1,6 @@
 #include "engine/image.h"
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -25,6 +26,21 @@ std::uint8_t* RgbImage::Row(int y) { return const_cast<std::uint8_t*>(View().Row
 
 RgbView RgbImage::View() const {
   return RgbView(width_, height_, static_cast<std::ptrdiff_t>(width_) * 3, pixels_.data());
+}
+
+void SampleLevels(const LevelImage& image, int width, int height, std::uint8_t* out) {
+  // Whole-number arithmetic: at 128 x scale pixels wide, pixel x takes level x / scale exactly.
+  std::vector<int> column(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x) column[x] = x * LevelImage::kWidth / width;
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* levels = image.Row(y * LevelImage::kHeight / height);
+    std::uint8_t* row = out + static_cast<std::ptrdiff_t>(y) * width;
+    for (int x = 0; x < width; ++x) row[x] = levels[column[x]];
+  }
+}
+
+void EnlargeLevels(const LevelImage& image, int scale, std::uint8_t* out) {
+  SampleLevels(image, LevelImage::kWidth * scale, LevelImage::kHeight * scale, out);
 }
 
 std::size_t LevelImage::Index(int x, int y) {

@@ -71,7 +71,7 @@ TEST(InstallTree, HoldsManualCompletionFileTypeThumbnailerMetadataAndIcons) {
 // The installed programs, away from the build folder, take the module installed beside them.
 TEST(InstallTree, InstalledZktReadsAPngAsTheLibraryDoes) {
   const InstalledTree tree;
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string picture = folder / "photo.png";
   WritePicture(picture, 300, 200, 3);
   const std::string output = folder / "photo.zkt";
@@ -87,7 +87,7 @@ TEST(InstallTree, ThumbnailerMakesAPngOfTheAskedSize) {
   std::smatch exec;
   ASSERT_TRUE(std::regex_search(entry, exec, std::regex("\nExec=([^\n]*)"))) << entry;
   EXPECT_NE(entry.find("\nMimeType=image/x-zektrel;"), std::string::npos) << entry;
-  ScratchFolder folder;
+  TempFolder folder;
   for (const int size : {128, 256, 512}) {
     SCOPED_TRACE(size);
     const std::string png = folder / ("thumb" + std::to_string(size) + ".png");
@@ -193,7 +193,7 @@ TEST(InstallTree, ManualPagesListTheOptionsOfHelp) {
 // Completion offers an option's named values and, for a file argument, the files it takes.
 TEST(InstallTree, CompletionOffersNamedValuesAndFilesByExtension) {
   const InstalledTree tree;
-  ScratchFolder folder;
+  TempFolder folder;
   for (const char* name : {"a.jpg", "b.PNG", "c.zkt", "d.txt"}) WriteBytes(folder / name, "");
   const std::string script = tree.data("bash-completion/completions/zkt").string();
   const auto complete = [&](const std::string& line) {

@@ -16,31 +16,23 @@ namespace zektrel::test {
 namespace fs = std::filesystem;
 
 InstalledTree::InstalledTree() {
-  std::string folder = (fs::temp_directory_path() / "zektrel-install-XXXXXX").string();
-  if (mkdtemp(folder.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  prefix_ = folder;
   const CommandRun install =
-      RunCommand({CMAKE_COMMAND, "--install", ZEKTREL_BUILD_FOLDER, "--prefix", folder});
+      RunCommand({CMAKE_COMMAND, "--install", ZEKTREL_BUILD_FOLDER, "--prefix", folder_.Root()});
   if (install.status != 0) {
     throw std::runtime_error("cmake --install failed: " + install.output);
   }
 }
 
-InstalledTree::~InstalledTree() {
-  std::error_code ignored;
-  fs::remove_all(prefix_, ignored);
-}
-
 fs::path InstalledTree::bin(const std::string& program) const {
-  return prefix_ / INSTALL_BINDIR / program;
+  return prefix() / INSTALL_BINDIR / program;
 }
 
 fs::path InstalledTree::data(const std::string& relative) const {
-  return prefix_ / INSTALL_DATADIR / relative;
+  return prefix() / INSTALL_DATADIR / relative;
 }
 
 fs::path InstalledTree::man(const std::string& page) const {
-  return prefix_ / INSTALL_MANDIR / "man1" / page;
+  return prefix() / INSTALL_MANDIR / "man1" / page;
 }
 
 CommandRun RunCommand(const std::vector<std::string>& argv,

@@ -4,23 +4,22 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace zektrel::test {
 
 // The build installed with `cmake --install` into a temporary prefix, removed afterwards.
 class InstalledTree {
  public:
   InstalledTree();
-  ~InstalledTree();
-  InstalledTree(const InstalledTree&) = delete;
-  InstalledTree& operator=(const InstalledTree&) = delete;
 
-  const std::filesystem::path& prefix() const { return prefix_; }
+  std::filesystem::path prefix() const { return folder_.Root(); }
   std::filesystem::path bin(const std::string& program) const;
   std::filesystem::path data(const std::string& relative) const;  // under share/
   std::filesystem::path man(const std::string& page) const;       // "zkt.1.gz"
 
  private:
-  std::filesystem::path prefix_;
+  TempFolder folder_;
 };
 
 struct CommandRun {
