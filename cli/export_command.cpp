@@ -25,8 +25,10 @@ int RunExport(const ExportOptions& options, Console& console) {
     return 1;
   }
   try {
-    ReplaceFile(output, GrayPng(contents->image, options.scale),
-                options.force ? Existing::Replace : Existing::Keep);
+    const std::string png =
+        options.size > 0 ? GrayPng(contents->image, options.size, ProportionalHeight(options.size))
+                         : GrayPng(contents->image, options.scale);
+    ReplaceFile(output, png, options.force ? Existing::Replace : Existing::Keep);
   } catch (const PngWriteError& error) {
     console.err << "zkt: " << options.file << ": cannot write the output: " << output << " ("
                 << error.what() << ")\n";

@@ -1,5 +1,6 @@
 #include "cli/gray_png.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -9,22 +10,29 @@
 
 namespace zektrel {
 
-std::string GrayPng(const LevelImage& image, int scale) {
-  const int width = LevelImage::kWidth * scale;
-  const int height = LevelImage::kHeight * scale;
+std::string GrayPng(const LevelImage& image, int width, int height) {
   std::vector<std::uint8_t> gray;
   try {
     gray.resize(static_cast<std::size_t>(width) * height);
   } catch (const std::bad_alloc&) {
-    throw PngWriteError("no memory for a preview of scale " + std::to_string(scale));
+    throw PngWriteError("no memory for a PNG of " + std::to_string(width) + " x " +
+                        std::to_string(height));
   }
-  EnlargeLevels(image, scale, gray.data());
+  SampleLevels(image, width, height, gray.data());
   std::string png;
   if (const std::string failure = EncodeGrayPng(gray.data(), width, height, png);
       !failure.empty()) {
     throw PngWriteError(failure);
   }
   return png;
+}
+
+std::string GrayPng(const LevelImage& image, int scale) {
+  return GrayPng(image, LevelImage::kWidth * scale, LevelImage::kHeight * scale);
+}
+
+int ProportionalHeight(int width) {
+  return std::max(1, (width * LevelImage::kHeight + LevelImage::kWidth / 2) / LevelImage::kWidth);
 }
 
 }  // namespace zektrel

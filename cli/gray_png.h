@@ -12,8 +12,15 @@ class PngWriteError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// `image` as the bytes of an 8-bit gray PNG of (128 x scale) x (88 x scale) pixels, each pixel
-// repeated scale x scale times, to be written like any other output. Throws PngWriteError.
+// `image` as the bytes of an 8-bit gray PNG of width x height pixels, each taking the level of
+// the image pixel it falls on (never a blend: the levels stay the four the handheld shows), to be
+// written like any other output. Throws PngWriteError.
+std::string GrayPng(const LevelImage& image, int width, int height);
+
+// The same at (128 x scale) x (88 x scale) pixels, each pixel repeated scale x scale times.
 std::string GrayPng(const LevelImage& image, int scale);
+
+// The height that keeps the image's shape at `width` pixels wide (at least one row).
+int ProportionalHeight(int width);
 
 }  // namespace zektrel

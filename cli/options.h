@@ -38,6 +38,7 @@ struct ExportOptions {
   std::string file;
   std::string output;  // -o; empty: the file's path with the extension .png
   int scale = 1;       // --scale
+  int size = 0;        // --size: the PNG's width; 0: 128 x scale
   bool force = false;  // -f
 };
 

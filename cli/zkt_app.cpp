@@ -22,6 +22,7 @@
 #include "cli/text_command.h"
 #include "cli/usage_error.h"
 #include "engine/framing_choices.h"
+#include "engine/image.h"
 #include "engine/setting_tables.h"
 
 namespace zektrel {
@@ -268,11 +269,20 @@ void AddExport(CLI::App& app, ExportOptions& o) {
   exportImage
       ->add_option("-o,--output", o.output, "The PNG file (default: FILE with the extension .png)")
       ->type_name("OUT.png");
-  exportImage->add_option("--scale", o.scale, "Each pixel becomes N x N pixels, 1 to 32")
+  CLI::Option* scale =
+      exportImage->add_option("--scale", o.scale, "Each pixel becomes N x N pixels, 1 to 32")
+          ->transform(Decimal())
+          ->check(CLI::Range(1, kMaxScale).description(""))
+          ->type_name("N")
+          ->capture_default_str();
+  exportImage
+      ->add_option("--size", o.size,
+                   "Make the PNG N pixels wide and as high as keeps the shape, 1 to 4096 (the "
+                   "desktop's thumbnails)")
       ->transform(Decimal())
-      ->check(CLI::Range(1, kMaxScale).description(""))
+      ->check(CLI::Range(1, LevelImage::kWidth * kMaxScale).description(""))
       ->type_name("N")
-      ->capture_default_str();
+      ->excludes(scale);
   exportImage->add_flag("-f,--force", o.force, "Replace an existing PNG file");
 }
 
@@ -316,20 +326,27 @@ int FlushStandardOutput(StandardOutput& out, int status) {
 
 }  // namespace
 
-int RunZkt(int argc, char** argv) {
-  StandardOutput out;
-  CLI::App app("Turns pictures into 128 x 88 four-level gray images (.zkt files) for the P/ECE.",
-               "zkt");
+void DefineZkt(CLI::App& app, ZktOptions& options) {
+  app.name("zkt");
+  app.description(
+      "Turns pictures into 128 x 88 four-level gray images (.zkt files) for the P/ECE.");
   app.set_version_flag("--version", "zkt " ZEKTREL_VERSION);
   app.require_subcommand(0, 1);
-  ConvertOptions convert;
-  InfoOptions info;
-  ExportOptions exportImage;
-  TextOptions text;
-  AddConvert(app, convert);
-  AddInfo(app, info);
-  AddExport(app, exportImage);
-  AddText(app, text);
+  AddConvert(app, options.convert);
+  AddInfo(app, options.info);
+  AddExport(app, options.exportImage);
+  AddText(app, options.text);
+}
+
+int RunZkt(int argc, char** argv) {
+  StandardOutput out;
+  CLI::App app;
+  ZktOptions options;
+  DefineZkt(app, options);
+  const ConvertOptions& convert = options.convert;
+  const InfoOptions& info = options.info;
+  const ExportOptions& exportImage = options.exportImage;
+  const TextOptions& text = options.text;
 
   try {
     std::vector<std::string> args = WithBareValues(argc, argv);

@@ -16,14 +16,14 @@ struct TurnRow {
 };
 
 inline constexpr TurnRow kRotations[] = {
-    {kTurnRight, {"90", "右に90°", "絵を時計回りに90°回します"}},
-    {kTurnHalf, {"180", "", ""}},
-    {kTurnLeft, {"270", "左に90°", "絵を反時計回りに90°回します"}},
+    {kTurnRight, {"90", "右に90°", "絵を時計回りに90°回します", "a quarter turn clockwise"}},
+    {kTurnHalf, {"180", "", "", "a half turn"}},
+    {kTurnLeft, {"270", "左に90°", "絵を反時計回りに90°回します", "a quarter turn anticlockwise"}},
 };
 
 inline constexpr TurnRow kFlips[] = {
-    {kMirrorLeftRight, {"h", "左右反転", "絵の左右を入れ替えます"}},
-    {kMirrorTopBottom, {"v", "上下反転", "絵の上下を入れ替えます"}},
+    {kMirrorLeftRight, {"h", "左右反転", "絵の左右を入れ替えます", "mirrored left to right"}},
+    {kMirrorTopBottom, {"v", "上下反転", "絵の上下を入れ替えます", "mirrored top to bottom"}},
 };
 
 struct PadRow {
@@ -31,6 +31,7 @@ struct PadRow {
   ChoiceLabel label;
 };
 
-inline constexpr PadRow kPads[] = {{255, {"white", "白", ""}}, {0, {"black", "黒", ""}}};
+inline constexpr PadRow kPads[] = {{255, {"white", "白", "", "a white pad"}},
+                                   {0, {"black", "黒", "", "a black pad"}}};
 
 }  // namespace zektrel

@@ -28,13 +28,19 @@ RgbView RgbImage::View() const {
   return RgbView(width_, height_, static_cast<std::ptrdiff_t>(width_) * 3, pixels_.data());
 }
 
-void EnlargeLevels(const LevelImage& image, int scale, std::uint8_t* out) {
-  const int width = LevelImage::kWidth * scale;
-  for (int y = 0; y < LevelImage::kHeight * scale; ++y) {
-    const std::uint8_t* levels = image.Row(y / scale);
+void SampleLevels(const LevelImage& image, int width, int height, std::uint8_t* out) {
+  // Whole-number arithmetic: at 128 x scale pixels wide, pixel x takes level x / scale exactly.
+  std::vector<int> column(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x) column[x] = x * LevelImage::kWidth / width;
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* levels = image.Row(y * LevelImage::kHeight / height);
     std::uint8_t* row = out + static_cast<std::ptrdiff_t>(y) * width;
-    for (int x = 0; x < width; ++x) row[x] = levels[x / scale];
+    for (int x = 0; x < width; ++x) row[x] = levels[column[x]];
   }
+}
+
+void EnlargeLevels(const LevelImage& image, int scale, std::uint8_t* out) {
+  SampleLevels(image, LevelImage::kWidth * scale, LevelImage::kHeight * scale, out);
 }
 
 std::size_t LevelImage::Index(int x, int y) {

@@ -49,6 +49,10 @@ class RgbImage {
 
 class LevelImage;
 
+// `image` at width x height: each pixel takes the level of the image pixel it falls on (never a
+// blend), rows top to bottom, written to `out`.
+void SampleLevels(const LevelImage& image, int width, int height, std::uint8_t* out);
+
 // `image` with every pixel repeated scale x scale times: (128 x scale) x (88 x scale) channel
 // values, rows top to bottom, written to `out`.
 void EnlargeLevels(const LevelImage& image, int scale, std::uint8_t* out);

@@ -7,6 +7,7 @@ packages=(
   libjpeg-dev libjpeg-turbo-progs qt6-base-dev libgl-dev libcli11-dev zlib1g-dev libexif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format fonts-ipafont-gothic xvfb xauth
+  desktop-file-utils appstream shared-mime-info bash-completion zsh file
 )
 
 missing=()

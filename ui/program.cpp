@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "ui/MainUnit.h"
+#include "ui/command_line.h"
 #include "ui/design.h"
 #include "ui/plain_message.h"
 
@@ -39,23 +40,18 @@ void SetUpApplication(QApplication& app) {
   app.setApplicationName(QStringLiteral("zektrel"));
   app.setApplicationDisplayName(kAppTitle);
   app.setApplicationVersion(QStringLiteral(ZEKTREL_VERSION));
-  app.setDesktopFileName(QStringLiteral("zektrel"));
+  app.setDesktopFileName(QStringLiteral("io.github.zektrel.Zektrel"));
   app.setWindowIcon(QIcon(QStringLiteral(":/zektrel/zektrel.png")));
   app.setFont(UiFont());
 }
 
 int RunProgram(int argc, char** argv) {
+  AnswerHelpAndVersion(argc, argv);
   TApplication app(argc, argv);
   SetUpApplication(app);
 
   QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QStringLiteral("Turns a picture into a 128 x 88 four-level image for the P/ECE."));
-  parser.addHelpOption();
-  parser.addVersionOption();
-  parser.addPositionalArgument(QStringLiteral("file"),
-                               QStringLiteral("A picture or Zektrel file to open."),
-                               QStringLiteral("[file...]"));
+  DefineCommandLine(parser);
   parser.process(app);
 
   TMainForm form;

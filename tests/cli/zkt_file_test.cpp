@@ -264,5 +264,41 @@ TEST(ZktExport, WritesTheImageAsGrayPng) {
   }
 }
 
+// The desktop's thumbnailer asks for a width; a multiple of 128 is exactly the scaled export.
+TEST(ZktExport, SizeGivesThatWidthAndKeepsTheShape) {
+  TempFolder folder;
+  const std::string file = WriteZkt(folder / "card.zkt", std::nullopt);
+  const std::string scaled = folder / "scaled.png";
+  ASSERT_EQ(RunZktBinary({"export", file, "-o", scaled, "--scale", "2"}).status, 0);
+  const QImage byScale(QString::fromStdString(scaled), "PNG");
+  const LevelImage expected = Pattern();
+  struct Case {
+    int size, width, height;
+  };
+  for (const Case c : {Case{256, 256, 176}, Case{100, 100, 69}, Case{1, 1, 1}}) {
+    SCOPED_TRACE(c.size);
+    const std::string png = folder / ("size" + std::to_string(c.size) + ".png");
+    const ZktRun run = RunZktBinary({"export", file, "--size", std::to_string(c.size), "-o", png});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const QImage image(QString::fromStdString(png), "PNG");
+    ASSERT_EQ(image.format(), QImage::Format_Grayscale8);
+    ASSERT_EQ(image.size(), QSize(c.width, c.height));
+    if (c.size == 256) {
+      EXPECT_TRUE(image == byScale);
+    }
+    // Each pixel is the level it falls on, never a blend of neighbours.
+    int mismatches = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        mismatches +=
+            image.constScanLine(y)[x] != expected.At(x * 128 / c.width, y * 88 / c.height);
+      }
+    }
+    EXPECT_EQ(mismatches, 0);
+  }
+  const ZktRun both = RunZktBinary({"export", file, "--size", "64", "--scale", "2"});
+  EXPECT_EQ(both.status, 2);
+}
+
 }  // namespace
 }  // namespace zektrel::test

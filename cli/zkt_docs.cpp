@@ -1,0 +1,112 @@
+// Writes zkt's manual page and shell completions from the command line zkt itself parses:
+//   zkt_docs man|bash|zsh OUTPUT
+// Run by the build, so a new option appears in all three with no edit here.
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <string>
+
+#include "cli/zkt_app.h"
+#include "packaging/command_line_doc.h"
+#include "packaging/completion.h"
+#include "packaging/doc_file.h"
+#include "packaging/man_page.h"
+
+namespace zektrel {
+namespace {
+
+// The file names a value's type name stands for, in completion.
+std::vector<std::string> Extensions(const std::string& type) {
+  if (type == "PICTURE") return {"jpg", "jpeg", "bmp", "png"};
+  if (type.ends_with(".zkt")) return {"zkt"};
+  if (type.ends_with(".png")) return {"png"};
+  if (type == "FILE" || type == "PATH") return {"*"};
+  return {};
+}
+
+// A value written "a|b|c" is one of those names.
+std::vector<std::string> Choices(const std::string& type) {
+  if (type.find('|') == std::string::npos) return {};
+  std::vector<std::string> choices;
+  std::size_t start = 0;
+  for (std::size_t bar; (bar = type.find('|', start)) != std::string::npos; start = bar + 1) {
+    choices.push_back(type.substr(start, bar - start));
+  }
+  choices.push_back(type.substr(start));
+  return choices;
+}
+
+OptionDoc Describe(const CLI::Option& option) {
+  OptionDoc doc;
+  doc.description = option.get_description();
+  doc.defaultValue = option.get_default_str();
+  doc.required = option.get_required();
+  if (option.get_type_size() > 0) {
+    doc.value = option.get_type_name();
+    doc.choices = Choices(doc.value);
+    doc.extensions = Extensions(doc.value);
+  }
+  if (option.get_positional()) {
+    doc.repeated = option.get_expected_max() > 1;
+    return doc;
+  }
+  for (const std::string& name : option.get_snames()) doc.names.push_back("-" + name);
+  for (const std::string& name : option.get_lnames()) doc.names.push_back("--" + name);
+  return doc;
+}
+
+CommandDoc Describe(const CLI::App& app) {
+  CommandDoc doc;
+  doc.name = app.get_parent() != nullptr ? app.get_name() : "";
+  doc.summary = app.get_description();
+  for (const CLI::Option* option : app.get_options()) {
+    (option->get_positional() ? doc.positionals : doc.options).push_back(Describe(*option));
+  }
+  return doc;
+}
+
+ProgramDoc DescribeZkt() {
+  CLI::App app;
+  ZktOptions options;
+  DefineZkt(app, options);
+  ProgramDoc doc;
+  doc.name = app.get_name();
+  doc.version = ZEKTREL_VERSION;
+  doc.summary = "convert pictures to P/ECE .zkt images";
+  doc.description = {
+      app.get_description(),
+      "zkt runs the same engine as the window program zektrel(1): a picture converted here is "
+      "bit for bit the picture the window makes with the same settings. One command is given, "
+      "then its options and files; 'zkt COMMAND --help' lists them too."};
+  doc.program = Describe(static_cast<const CLI::App&>(app));
+  for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+    doc.commands.push_back(Describe(*command));
+  }
+  doc.sections = {
+      {"EXIT STATUS",
+       {"0 when every file was done; 1 when any file failed (each failure is one line on "
+        "standard error naming the file and the reason, and the other files are still done); 2 "
+        "for a mistake on the command line."}},
+      {"SEE ALSO", {"zektrel(1)"}}};
+  return doc;
+}
+
+}  // namespace
+}  // namespace zektrel
+
+int main(int argc, char** argv) {
+  const std::string kind = argc == 3 ? argv[1] : "";
+  if (kind != "man" && kind != "bash" && kind != "zsh") {
+    std::cerr << "usage: zkt_docs man|bash|zsh OUTPUT\n";
+    return 2;
+  }
+  const zektrel::ProgramDoc doc = zektrel::DescribeZkt();
+  return zektrel::WriteDocFile(argv[2], [&](std::ostream& out) {
+    if (kind == "man") {
+      zektrel::WriteManPage(out, doc);
+    } else if (kind == "bash") {
+      zektrel::WriteBashCompletion(out, doc);
+    } else {
+      zektrel::WriteZshCompletion(out, doc);
+    }
+  });
+}

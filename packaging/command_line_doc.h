@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zektrel {
+
+// A program's command line as its manual page and its shell completions present it, taken from
+// the program's own option definitions (zkt_docs, zektrel_docs) so that neither can go stale.
+struct OptionDoc {
+  std::vector<std::string> names;  // "-a", "--anchor"; empty for a positional argument
+  std::string value;               // "N", "FILE.zkt", "center|top-left"; empty for a flag
+  std::string description;
+  std::string defaultValue;             // empty: none shown
+  std::vector<std::string> choices;     // the named values, when the value is one of them
+  std::vector<std::string> extensions;  // file names to complete: these endings, or "*" for any
+  bool repeated = false;                // a positional taking several values
+  bool required = false;
+};
+
+struct CommandDoc {
+  std::string name;  // empty for the program itself
+  std::string summary;
+  std::vector<OptionDoc> options;
+  std::vector<OptionDoc> positionals;
+};
+
+struct DocSection {
+  std::string title;  // "EXIT STATUS"
+  std::vector<std::string> paragraphs;
+};
+
+struct ProgramDoc {
+  std::string name;
+  std::string version;
+  std::string summary;  // one line, for NAME
+  std::vector<std::string> description;
+  CommandDoc program;                // the program's own options and arguments
+  std::vector<CommandDoc> commands;  // its subcommands, if any
+  std::vector<DocSection> sections;  // closing sections (exit status, files, see also)
+};
+
+}  // namespace zektrel

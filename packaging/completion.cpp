@@ -1,0 +1,186 @@
+#include "packaging/completion.h"
+
+#include <string>
+
+namespace zektrel {
+
+namespace {
+
+std::string Join(const std::vector<std::string>& words, const std::string& separator) {
+  std::string joined;
+  for (const std::string& word : words) joined += (joined.empty() ? "" : separator) + word;
+  return joined;
+}
+
+std::vector<std::string> Names(const std::vector<OptionDoc>& options) {
+  std::vector<std::string> names;
+  for (const OptionDoc& option : options)
+    names.insert(names.end(), option.names.begin(), option.names.end());
+  return names;
+}
+
+// --- bash (bash-completion's helpers) ---
+
+// What completes the value of `option` or a positional argument.
+std::string BashValue(const OptionDoc& option) {
+  if (!option.choices.empty()) {
+    return "COMPREPLY=($(compgen -W '" + Join(option.choices, " ") + "' -- \"$cur\"))";
+  }
+  if (option.extensions.empty()) return ":";
+  if (option.extensions.front() == "*") return "_filedir";
+  return "_filedir '@(" + Join(option.extensions, "|") + ")'";
+}
+
+void BashCommand(std::ostream& out, const CommandDoc& command, bool subcommands,
+                 const std::vector<std::string>& commandNames) {
+  std::string valueCases;
+  for (const OptionDoc& option : command.options) {
+    if (!option.value.empty()) {
+      valueCases +=
+          "        " + Join(option.names, "|") + ") " + BashValue(option) + "; return ;;\n";
+    }
+  }
+  if (!valueCases.empty()) out << "      case $prev in\n" << valueCases << "      esac\n";
+  out << "      if [[ $cur == -* ]]; then\n"
+      << "        COMPREPLY=($(compgen -W '" << Join(Names(command.options), " ")
+      << "' -- \"$cur\"))\n"
+      << "        return\n"
+      << "      fi\n";
+  if (subcommands) {
+    out << "      COMPREPLY=($(compgen -W '" << Join(commandNames, " ") << "' -- \"$cur\"))\n";
+  } else if (!command.positionals.empty()) {
+    out << "      " << BashValue(command.positionals.front()) << "\n";
+  }
+}
+
+// --- zsh (_arguments) ---
+
+// Text inside a single-quoted zsh word: quotes closed and reopened, the characters that mean
+// something to the completion function (`escaped`) behind a backslash.
+std::string ZshQuoted(const std::string& text, const std::string& escaped) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else if (escaped.find(c) != std::string::npos) {
+      out += std::string("\\") + c;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// In an _arguments spec brackets end the description and colons separate the parts; in a
+// _describe entry colons separate name and description.
+std::string ZshSpecText(const std::string& text) { return ZshQuoted(text, "[]:"); }
+std::string ZshDescribeText(const std::string& text) { return ZshQuoted(text, ":"); }
+
+std::string ZshAction(const OptionDoc& option) {
+  if (!option.choices.empty()) return "(" + Join(option.choices, " ") + ")";
+  if (option.extensions.empty()) return " ";
+  if (option.extensions.front() == "*") return "_files";
+  return "_files -g \"*.(#i)(" + Join(option.extensions, "|") + ")(-.)\"";
+}
+
+std::string ZshOption(const OptionDoc& option, bool endsAll) {
+  std::string spec = "'(" + (endsAll ? std::string("- *") : Join(option.names, " ")) + ")'";
+  spec += option.names.size() == 1 ? option.names.front() : "{" + Join(option.names, ",") + "}";
+  spec += "'[" + ZshSpecText(option.description) + "]";
+  if (!option.value.empty()) {
+    spec += ":" + ZshSpecText(option.value) + ":" + ZshAction(option);
+  }
+  return spec + "'";
+}
+
+std::string ZshPositional(const OptionDoc& positional) {
+  return std::string("'") + (positional.repeated ? "*" : "") + ":" + ZshSpecText(positional.value) +
+         ":" + ZshAction(positional) + "'";
+}
+
+bool EndsAll(const OptionDoc& option) {
+  // --help and --version answer alone: nothing else is offered after them.
+  for (const std::string& name : option.names) {
+    if (name == "--help" || name == "--version") return true;
+  }
+  return false;
+}
+
+void ZshArguments(std::ostream& out, const CommandDoc& command, const std::string& indent,
+                  const std::vector<std::string>& tail) {
+  out << indent << "_arguments -s -S";
+  for (const OptionDoc& option : command.options) {
+    out << " \\\n" << indent << "  " << ZshOption(option, EndsAll(option));
+  }
+  for (const OptionDoc& positional : command.positionals) {
+    out << " \\\n" << indent << "  " << ZshPositional(positional);
+  }
+  for (const std::string& spec : tail) out << " \\\n" << indent << "  " << spec;
+  out << "\n";
+}
+
+}  // namespace
+
+void WriteBashCompletion(std::ostream& out, const ProgramDoc& doc) {
+  std::vector<std::string> commandNames;
+  for (const CommandDoc& command : doc.commands) commandNames.push_back(command.name);
+  const std::string function = "_" + doc.name;
+  out << "# bash completion for " << doc.name
+      << ", generated from its own command line definition.\n"
+      << function << "() {\n"
+      << "  local cur prev words cword split\n"
+      << "  _init_completion -s || return\n"
+      << "  local command= i\n"
+      << "  for ((i = 1; i < cword; i++)); do\n"
+      << "    case ${words[i]} in\n"
+      << "      " << Join(commandNames, "|") << ") command=${words[i]}; break ;;\n"
+      << "    esac\n"
+      << "  done\n"
+      << "  case $command in\n"
+      << "    '')\n";
+  BashCommand(out, doc.program, true, commandNames);
+  out << "      ;;\n";
+  for (const CommandDoc& command : doc.commands) {
+    out << "    " << command.name << ")\n";
+    BashCommand(out, command, false, commandNames);
+    out << "      ;;\n";
+  }
+  out << "  esac\n"
+      << "} &&\n"
+      << "  complete -F " << function << " " << doc.name << "\n";
+}
+
+void WriteZshCompletion(std::ostream& out, const ProgramDoc& doc) {
+  const std::string function = "_" + doc.name;
+  out << "#compdef " << doc.name << "\n"
+      << "# zsh completion for " << doc.name
+      << ", generated from its own command line definition.\n"
+      << function << "() {\n"
+      << "  local curcontext=$curcontext state line\n"
+      << "  typeset -A opt_args\n";
+  ZshArguments(out, doc.program, "  ", {"'1:command:->command'", "'*::argument:->argument'"});
+  out << "  case $state in\n"
+      << "    command)\n"
+      << "      local -a commands=(\n";
+  for (const CommandDoc& command : doc.commands) {
+    out << "        '" << ZshDescribeText(command.name) << ":" << ZshDescribeText(command.summary)
+        << "'\n";
+  }
+  out << "      )\n"
+      << "      _describe -t commands '" << doc.name << " command' commands\n"
+      << "      ;;\n"
+      << "    argument)\n"
+      << "      case $line[1] in\n";
+  for (const CommandDoc& command : doc.commands) {
+    out << "        " << command.name << ")\n";
+    ZshArguments(out, command, "          ", {});
+    out << "          ;;\n";
+  }
+  out << "      esac\n"
+      << "      ;;\n"
+      << "  esac\n"
+      << "}\n"
+      << function << " \"$@\"\n";
+}
+
+}  // namespace zektrel

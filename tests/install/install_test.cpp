@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/fixtures.h"
+#include "tests/install/installed_tree.h"
+
+namespace zektrel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kDesktopId[] = "io.github.zektrel.Zektrel";
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(InstallTree, HoldsManualCompletionFileTypeThumbnailerMetadataAndIcons) {
+  const InstalledTree tree;
+  std::vector<fs::path> expected = {
+      tree.bin("zkt"),
+      tree.bin("zektrel"),
+      tree.prefix() / INSTALL_LIBDIR / "zektrel/libzektrel_qt_image.so",
+      tree.man("zkt.1.gz"),
+      tree.man("zektrel.1.gz"),
+      tree.data("bash-completion/completions/zkt"),
+      tree.data("zsh/vendor-completions/_zkt"),
+      tree.data("mime/packages/zektrel.xml"),
+      tree.data("thumbnailers/zektrel.thumbnailer"),
+      tree.data(std::string("applications/") + kDesktopId + ".desktop"),
+      tree.data(std::string("metainfo/") + kDesktopId + ".metainfo.xml"),
+      tree.data("icons/hicolor/scalable/apps/zektrel.svg"),
+  };
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+    expected.push_back(tree.data("icons/hicolor/" + folder + "/apps/zektrel.png"));
+    const QImage icon(QString::fromStdString(expected.back().string()));
+    EXPECT_EQ(icon.size(), QSize(size, size)) << folder;
+  }
+  for (const fs::path& path : expected) {
+    EXPECT_TRUE(fs::is_regular_file(path)) << path;
+  }
+
+  // The desktop's own tools accept every file and register the type.
+  const CommandRun mime = RunCommand({"update-mime-database", tree.data("mime").string()});
+  EXPECT_EQ(mime.status, 0) << mime.output;
+  const std::string registered = ReadText(tree.data("mime/image/x-zektrel.xml"));
+  EXPECT_NE(registered.find("*.zkt"), std::string::npos) << registered;
+  EXPECT_NE(ReadText(tree.data("mime/magic")).find("image/x-zektrel"), std::string::npos);
+  const CommandRun desktop = RunCommand(
+      {"desktop-file-validate", tree.data(std::string("applications/") + kDesktopId + ".desktop")});
+  EXPECT_EQ(desktop.status, 0) << desktop.output;
+  EXPECT_EQ(desktop.output, "");
+  const CommandRun appstream =
+      RunCommand({"appstreamcli", "validate", "--no-net",
+                  tree.data(std::string("metainfo/") + kDesktopId + ".metainfo.xml").string()});
+  EXPECT_EQ(appstream.status, 0) << appstream.output;
+}
+
+// The installed programs, away from the build folder, take the module installed beside them.
+TEST(InstallTree, InstalledZktReadsAPngAsTheLibraryDoes) {
+  const InstalledTree tree;
+  TempFolder folder;
+  const std::string picture = folder / "photo.png";
+  WritePicture(picture, 300, 200, 3);
+  const std::string output = folder / "photo.zkt";
+  const CommandRun run = RunCommand({tree.bin("zkt").string(), "convert", picture, "-o", output});
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(ReadBytes(output), LibraryZkt(picture, ConversionSettings{}));
+}
+
+// The entry's command, as the desktop runs it: %s the size asked for, %i the file, %o the PNG.
+TEST(InstallTree, ThumbnailerMakesAPngOfTheAskedSize) {
+  const InstalledTree tree;
+  const std::string entry = ReadText(tree.data("thumbnailers/zektrel.thumbnailer"));
+  std::smatch exec;
+  ASSERT_TRUE(std::regex_search(entry, exec, std::regex("\nExec=([^\n]*)"))) << entry;
+  EXPECT_NE(entry.find("\nMimeType=image/x-zektrel;"), std::string::npos) << entry;
+  TempFolder folder;
+  for (const int size : {128, 256, 512}) {
+    SCOPED_TRACE(size);
+    const std::string png = folder / ("thumb" + std::to_string(size) + ".png");
+    std::istringstream words(exec[1].str());
+    std::vector<std::string> argv;
+    for (std::string word; words >> word;) {
+      argv.push_back(word == "%s"   ? std::to_string(size)
+                     : word == "%i" ? std::string(FIXTURE_ZKT)
+                     : word == "%o" ? png
+                                    : word);
+    }
+    // The desktop finds the program on its PATH: here, the installed one.
+    ASSERT_FALSE(argv.empty());
+    ASSERT_TRUE(fs::is_regular_file(tree.bin(argv[0]))) << argv[0];
+    argv[0] = tree.bin(argv[0]).string();
+    const CommandRun run = RunCommand(argv);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const QImage thumbnail(QString::fromStdString(png), "PNG");
+    EXPECT_EQ(thumbnail.size(), QSize(size, size * 88 / 128));
+  }
+}
+
+// The option names on each tagged paragraph of a manual section, or each line of a --help
+// listing that starts with an option: "-a, --anchor VALUE" gives -a and --anchor.
+void AddOptionNames(const std::string& line, std::set<std::string>& names) {
+  std::istringstream words(line);
+  for (std::string word; words >> word && word.starts_with("-");) {
+    std::istringstream parts(word);
+    for (std::string name; std::getline(parts, name, ',');) {
+      if (!name.empty()) names.insert(name);
+    }
+  }
+}
+
+// Options per section of a manual page: "" for OPTIONS, a command's name for its subsection.
+std::map<std::string, std::set<std::string>> ManOptions(const std::string& roff) {
+  std::map<std::string, std::set<std::string>> sections;
+  std::istringstream lines(roff);
+  std::string section, line;
+  bool tag = false;
+  while (std::getline(lines, line)) {
+    if (line.starts_with(".SS ")) {
+      section = std::regex_replace(line.substr(4), std::regex(R"(\\-)"), "-");
+      sections[section];
+    } else if (line == ".SH OPTIONS") {
+      sections[section];
+    } else if (tag) {
+      AddOptionNames(std::regex_replace(line, std::regex(R"(\\f[BIR]|\\)"), ""), sections[section]);
+    }
+    tag = line == ".TP";
+  }
+  return sections;
+}
+
+std::set<std::string> HelpOptions(const std::string& help) {
+  std::set<std::string> names;
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("  -")) AddOptionNames(line, names);
+  }
+  return names;
+}
+
+TEST(InstallTree, ManualPagesListTheOptionsOfHelp) {
+  const InstalledTree tree;
+  const auto zkt = ManOptions(ReadGzip(tree.man("zkt.1.gz")));
+  const CommandRun help = RunCommand({tree.bin("zkt").string(), "--help"});
+  ASSERT_EQ(help.status, 0) << help.output;
+  std::set<std::string> commands;
+  const std::string listed = help.output.substr(help.output.find("Subcommands:"));
+  for (const auto& [section, options] : zkt) {
+    if (section.empty()) continue;
+    commands.insert(section);
+    EXPECT_NE(listed.find("\n  " + section + " "), std::string::npos) << section;
+  }
+  std::istringstream lines(listed);
+  std::size_t entries = 0;
+  for (std::string line; std::getline(lines, line);) entries += line.starts_with("  ");
+  EXPECT_EQ(entries, commands.size()) << listed;
+  EXPECT_GE(commands.size(), 4u);
+  for (const auto& [section, options] : zkt) {
+    SCOPED_TRACE("zkt " + section);
+    std::vector<std::string> argv = {tree.bin("zkt").string(), "--help"};
+    if (!section.empty()) argv.insert(argv.begin() + 1, section);
+    const CommandRun run = RunCommand(argv);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(options, HelpOptions(run.output));
+    EXPECT_TRUE(options.contains("--help"));
+  }
+
+  // The window program answers --help and --version with no display at all.
+  const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+  const CommandRun window = RunCommand({tree.bin("zektrel").string(), "--help"}, noDisplay);
+  ASSERT_EQ(window.status, 0) << window.output;
+  const auto zektrel = ManOptions(ReadGzip(tree.man("zektrel.1.gz")));
+  ASSERT_EQ(zektrel.size(), 1u);
+  EXPECT_EQ(zektrel.at(""), HelpOptions(window.output));
+  const CommandRun version = RunCommand({tree.bin("zektrel").string(), "--version"}, noDisplay);
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output, "zektrel " ZEKTREL_VERSION "\n");
+}
+
+// Completion offers an option's named values and, for a file argument, the files it takes.
+TEST(InstallTree, CompletionOffersNamedValuesAndFilesByExtension) {
+  const InstalledTree tree;
+  TempFolder folder;
+  for (const char* name : {"a.jpg", "b.PNG", "c.zkt", "d.txt"}) WriteBytes(folder / name, "");
+  const std::string script = tree.data("bash-completion/completions/zkt").string();
+  const auto complete = [&](const std::string& line) {
+    const std::string program =
+        "source /usr/share/bash-completion/bash_completion && source '" + script + "' && cd '" +
+        folder / "" + "' && COMP_LINE='" + line +
+        "' && COMP_POINT=${#COMP_LINE} && read -ra COMP_WORDS <<< \"$COMP_LINE\" && "
+        "{ [[ $COMP_LINE == *' ' ]] && COMP_WORDS+=(''); true; } && "
+        "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) && _zkt && printf '%s\\n' \"${COMPREPLY[@]}\" | "
+        "sort";
+    const CommandRun run = RunCommand({"bash", "-c", program});
+    EXPECT_EQ(run.status, 0) << run.output;
+    return run.output;
+  };
+  EXPECT_EQ(complete("zkt "), "convert\nexport\ninfo\ntext\n");
+  EXPECT_EQ(complete("zkt convert --anchor "), "bottom-right\ncenter\ntop-left\n");
+  EXPECT_EQ(complete("zkt convert -l d"), "dither\n");
+  EXPECT_EQ(complete("zkt convert "), "a.jpg\nb.PNG\n");
+  EXPECT_EQ(complete("zkt info "), "c.zkt\n");
+  EXPECT_NE(complete("zkt export --s"), "");
+
+  const CommandRun zsh =
+      RunCommand({"zsh", "-n", tree.data("zsh/vendor-completions/_zkt").string()});
+  EXPECT_EQ(zsh.status, 0) << zsh.output;
+}
+
+}  // namespace
+}  // namespace zektrel::test
