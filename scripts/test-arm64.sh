@@ -32,7 +32,7 @@ fi
 # What the build and the tests link and load, for arm64.
 target_packages=(
   libc6-dev libstdc++-12-dev libjpeg62-turbo-dev qt6-base-dev qt6-qpa-plugins libgl-dev zlib1g-dev
-  libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev libexif-dev
   libjpeg-turbo-progs # djpeg, for bench/compare-arch.sh
 )
 if [ ! -e "$sysroot/.complete" ]; then
@@ -65,6 +65,9 @@ if [ ! -e "$binfmt/qemu-aarch64" ]; then
     $sudo tee "$binfmt/register" >/dev/null
 fi
 export QEMU_LD_PREFIX=$sysroot
+# pkg-config finds the arm64 libraries (libexif) in the sysroot, never the native ones.
+export PKG_CONFIG_LIBDIR=$sysroot/usr/lib/aarch64-linux-gnu/pkgconfig:$sysroot/usr/share/pkgconfig
+export PKG_CONFIG_SYSROOT_DIR=$sysroot
 # Qt looks for its plugins beside its own library, whose path qemu does not map into the sysroot.
 export QT_PLUGIN_PATH=$sysroot/usr/lib/aarch64-linux-gnu/qt6/plugins
 
