@@ -8,9 +8,11 @@ namespace zektrel {
 
 // 65535 as "65,535".
 inline std::string Grouped(std::int64_t value) {
-  std::string digits = std::to_string(value < 0 ? -value : value);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
-  return value < 0 ? "-" + digits : digits;
+  std::string text = std::to_string(value < 0 ? -value : value);
+  // Characters inserted by count: GCC 12 warns wrongly (-Wrestrict) on inserting a string.
+  for (int at = static_cast<int>(text.size()) - 3; at > 0; at -= 3) text.insert(at, 1, ',');
+  if (value < 0) text.insert(0, 1, '-');
+  return text;
 }
 
 // "16,384 × 16,384 pixels".
