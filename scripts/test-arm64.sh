@@ -32,7 +32,7 @@ fi
 # What the build and the tests link and load, for arm64.
 target_packages=(
   libc6-dev libstdc++-12-dev libjpeg62-turbo-dev qt6-base-dev qt6-qpa-plugins libgl-dev zlib1g-dev
-  libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev libexif-dev
+  libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev libexif-dev libpng-dev
   libjpeg-turbo-progs # djpeg, for bench/compare-arch.sh
 )
 if [ ! -e "$sysroot/.complete" ]; then
