@@ -11,7 +11,7 @@ namespace zektrel {
 // coder and the reduction see realistic data.
 RgbImage MakePhoto(int width, int height);
 
-// `image` encoded as a baseline 4:2:0 JPEG of quality 90.
-std::vector<std::uint8_t> EncodeJpeg(const RgbImage& image);
+// `image` encoded as a baseline JPEG of quality 90, 4:2:0 (4:2:2 with a vertical sampling of 1).
+std::vector<std::uint8_t> EncodeJpeg(const RgbImage& image, int verticalSampling = 2);
 
 }  // namespace zektrel

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/photo.h"
+#include "source/jpeg_bands.h"
 #include "source/libjpeg.h"
 #include "source/row_stream.h"
 #include "source/source_picture.h"
@@ -82,24 +83,64 @@ void WindowOpen(benchmark::State& state) {
 }
 BENCHMARK(WindowOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// zkt's conversion with as many cores as it is given: only the window reconstructed, by one
+// decoder or by several, each on its part.
 void StreamedConvert(benchmark::State& state) {
   const std::string& path = PhotoPath();
-  const auto thread = static_cast<DecodeThread>(state.range(0));
   for (auto _ : state) {
     SourcePicture picture = LoadSource(path);
     LevelImage output;
     DitherGenerator dither;
+    PictureRows rows(picture, static_cast<int>(state.range(0)));
     ConvertRows(SourceWidth(picture), SourceHeight(picture), ConversionSettings(), output, dither,
-                [&](int firstRow, int endRow, const RowConsumer& addRow) {
-                  StreamSourceRows(picture, firstRow, endRow, addRow, thread);
-                });
+                rows);
     benchmark::DoNotOptimize(output.At(0, 0));
   }
 }
 BENCHMARK(StreamedConvert)
-    ->ArgName("sameThread")
-    ->Arg(0)
+    ->ArgName("cores")
     ->Arg(1)
+    ->Arg(2)
+    ->Arg(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Each band's rows into one row of its own: the decoding alone.
+class DiscardRows final : public JpegRowTarget {
+ public:
+  explicit DiscardRows(int width) : row_(static_cast<std::size_t>(width) * 3) {}
+  bool Start(int, int) noexcept override { return true; }
+  std::uint8_t* Row(int) noexcept override { return row_.data(); }
+  bool RowDone(int) noexcept override { return true; }
+
+ private:
+  std::vector<std::uint8_t> row_;
+};
+
+// The whole picture by N decoders, each skipping to its band (bands sized by JpegBandSplits):
+// the curve that sets how many decoders one picture gets.
+void DecodersOnOnePicture(benchmark::State& state) {
+  const std::vector<std::uint8_t>& bytes = Photo();
+  const JpegLayout layout = ReadJpegLayout(bytes);
+  const int decoders = static_cast<int>(state.range(0));
+  const SourceRect all{0, 0, kWidth, kHeight};
+  std::vector<int> starts{0};
+  for (const int split : JpegBandSplits(layout, all, decoders)) starts.push_back(split);
+  starts.push_back(kHeight);
+  std::vector<DiscardRows> targets(static_cast<std::size_t>(decoders), DiscardRows(kWidth));
+  std::vector<JpegBand> bands;
+  for (int b = 0; b < decoders; ++b) bands.push_back({starts[b], starts[b + 1], &targets[b]});
+  for (auto _ : state) {
+    JpegMessages messages;
+    benchmark::DoNotOptimize(DecodeJpegBands(bytes, layout, messages, bands, 0, 0).rows);
+  }
+}
+BENCHMARK(DecodersOnOnePicture)
+    ->ArgName("decoders")
+    ->DenseRange(1, 4)
+    ->Arg(6)
+    ->Arg(8)
+    ->Arg(12)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

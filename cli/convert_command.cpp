@@ -54,15 +54,16 @@ int RunConvert(const ConvertOptions& options, Console& console) {
         return kind == SourceKind::Bmp || kind == SourceKind::Png;
       });
   if (usesQt && jobs > 1) PrepareQtImage();
-  // A decoder thread beside each job pays only while there are cores to spare; with every core
-  // busy, rows are converted where they are decoded, still in that core's cache.
-  const DecodeThread thread =
-      2 * jobs <= std::thread::hardware_concurrency() ? DecodeThread::Second : DecodeThread::Same;
+  // Each job has its share of the cores: with cores to spare, a decoder thread beside it or
+  // several decoders on one picture; with every core busy, one decoder, whose rows are converted
+  // where they are decoded, still in that core's cache.
+  const int cores =
+      static_cast<int>(std::max<std::size_t>(1, std::thread::hardware_concurrency() / jobs));
   std::atomic<std::size_t> next = 0;
   auto work = [&] {
     for (std::size_t i = next++; i < count; i = next++) {
       report.Started(i);
-      report.Finished(i, ConvertFile(options.inputs[i], plan.outputs[i], options, text, thread));
+      report.Finished(i, ConvertFile(options.inputs[i], plan.outputs[i], options, text, cores));
     }
   };
   std::vector<std::jthread> workers;

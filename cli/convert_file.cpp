@@ -24,7 +24,7 @@ bool Exists(const fs::path& path) {
 // Returns the reason the input failed, or nothing when it was converted.
 std::optional<std::string> Convert(const std::string& input, const PlannedOutput& output,
                                    const ConvertOptions& options,
-                                   const std::optional<std::string>& text, DecodeThread thread,
+                                   const std::optional<std::string>& text, int cores,
                                    std::vector<std::string>& warnings) {
   if (output.sameAs) {
     return "same output as " + *output.sameAs + ": " + output.zkt.string();
@@ -50,14 +50,14 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
     return "the file is empty";
   }
   // The rows stream from the decoder straight into the conversion: the picture is never held
-  // whole, and a picture too small to convert is refused before it is decoded.
+  // whole, only the window is reconstructed, and a picture too small to convert is refused
+  // before it is decoded.
   LevelImage image;
   DitherGenerator dither(options.seed);
   try {
+    PictureRows rows(*picture, cores);
     ConvertRows(SourceWidth(*picture), SourceHeight(*picture), options.settings, image, dither,
-                [&](int firstRow, int endRow, const RowConsumer& addRow) {
-                  StreamSourceRows(*picture, firstRow, endRow, addRow, thread);
-                });
+                rows);
   } catch (const ConversionError&) {
     return "smaller than 128 x 88";
   } catch (const SourceDecodeError&) {
@@ -86,10 +86,10 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
 
 FileOutcome ConvertFile(const std::string& input, const PlannedOutput& output,
                         const ConvertOptions& options, const std::optional<std::string>& text,
-                        DecodeThread thread) {
+                        int cores) {
   FileOutcome outcome;
   try {
-    outcome.error = Convert(input, output, options, text, thread, outcome.warnings);
+    outcome.error = Convert(input, output, options, text, cores, outcome.warnings);
   } catch (const std::bad_alloc&) {
     outcome.error = "too large";
   } catch (const std::exception& error) {

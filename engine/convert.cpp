@@ -11,12 +11,59 @@ void ConvertImage(const RgbView& source, const ConversionSettings& settings, Lev
   BasicConvertImage<ExtendedSteps<Extended>>(source, settings, output, dither);
 }
 
+namespace {
+
+// Whole rows from a feed, as one part.
+class FeedSource final : public RowSource {
+ public:
+  explicit FeedSource(const RowFeed& feed) : feed_(feed) {}
+  std::vector<int> Splits(const SourceRect&) override { return {}; }
+  void Feed(std::span<const RowPart> parts) override {
+    const RowPart& part = parts.front();
+    const std::ptrdiff_t offset = 3 * static_cast<std::ptrdiff_t>(part.rows.x);
+    feed_(part.rows.y, part.rows.y + part.rows.height,
+          [&](const std::uint8_t* bgr) { part.add(bgr + offset); });
+  }
+
+ private:
+  const RowFeed& feed_;
+};
+
+}  // namespace
+
 void ConvertRows(int width, int height, const ConversionSettings& settings, LevelImage& output,
                  DitherGenerator& dither, const RowFeed& feed) {
-  Reduction reduction(width, height, settings, output);
-  feed(reduction.FirstRow(), reduction.EndRow(),
-       [&](const std::uint8_t* bgr) { reduction.AddRow(bgr); });
-  ApplyLevels<ExtendedSteps<Extended>>(output, settings.levelMethod, reduction.Range(), dither);
+  FeedSource source(feed);
+  ConvertRows(width, height, settings, output, dither, source);
+}
+
+void ConvertRows(int width, int height, const ConversionSettings& settings, LevelImage& output,
+                 DitherGenerator& dither, RowSource& source) {
+  const Reduction whole(width, height, settings, output);  // may refuse the source
+  const SourceRect window = whole.Window();
+  std::vector<int> firstOutputRows{0};
+  for (const int row : source.Splits(window)) {
+    const int i = whole.OutputRowFrom(row);
+    if (i > firstOutputRows.back() && i < LevelImage::kHeight) firstOutputRows.push_back(i);
+  }
+  firstOutputRows.push_back(LevelImage::kHeight);
+
+  std::vector<Reduction> reductions;
+  reductions.reserve(firstOutputRows.size() - 1);
+  std::vector<RowPart> parts;
+  for (std::size_t p = 0; p + 1 < firstOutputRows.size(); ++p) {
+    Reduction& reduction = reductions.emplace_back(
+        width, height, settings, output, Bands{firstOutputRows[p], firstOutputRows[p + 1]});
+    parts.push_back({reduction.Window(),
+                     [&reduction](const std::uint8_t* row) { reduction.AddWindowRow(row); }});
+  }
+  source.Feed(parts);
+  GrayRange range;
+  for (const Reduction& reduction : reductions) {
+    range.min = std::min(range.min, reduction.Range().min);
+    range.max = std::max(range.max, reduction.Range().max);
+  }
+  ApplyLevels<ExtendedSteps<Extended>>(output, settings.levelMethod, range, dither);
 }
 
 }  // namespace zektrel

@@ -37,8 +37,17 @@ class BasicReduction {
   int EndRow() const { return y0_ + rowStart_[bands_.end]; }
   // The size of the whole window, in source pixels.
   std::int64_t WindowPixels() const { return std::int64_t{colStart_.back()} * rowStart_.back(); }
+  // The source pixels the bands read: the one rectangle a decoder has to reconstruct.
+  SourceRect Window() const { return {x0_, FirstRow(), colStart_.back(), EndRow() - FirstRow()}; }
+  // The first output row whose source rows begin at `row` or below it (kHeight when none does).
+  int OutputRowFrom(int row) const {
+    return static_cast<int>(std::lower_bound(rowStart_.begin(), rowStart_.end() - 1, row - y0_) -
+                            rowStart_.begin());
+  }
   // The next row of the window, from column 0 of the source.
-  void AddRow(const std::uint8_t* bgr);
+  void AddRow(const std::uint8_t* bgr) { AddWindowRow(bgr + 3 * static_cast<std::ptrdiff_t>(x0_)); }
+  // The same row from the window's first column.
+  void AddWindowRow(const std::uint8_t* window);
   // Lowest and highest average, once every row has been added.
   const GrayRange& Range() const { return range_; }
 
@@ -120,9 +129,7 @@ BasicReduction<Steps>::BasicReduction(int width, int height, const ConversionSet
 }
 
 template <class Steps>
-void BasicReduction<Steps>::AddRow(const std::uint8_t* bgr) {
-  // colStart_[0] is 0: the window's first column is x0_.
-  const std::uint8_t* window = bgr + 3 * static_cast<std::ptrdiff_t>(x0_);
+void BasicReduction<Steps>::AddWindowRow(const std::uint8_t* window) {
   const int width = colStart_.back();
   const auto add = [&](const auto& kernel) {
     if (unitSamples_) {

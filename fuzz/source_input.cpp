@@ -129,20 +129,16 @@ void RunPictureInput(const std::uint8_t* data, std::size_t size, const std::stri
   }
   if (extension != ".jpg" || width == 0) return;
 
-  // The same file again, its rows streamed from the decoder into the conversion (from a second
-  // thread or the same one, as the settings' bits fall): the result must be the one of the whole
-  // picture.
+  // The same file again, only its window reconstructed and streamed from the decoder into the
+  // conversion (on this thread or a second one, as the settings' bits fall): the result must be
+  // the one of the whole picture. Damage outside the window is not read.
   SourcePicture again = LoadSource(path);
   LevelImage streamed;
   DitherGenerator dither;
-  const DecodeThread thread =
-      settings.brightness % 2 == 0 ? DecodeThread::Second : DecodeThread::Same;
-  const auto feed = [&](int firstRow, int endRow, const RowConsumer& addRow) {
-    StreamSourceRows(again, firstRow, endRow, addRow, thread);
-  };
+  PictureRows rows(again, settings.brightness % 2 == 0 ? 2 : 1);
   try {
     ConvertRows(static_cast<int>(width), static_cast<int>(height), settings, streamed, dither,
-                feed);
+                rows);
   } catch (const ConversionError&) {
     ZEKTREL_FUZZ_CHECK(decodeFailed || !whole);
     return;
@@ -150,7 +146,7 @@ void RunPictureInput(const std::uint8_t* data, std::size_t size, const std::stri
     ZEKTREL_FUZZ_CHECK(decodeFailed);
     return;
   }
-  ZEKTREL_FUZZ_CHECK(!decodeFailed);
+  if (decodeFailed) return;
   ZEKTREL_FUZZ_CHECK(whole && streamed == *whole);
 }
 
