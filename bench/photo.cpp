@@ -1,12 +1,12 @@
 #include "bench/photo.h"
 
-#include <jpeglib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+
+#include "source/libjpeg.h"
 
 namespace zektrel {
 
