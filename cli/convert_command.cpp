@@ -11,6 +11,7 @@
 #include "cli/batch_report.h"
 #include "cli/convert_file.h"
 #include "cli/output_plan.h"
+#include "source/idle_cores.h"
 #include "source/qt_image.h"
 #include "source/source_picture.h"
 
@@ -54,11 +55,10 @@ int RunConvert(const ConvertOptions& options, Console& console) {
         return kind == SourceKind::Bmp || kind == SourceKind::Png;
       });
   if (usesQt && jobs > 1) PrepareQtImage();
-  // Each job has its share of the cores: with cores to spare, a decoder thread beside it or
+  // Each job has its share of the idle cores: with cores to spare, a decoder thread beside it or
   // several decoders on one picture; with every core busy, one decoder, whose rows are converted
   // where they are decoded, still in that core's cache.
-  const int cores =
-      static_cast<int>(std::max<std::size_t>(1, std::thread::hardware_concurrency() / jobs));
+  const int cores = std::max(1, IdleCores() / static_cast<int>(jobs));
   std::atomic<std::size_t> next = 0;
   auto work = [&] {
     for (std::size_t i = next++; i < count; i = next++) {

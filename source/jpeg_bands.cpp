@@ -11,13 +11,16 @@ namespace {
 
 // Fewer pixels than this a band are not worth a decoder of their own.
 constexpr std::int64_t kPixelsPerDecoder = std::int64_t{1} << 19;
-// Past this many decoders, each reading every row above its band, more are slower (measured
-// with bench/source_bench on 20- and 24-megapixel photos).
+// Past this many decoders, each reading every row above its band, more are slower.
 constexpr int kMaxSkippingDecoders = 8;
 // Decoders of restart sub-streams share no work; this many still gain.
 constexpr int kMaxRestartDecoders = 15;
-// What reading a row costs a decoder that skips it, against decoding it (its entropy decoding).
+// What reading a row costs a decoder that skips it, against decoding it: its entropy decoding
+// (djpeg -skip over all but the last rows of 20- and 24-megapixel photos: 0.50-0.53).
 constexpr double kSkipCost = 0.5;
+// More decoders than come this close to the least time any number of them can take only burn
+// processor time.
+constexpr double kNearFloor = 1.08;
 
 int Big16(std::span<const std::uint8_t> bytes, std::size_t at) {
   return bytes[at] << 8 | bytes[at + 1];
@@ -118,27 +121,42 @@ JpegLayout ReadJpegLayout(std::span<const std::uint8_t> bytes) {
   return layout;
 }
 
+namespace {
+
+// The time, in rows decoded, that each of `decoders` decoders skipping to their bands spends
+// on rect when the bands are split as JpegBandSplits splits them: decoder k spends kSkipCost a
+// row above its band and 1 a row in it, and every decoder is to spend the same, so
+// b[k + 1] = each + (1 - kSkipCost) b[k] from b[0] = rect.y to b[decoders] = its end.
+double SkippingTime(const SourceRect& rect, int decoders) {
+  const double kept = std::pow(1.0 - kSkipCost, decoders);
+  return (rect.y + rect.height - kept * rect.y) * kSkipCost / (1.0 - kept);
+}
+
+}  // namespace
+
 int JpegDecoders(const JpegLayout& layout, const SourceRect& rect, int cores) {
   if (!layout.splittable) return 1;
   const std::int64_t byPixels = std::int64_t{rect.width} * rect.height / kPixelsPerDecoder;
-  const int most = layout.restartRows > 0 ? kMaxRestartDecoders : kMaxSkippingDecoders;
-  return static_cast<int>(
-      std::clamp<std::int64_t>(std::min<std::int64_t>(byPixels, cores), 1, most));
+  const int most = static_cast<int>(std::clamp<std::int64_t>(
+      std::min<std::int64_t>(byPixels, cores), 1,
+      layout.restartRows > 0 ? kMaxRestartDecoders : kMaxSkippingDecoders));
+  if (layout.restartRows > 0) return most;
+  // However many skip, none is done before it has read every row above the window's end: the
+  // fewest decoders that come within a few percent of that.
+  const double floor = kSkipCost * (rect.y + rect.height);
+  int decoders = 1;
+  while (decoders < most && SkippingTime(rect, decoders) > kNearFloor * floor) ++decoders;
+  return decoders;
 }
 
 std::vector<int> JpegBandSplits(const JpegLayout& layout, const SourceRect& rect, int decoders) {
   std::vector<int> splits;
-  const double top = rect.y;
-  const double bottom = rect.y + rect.height;
-  // Decoder k spends kSkipCost a row above its band and 1 a row in it; every decoder is to
-  // spend the same `each`: b[k + 1] = each + (1 - kSkipCost) b[k].
-  const double keep = layout.restartRows > 0 ? 1.0 : 1.0 - kSkipCost;
-  const double kept = std::pow(keep, decoders);
-  const double each = layout.restartRows > 0 ? rect.height / static_cast<double>(decoders)
-                                             : (bottom - kept * top) * kSkipCost / (1.0 - kept);
-  double row = top;
+  const bool equal = layout.restartRows > 0;
+  const double each =
+      equal ? rect.height / static_cast<double>(decoders) : SkippingTime(rect, decoders);
+  double row = rect.y;
   for (int k = 1; k < decoders; ++k) {
-    row = layout.restartRows > 0 ? top + k * each : each + keep * row;
+    row = equal ? rect.y + k * each : each + (1.0 - kSkipCost) * row;
     const int split = static_cast<int>(std::lround(row));
     // A band of a few rows is not worth its decoder.
     if (split > (splits.empty() ? rect.y : splits.back()) && split < rect.y + rect.height) {

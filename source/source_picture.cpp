@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <new>
 #include <span>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "source/bmp_header.h"
 #include "source/file_bytes.h"
+#include "source/idle_cores.h"
 #include "source/jpeg_bands.h"
 #include "source/jpeg_decoder.h"
 #include "source/picture_impl.h"
@@ -111,8 +111,7 @@ RgbView SourceToRgb(SourcePicture& picture) {
     p.decoded = true;  // whatever happens below, this picture is never decoded again
     if (p.jpegSize > 0) {
       try {
-        p.jpeg = DecodeJpegOnCores(p.Bytes(), p.messages,
-                                   static_cast<int>(std::thread::hardware_concurrency()));
+        p.jpeg = DecodeJpegOnCores(p.Bytes(), p.messages, IdleCores());
       } catch (const std::bad_alloc&) {
         p.jpeg = JpegBitmap();
         p.jpeg.error = "not enough memory to decode the JPEG";
