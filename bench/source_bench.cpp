@@ -144,8 +144,51 @@ BENCHMARK(DecodersOnOnePicture)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-void PlainLibjpegFloatDecode(benchmark::State& state) {
-  const std::vector<std::uint8_t>& bytes = Photo();
+// The 20-megapixel photos of the targets: a 4:2:0 portrait, a 4:2:2 landscape, the landscape
+// with a restart marker every MCU row.
+const std::vector<std::uint8_t>& TwentyMegapixels(int which) {
+  static const std::vector<std::uint8_t> photos[] = {EncodeJpeg(MakePhoto(3391, 6028)),
+                                                     EncodeJpeg(MakePhoto(6028, 3391), 1),
+                                                     EncodeJpeg(MakePhoto(6028, 3391), 1, 1)};
+  return photos[which];
+}
+
+const std::string& TwentyMegapixelPath(int which) {
+  static const std::string paths[] = {"portrait", "landscape", "restarts"};
+  static std::string written[3];
+  if (written[which].empty()) {
+    written[which] =
+        (std::filesystem::temp_directory_path() / ("zektrel_bench_" + paths[which] + ".jpg"))
+            .string();
+    std::ofstream out(written[which], std::ios::binary | std::ios::trunc);
+    const std::vector<std::uint8_t>& bytes = TwentyMegapixels(which);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  }
+  return written[which];
+}
+
+// zkt's conversion of each 20-megapixel photo (portrait, landscape, restarts) with 1 and 15
+// cores, beside the plain decode of the same photo into one reused row.
+void TwentyMegapixelConvert(benchmark::State& state) {
+  const std::string& path = TwentyMegapixelPath(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    SourcePicture picture = LoadSource(path);
+    LevelImage output;
+    DitherGenerator dither;
+    PictureRows rows(picture, static_cast<int>(state.range(1)));
+    ConvertRows(SourceWidth(picture), SourceHeight(picture), ConversionSettings(), output, dither,
+                rows);
+    benchmark::DoNotOptimize(output.At(0, 0));
+  }
+}
+BENCHMARK(TwentyMegapixelConvert)
+    ->ArgNames({"photo", "cores"})
+    ->ArgsProduct({{0, 1, 2}, {1, 15}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void PlainDecode(benchmark::State& state, const std::vector<std::uint8_t>& bytes, bool bitmap) {
   for (auto _ : state) {
     jpeg_decompress_struct cinfo;
     jpeg_error_mgr err;
@@ -158,7 +201,6 @@ void PlainLibjpegFloatDecode(benchmark::State& state) {
     cinfo.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&cinfo);
     const std::size_t stride = cinfo.output_width * 3;
-    const bool bitmap = state.range(0) == 1;
     auto* pixels =
         static_cast<std::uint8_t*>(std::malloc(stride * (bitmap ? cinfo.output_height : 1)));
     while (cinfo.output_scanline < cinfo.output_height) {
@@ -171,7 +213,19 @@ void PlainLibjpegFloatDecode(benchmark::State& state) {
     std::free(pixels);
   }
 }
+void PlainLibjpegFloatDecode(benchmark::State& state) {
+  PlainDecode(state, Photo(), state.range(0) == 1);
+}
 BENCHMARK(PlainLibjpegFloatDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void TwentyMegapixelPlainDecode(benchmark::State& state) {
+  PlainDecode(state, TwentyMegapixels(static_cast<int>(state.range(0))), false);
+}
+BENCHMARK(TwentyMegapixelPlainDecode)
+    ->ArgName("photo")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace zektrel
