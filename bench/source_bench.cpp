@@ -91,7 +91,8 @@ void StreamedConvert(benchmark::State& state) {
     SourcePicture picture = LoadSource(path);
     LevelImage output;
     DitherGenerator dither;
-    PictureRows rows(picture, static_cast<int>(state.range(0)));
+    const int cores = static_cast<int>(state.range(0));
+    PictureRows rows(picture, {cores, cores});
     ConvertRows(SourceWidth(picture), SourceHeight(picture), ConversionSettings(), output, dither,
                 rows);
     benchmark::DoNotOptimize(output.At(0, 0));
@@ -176,7 +177,8 @@ void TwentyMegapixelConvert(benchmark::State& state) {
     SourcePicture picture = LoadSource(path);
     LevelImage output;
     DitherGenerator dither;
-    PictureRows rows(picture, static_cast<int>(state.range(1)));
+    const int cores = static_cast<int>(state.range(1));
+    PictureRows rows(picture, {cores, cores});
     ConvertRows(SourceWidth(picture), SourceHeight(picture), ConversionSettings(), output, dither,
                 rows);
     benchmark::DoNotOptimize(output.At(0, 0));

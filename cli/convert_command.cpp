@@ -55,15 +55,15 @@ int RunConvert(const ConvertOptions& options, Console& console) {
         return kind == SourceKind::Bmp || kind == SourceKind::Png;
       });
   if (usesQt && jobs > 1) PrepareQtImage();
-  // Each job has its share of the idle cores: with cores to spare, a decoder thread beside it or
+  // Each job has its share of the cores: with cores to spare, a decoder thread beside it or
   // several decoders on one picture; with every core busy, one decoder, whose rows are converted
   // where they are decoded, still in that core's cache.
-  const int cores = std::max(1, IdleCores() / static_cast<int>(jobs));
+  const CoreShare share = ShareOfCores(static_cast<int>(jobs));
   std::atomic<std::size_t> next = 0;
   auto work = [&] {
     for (std::size_t i = next++; i < count; i = next++) {
       report.Started(i);
-      report.Finished(i, ConvertFile(options.inputs[i], plan.outputs[i], options, text, cores));
+      report.Finished(i, ConvertFile(options.inputs[i], plan.outputs[i], options, text, share));
     }
   };
   std::vector<std::jthread> workers;

@@ -24,7 +24,7 @@ bool Exists(const fs::path& path) {
 // Returns the reason the input failed, or nothing when it was converted.
 std::optional<std::string> Convert(const std::string& input, const PlannedOutput& output,
                                    const ConvertOptions& options,
-                                   const std::optional<std::string>& text, int cores,
+                                   const std::optional<std::string>& text, CoreShare share,
                                    std::vector<std::string>& warnings) {
   if (output.sameAs) {
     return "same output as " + *output.sameAs + ": " + output.zkt.string();
@@ -55,7 +55,7 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
   LevelImage image;
   DitherGenerator dither(options.seed);
   try {
-    PictureRows rows(*picture, cores);
+    PictureRows rows(*picture, share);
     ConvertRows(SourceWidth(*picture), SourceHeight(*picture), options.settings, image, dither,
                 rows);
   } catch (const ConversionError&) {
@@ -86,10 +86,10 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
 
 FileOutcome ConvertFile(const std::string& input, const PlannedOutput& output,
                         const ConvertOptions& options, const std::optional<std::string>& text,
-                        int cores) {
+                        CoreShare share) {
   FileOutcome outcome;
   try {
-    outcome.error = Convert(input, output, options, text, cores, outcome.warnings);
+    outcome.error = Convert(input, output, options, text, share, outcome.warnings);
   } catch (const std::bad_alloc&) {
     outcome.error = "too large";
   } catch (const std::exception& error) {

@@ -135,7 +135,8 @@ void RunPictureInput(const std::uint8_t* data, std::size_t size, const std::stri
   SourcePicture again = LoadSource(path);
   LevelImage streamed;
   DitherGenerator dither;
-  PictureRows rows(again, settings.brightness % 2 == 0 ? 2 : 1);
+  const int cores = settings.brightness % 2 == 0 ? 2 : 1;
+  PictureRows rows(again, {cores, cores});
   try {
     ConvertRows(static_cast<int>(width), static_cast<int>(height), settings, streamed, dither,
                 rows);

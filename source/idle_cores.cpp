@@ -7,11 +7,14 @@
 
 namespace zektrel {
 
-int IdleCores() {
+CoreShare ShareOfCores(int jobs) {
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  double load = 0.0;
-  if (getloadavg(&load, 1) != 1) return cores;
-  return std::clamp(cores - static_cast<int>(std::lround(load)), 1, cores);
+  int idle = cores;
+  if (double load = 0.0; getloadavg(&load, 1) == 1) {
+    idle = std::clamp(cores - static_cast<int>(std::lround(load)), 1, cores);
+  }
+  jobs = std::max(1, jobs);
+  return {std::max(1, cores / jobs), std::max(1, idle / jobs)};
 }
 
 }  // namespace zektrel

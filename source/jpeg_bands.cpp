@@ -134,11 +134,11 @@ double SkippingTime(const SourceRect& rect, int decoders) {
 
 }  // namespace
 
-int JpegDecoders(const JpegLayout& layout, const SourceRect& rect, int cores) {
+int JpegDecoders(const JpegLayout& layout, const SourceRect& rect, CoreShare share) {
   if (!layout.splittable) return 1;
   const std::int64_t byPixels = std::int64_t{rect.width} * rect.height / kPixelsPerDecoder;
   const int most = static_cast<int>(std::clamp<std::int64_t>(
-      std::min<std::int64_t>(byPixels, cores), 1,
+      std::min<std::int64_t>(byPixels, layout.restartRows > 0 ? share.cores : share.idle), 1,
       layout.restartRows > 0 ? kMaxRestartDecoders : kMaxSkippingDecoders));
   if (layout.restartRows > 0) return most;
   // However many skip, none is done before it has read every row above the window's end: the
@@ -238,10 +238,10 @@ JpegOutcome DecodeJpegBands(std::span<const std::uint8_t> bytes, const JpegLayou
 namespace zektrel {
 
 JpegBitmap DecodeJpegOnCores(std::span<const std::uint8_t> bytes, JpegMessages& messages,
-                             int cores) {
+                             CoreShare share) {
   const JpegLayout layout = ReadJpegLayout(bytes);
   const SourceRect all{0, 0, layout.width, layout.height};
-  const int decoders = JpegDecoders(layout, all, cores);
+  const int decoders = JpegDecoders(layout, all, share);
   if (decoders == 1) return DecodeJpeg(bytes, messages);
 
   JpegBitmap bitmap;

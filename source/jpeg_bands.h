@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/image.h"
+#include "source/idle_cores.h"
 #include "source/jpeg_decoder.h"
 
 namespace zektrel {
@@ -29,11 +30,11 @@ struct JpegLayout {
 
 JpegLayout ReadJpegLayout(std::span<const std::uint8_t> bytes);
 
-// How many decoders best reconstruct `rect` of a picture of this layout on `cores` cores: one
-// for a file that cannot be split; with restart markers as many as there are cores (each
-// decodes its own band's data only); otherwise at most a few, since each decoder still reads
-// the data of every row above its band.
-int JpegDecoders(const JpegLayout& layout, const SourceRect& rect, int cores);
+// How many decoders best reconstruct `rect` of a picture of this layout with `share`: one for a
+// file that cannot be split; with restart markers as many as the share's cores (each decodes
+// its own band's data only); otherwise at most a few, only on idle cores, since each decoder
+// still reads the data of every row above its band.
+int JpegDecoders(const JpegLayout& layout, const SourceRect& rect, CoreShare share);
 
 // Where rect's rows split for `decoders` decoders, each with the same work: equal bands with
 // restart markers, otherwise bands that grow downwards by as much as the rows above them cost.
@@ -56,8 +57,8 @@ JpegOutcome DecodeJpegBands(std::span<const std::uint8_t> bytes, const JpegLayou
                             JpegMessages& messages, std::span<const JpegBand> bands,
                             int firstColumn, int columns);
 
-// DecodeJpeg on `cores` cores: the picture's rows in as many bands as are worth a decoder.
+// DecodeJpeg with `share`: the picture's rows in as many bands as are worth a decoder.
 JpegBitmap DecodeJpegOnCores(std::span<const std::uint8_t> bytes, JpegMessages& messages,
-                             int cores);
+                             CoreShare share);
 
 }  // namespace zektrel

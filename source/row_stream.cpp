@@ -223,13 +223,14 @@ void StreamSourceRows(SourcePicture& picture, int firstRow, int endRow, const Ro
   });
 }
 
-PictureRows::PictureRows(SourcePicture& picture, int cores) : picture_(picture), cores_(cores) {}
+PictureRows::PictureRows(SourcePicture& picture, CoreShare share)
+    : picture_(picture), share_(share) {}
 
 std::vector<int> PictureRows::Splits(const SourceRect& window) {
   const SourcePicture::Impl& p = picture_.impl();
-  if (!Undecoded(p) || cores_ < 2) return {};
+  if (!Undecoded(p) || share_.cores < 2) return {};
   layout_ = ReadJpegLayout(p.Bytes());
-  return JpegBandSplits(layout_, window, JpegDecoders(layout_, window, cores_));
+  return JpegBandSplits(layout_, window, JpegDecoders(layout_, window, share_));
 }
 
 void PictureRows::Feed(std::span<const RowPart> parts) {
@@ -254,7 +255,7 @@ void PictureRows::Feed(std::span<const RowPart> parts) {
     region.columns = first.width;
     const std::ptrdiff_t offset = 3 * static_cast<std::ptrdiff_t>(first.x);
     const RowConsumer add = [&](const std::uint8_t* row) { parts.front().add(row + offset); };
-    const DecodeThread thread = cores_ >= 2 ? DecodeThread::Second : DecodeThread::Same;
+    const DecodeThread thread = share_.cores >= 2 ? DecodeThread::Second : DecodeThread::Same;
     SpendPicture(p, [&](std::span<const std::uint8_t> bytes, JpegMessages& messages) {
       return StreamJpegRegion(bytes, messages, width, region, add, thread, nullptr);
     });

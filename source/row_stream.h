@@ -26,20 +26,20 @@ enum class DecodeThread { Second, Same };
 void StreamSourceRows(SourcePicture& picture, int firstRow, int endRow, const RowConsumer& consume,
                       DecodeThread thread);
 
-// A picture's rows for a streamed conversion, with `cores` cores for it. A JPEG not decoded yet
-// is reconstructed only in the window, and spent afterwards: on the converting thread with one
+// A picture's rows for a streamed conversion, with `share` of the cores for it. A JPEG not decoded
+// yet is reconstructed only in the window, and spent afterwards: on the converting thread with one
 // core; with more, on a second thread, or in parts, one decoder and thread each, where the file
 // can be split. A decode failure throws SourceDecodeError once every part has ended (the parts
 // then hold no whole decode's rows).
 class PictureRows final : public RowSource {
  public:
-  PictureRows(SourcePicture& picture, int cores);
+  PictureRows(SourcePicture& picture, CoreShare share);
   std::vector<int> Splits(const SourceRect& window) override;
   void Feed(std::span<const RowPart> parts) override;
 
  private:
   SourcePicture& picture_;
-  const int cores_;
+  const CoreShare share_;
   JpegLayout layout_;
 };
 

@@ -111,7 +111,7 @@ RgbView SourceToRgb(SourcePicture& picture) {
     p.decoded = true;  // whatever happens below, this picture is never decoded again
     if (p.jpegSize > 0) {
       try {
-        p.jpeg = DecodeJpegOnCores(p.Bytes(), p.messages, IdleCores());
+        p.jpeg = DecodeJpegOnCores(p.Bytes(), p.messages, ShareOfCores(1));
       } catch (const std::bad_alloc&) {
         p.jpeg = JpegBitmap();
         p.jpeg.error = "not enough memory to decode the JPEG";

@@ -201,7 +201,7 @@ TEST_P(JpegWindow, ConvertsAsTheWholeDecode) {
         DitherGenerator expectedDither, streamedDither;
         ConvertImage(pixels, settings, expected, expectedDither);
         SourcePicture picture = test::LoadBytes(bytes, "window.jpg");
-        PictureRows rows(picture, cores);
+        PictureRows rows(picture, {cores, cores});
         ConvertRows(width, height, settings, streamed, streamedDither, rows);
         EXPECT_EQ(streamed, expected);
       }
@@ -239,7 +239,7 @@ TEST(JpegWindowParts, ASplitConversionIsTheWholeDecodes) {
       DitherGenerator expectedDither, streamedDither;
       ConvertImage(pixels, settings, expected, expectedDither);
       SourcePicture picture = test::LoadBytes(bytes, "parts.jpg");
-      PictureRows rows(picture, 8);
+      PictureRows rows(picture, {8, 8});
       LevelImage probe;
       ASSERT_GT(rows.Splits(Reduction(width, height, settings, probe).Window()).size(), 1u);
       ConvertRows(width, height, settings, streamed, streamedDither, rows);
