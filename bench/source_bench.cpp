@@ -106,6 +106,23 @@ BENCHMARK(StreamedConvert)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The window's open decode into its one bitmap on N cores, idle or not.
+void DecodeOnCores(benchmark::State& state) {
+  const int cores = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    JpegMessages messages;
+    const JpegBitmap bitmap = DecodeJpegOnCores(Photo(), messages, {cores, cores});
+    benchmark::DoNotOptimize(bitmap.pixels.get()[0]);
+  }
+}
+BENCHMARK(DecodeOnCores)
+    ->ArgName("cores")
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // Each band's rows into one row of its own: the decoding alone.
 class DiscardRows final : public JpegRowTarget {
  public:
