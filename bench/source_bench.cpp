@@ -69,6 +69,9 @@ class SilentWindow final : public WindowPort {
     benchmark::DoNotOptimize(converted.At(0, 0));
   }
   void ShowMessage(const std::string&) override {}
+  bool Confirm(const std::string&) override { return false; }
+  bool AskReplace(const std::string&) override { return false; }
+  SaveChoice AskSaveChanges() override { return SaveChoice::Cancel; }
   void PostClose() override {}
 };
 

@@ -51,6 +51,9 @@ class TMainForm : public QMainWindow, public WindowPort {
   void PaintSourceView(const RgbView& pixels) override;
   void ShowPreviews(const LevelImage& converted, const BigView& bigView) override;
   void ShowMessage(const std::string& text) override;
+  bool Confirm(const std::string& question) override;
+  bool AskReplace(const std::string& path) override;
+  SaveChoice AskSaveChanges() override;
   void PostClose() override;
 
  protected:
@@ -60,6 +63,7 @@ class TMainForm : public QMainWindow, public WindowPort {
 
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void CreateMenu();

@@ -10,6 +10,7 @@
 #include "datafile/zektrel_file.h"
 #include "workspace/file_path.h"
 #include "workspace/messages.h"
+#include "workspace/text_size.h"
 
 namespace zektrel {
 namespace {
@@ -80,11 +81,14 @@ void Workspace::OpenFile(const std::string& path) {
     return;
   }
   if (!IsSourcePicture(path)) return;
+  bool loaded = false;
   try {
     SourcePicture picture = LoadSource(path);
+    loaded = true;
     // The view lets go of the old picture's pixels before that picture is released.
     window_.SizeSourceView(SourceWidth(picture), SourceHeight(picture));
     source_ = std::move(picture);
+    sourceFile_ = IdentifyFile(path);
     window_.SetSettings(ConversionSettings{});
     addText_.clear();
     AppendTextChanged(false);
@@ -93,6 +97,7 @@ void Workspace::OpenFile(const std::string& path) {
   } catch (const std::exception&) {
     window_.ShowMessage(kOpenFailedMessage);
   }
+  if (loaded) saved_ = Current();
 }
 
 void Workspace::FilesDropped(const std::vector<std::string>& paths) {
@@ -116,9 +121,20 @@ void Workspace::LoadDataFile(const std::string& path) {
   addText_ = std::move(contents.text);
   AppendTextChanged(contents.textPresent);
   ShowConverted(contents.image);
+  saved_ = Current();
 }
 
-void Workspace::Save() {
+void Workspace::Save() { SaveConverted(); }
+
+bool Workspace::SaveConverted() {
+  if (!converted_) {
+    window_.ShowMessage(kNothingToSaveMessage);
+    return false;
+  }
+  if (const TextSize size = MeasureText(appendText_ ? addText_ : std::string());
+      size.kept < size.bytes && !window_.Confirm(TextCutQuestion(size))) {
+    return false;
+  }
   std::string folder;
   std::string name;
   if (!currentFile_.empty()) {
@@ -126,22 +142,33 @@ void Workspace::Save() {
     name = ReplaceExtension(PathFileName(currentFile_), kDataExtension);
   }
   const auto path = window_.AskSaveFile(folder, name);
-  if (!path) return;
-  if (!converted_) {
-    // Nothing to write: the chosen file is left as it was.
-    window_.ShowMessage(kSaveFailedMessage);
-    return;
+  if (!path) return false;
+  if (sourceFile_ && IdentifyFile(*path) == sourceFile_) {
+    window_.ShowMessage(kSaveOverSourceMessage);
+    return false;
+  }
+  // Asked here rather than by the dialog, so that a file that appears meanwhile is kept.
+  Existing existing = Existing::Keep;
+  if (IsRegularFile(*path)) {
+    if (!window_.AskReplace(*path)) return false;
+    existing = Existing::Replace;
   }
   addText_ = TrimAppendText(addText_);
-  std::optional<std::string> text;
-  if (appendText_ && !addText_.empty()) text = addText_;
   try {
-    WriteZektrel(*path, *converted_, text);
+    WriteZektrel(*path, *converted_, TextToSave(), existing);
   } catch (const std::exception&) {
     window_.ShowMessage(kSaveFailedMessage);
-    return;
+    return false;
   }
   currentFile_ = *path;
+  saved_ = Current();
+  return true;
+}
+
+std::optional<std::string> Workspace::TextToSave() const {
+  std::string text = TrimAppendText(addText_);
+  if (!appendText_ || text.empty()) return std::nullopt;
+  return text;
 }
 
 void Workspace::AppendTextChanged(bool on) {
@@ -166,5 +193,20 @@ void Workspace::EditText() {
 }
 
 void Workspace::Exit() { window_.PostClose(); }
+
+bool Workspace::Modified() const { return converted_ && Current() != saved_; }
+
+bool Workspace::MayClose() {
+  if (!Modified()) return true;
+  switch (window_.AskSaveChanges()) {
+    case SaveChoice::Save:
+      return SaveConverted();
+    case SaveChoice::Discard:
+      return true;
+    case SaveChoice::Cancel:
+      break;
+  }
+  return false;
+}
 
 }  // namespace zektrel

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "datafile/replace_file.h"
 #include "engine/convert.h"
 #include "source/source_picture.h"
 #include "workspace/big_view.h"
@@ -27,6 +28,11 @@ class Workspace {
   void AppendTextChanged(bool on);
   void EditText();
   void Exit();
+  // The window is about to close (終了, its close button, Alt+F4): asks whether to save a
+  // changed image or text, and saves when told to. Whether the window may close.
+  bool MayClose();
+  // Whether the image or the text to save changed since the last open or save.
+  bool Modified() const;
 
   const std::optional<SourcePicture>& source() const { return source_; }
   const std::optional<LevelImage>& converted() const { return converted_; }
@@ -39,6 +45,18 @@ class Workspace {
   // Transform without its message for a missing picture: Open reports every failure but the
   // conversion error as its own.
   void ConvertSource();
+  // Save, telling whether the file was written.
+  bool SaveConverted();
+  // The text Save writes: AddText trimmed, when appended and not empty.
+  std::optional<std::string> TextToSave() const;
+
+  // What was opened or saved last, to tell whether anything changed since.
+  struct Saved {
+    std::optional<LevelImage> image;
+    std::optional<std::string> text;
+    bool operator==(const Saved&) const = default;
+  };
+  Saved Current() const { return {converted_, TextToSave()}; }
 
   WindowPort& window_;
   DitherGenerator dither_;  // one for the whole run, never reset
@@ -48,6 +66,8 @@ class Workspace {
   std::string addText_;
   bool appendText_ = false;
   std::string currentFile_;
+  std::optional<FileIdentity> sourceFile_;  // the opened picture, which Save never replaces
+  Saved saved_;
 };
 
 }  // namespace zektrel
