@@ -541,7 +541,9 @@ TEST_F(WorkspaceTest, SaveReplacesAFileOnlyWhenTheUserSaysSoAndNeverThePicture) 
     } else if (c.existing) {
       EXPECT_EQ(ReadBytes(written), "old");
     }
-    if (c.linkTo) EXPECT_TRUE(std::filesystem::is_symlink(chosen));
+    if (c.linkTo) {
+      EXPECT_TRUE(std::filesystem::is_symlink(chosen));
+    }
     EXPECT_EQ(ReadBytes(picture), pictureBytes);
     for (const char* name : {c.chosen, c.linkTo, c.existing}) {
       if (name && std::string(name) != "photo.bmp") std::filesystem::remove(folder.Path(name));
