@@ -6,18 +6,13 @@
 #include <system_error>
 
 #include "datafile/replace_file.h"
+#include "datafile/zektrel_format.h"
 #include "engine/image.h"
 
 namespace zektrel {
 
 // The file cannot be opened for reading.
 class ZektrelOpenError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The two header bytes are missing or out of range.
-class ZektrelFormatError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -32,14 +27,6 @@ class ZektrelWriteError : public std::runtime_error {
 
  private:
   std::error_code code_;
-};
-
-struct ZektrelContents {
-  int rowBytes = 32;  // the header as read: bytes a row (four pixels each), 1 .. 32
-  int rows = 88;      // rows, 1 .. 88
-  LevelImage image;
-  bool textPresent = false;
-  std::string text;  // code page 932 bytes
 };
 
 // Reads a ".zkt" file, never more of it than the format uses. Throws ZektrelOpenError (also for a

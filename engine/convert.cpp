@@ -11,6 +11,10 @@ void ConvertImage(const RgbView& source, const ConversionSettings& settings, Lev
   BasicConvertImage<ExtendedSteps<Extended>>(source, settings, output, dither);
 }
 
+GrayAverages ReduceImage(const RgbView& source, const ConversionSettings& settings) {
+  return BasicReduceImage<ExtendedSteps<Extended>>(source, settings);
+}
+
 namespace {
 
 // Whole rows from a feed, as one part.
@@ -39,7 +43,8 @@ void ConvertRows(int width, int height, const ConversionSettings& settings, Leve
 
 void ConvertRows(int width, int height, const ConversionSettings& settings, LevelImage& output,
                  DitherGenerator& dither, RowSource& source) {
-  const Reduction whole(width, height, settings, output);  // may refuse the source
+  GrayAverages averages;
+  const Reduction whole(width, height, settings, averages);  // may refuse the source
   const SourceRect window = whole.Window();
   std::vector<int> firstOutputRows{0};
   for (const int row : source.Splits(window)) {
@@ -53,17 +58,13 @@ void ConvertRows(int width, int height, const ConversionSettings& settings, Leve
   std::vector<RowPart> parts;
   for (std::size_t p = 0; p + 1 < firstOutputRows.size(); ++p) {
     Reduction& reduction = reductions.emplace_back(
-        width, height, settings, output, Bands{firstOutputRows[p], firstOutputRows[p + 1]});
+        width, height, settings, averages, Bands{firstOutputRows[p], firstOutputRows[p + 1]});
     parts.push_back({reduction.Window(),
                      [&reduction](const std::uint8_t* row) { reduction.AddWindowRow(row); }});
   }
   source.Feed(parts);
-  GrayRange range;
-  for (const Reduction& reduction : reductions) {
-    range.min = std::min(range.min, reduction.Range().min);
-    range.max = std::max(range.max, reduction.Range().max);
-  }
-  ApplyLevels<ExtendedSteps<Extended>>(output, settings.levelMethod, range, dither);
+  for (const Reduction& reduction : reductions) averages.range.Include(reduction.Range());
+  ApplyLevels(averages, settings, dither, output);
 }
 
 }  // namespace zektrel

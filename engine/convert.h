@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/averages.h"
 #include "engine/dither.h"
 #include "engine/image.h"
 #include "engine/settings.h"
@@ -18,17 +19,15 @@ class ConversionError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Lowest and highest average gray value of the reduction, handed to the level pass.
-struct GrayRange {
-  double min = 256.0;
-  double max = -1.0;
-};
-
 // Crops `source` to 16 : 11 at the anchor, averages it down to 128 x 88 gray values with the
-// brightness applied and settles them to four levels. `output` must arrive all white; on a
-// ConversionError it is still all white. Dithering draws from `dither`.
+// brightness applied (ReduceImage) and settles them to four levels with the level method
+// (ApplyLevels, engine/levels.h). `output` must arrive all white; on a ConversionError it is
+// still all white. Dithering draws from `dither`.
 void ConvertImage(const RgbView& source, const ConversionSettings& settings, LevelImage& output,
                   DitherGenerator& dither);
+
+// The first pass alone: the averages the level methods start from. Throws ConversionError.
+GrayAverages ReduceImage(const RgbView& source, const ConversionSettings& settings);
 
 // Hands the source rows firstRow .. endRow - 1, top to bottom, to `addRow`.
 using RowFeed = std::function<void(int firstRow, int endRow,

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <vector>
 
+#include "engine/averages.h"
 #include "engine/convert.h"
 #include "engine/gray.h"
 #include "engine/sample_sum.h"
@@ -20,16 +21,16 @@ struct Bands {
   int end = LevelImage::kHeight;
 };
 
-// The first pass of the conversion: chooses the window of the source that maps onto 128 x 88,
-// averages each output pixel's block of the window to one gray value with the brightness
-// applied, and writes the first result. Source rows arrive one at a time, top to bottom, so a
-// decoder can stream them in without holding the whole picture.
+// The first pass of the conversion: chooses the window of the source that maps onto 128 x 88
+// and averages each output pixel's block of the window to one gray value with the brightness
+// applied. Source rows arrive one at a time, top to bottom, so a decoder can stream them in
+// without holding the whole picture.
 template <class Steps>
 class BasicReduction {
  public:
   // Throws ConversionError for a source smaller than the output in its deciding dimension
-  // (never enlarged); `output` is then untouched.
-  BasicReduction(int width, int height, const ConversionSettings& settings, LevelImage& output,
+  // (never enlarged). The bands' averages go to `averages`, their range to Range().
+  BasicReduction(int width, int height, const ConversionSettings& settings, GrayAverages& averages,
                  Bands bands = {});
 
   // The source rows the bands cover: FirstRow() .. EndRow() - 1, all within the picture.
@@ -48,16 +49,15 @@ class BasicReduction {
   void AddRow(const std::uint8_t* bgr) { AddWindowRow(bgr + 3 * static_cast<std::ptrdiff_t>(x0_)); }
   // The same row from the window's first column.
   void AddWindowRow(const std::uint8_t* window);
-  // Lowest and highest average, once every row has been added.
+  // Lowest and highest average of the bands, once every row has been added.
   const GrayRange& Range() const { return range_; }
 
  private:
   void AddSamples();
   void FinishOutputRow();
 
-  LevelImage& output_;
+  GrayAverages& averages_;
   Bands bands_;
-  LevelMethod levelMethod_;
   GrayMethod grayMethod_;
   int x0_ = 0;
   int y0_ = 0;
@@ -81,11 +81,8 @@ class BasicReduction {
 
 template <class Steps>
 BasicReduction<Steps>::BasicReduction(int width, int height, const ConversionSettings& settings,
-                                      LevelImage& output, Bands bands)
-    : output_(output),
-      bands_(bands),
-      levelMethod_(settings.levelMethod),
-      grayMethod_(settings.grayMethod) {
+                                      GrayAverages& averages, Bands bands)
+    : averages_(averages), bands_(bands), grayMethod_(settings.grayMethod) {
   const std::int64_t w = width;
   const std::int64_t h = height;
   const bool wide = 11 * w > 16 * h;
@@ -153,7 +150,7 @@ template <class Steps>
 void BasicReduction<Steps>::AddSamples() {
   const std::uint8_t* row = grayRow_.data();
   int j = 0;
-#ifdef ZEKTREL_HAS_AVX2_SUMS
+#ifdef ZEKTREL_HAS_AVX2
   for (; HasAvx2() && j + 4 <= LevelImage::kWidth; j += 4) {
     const std::uint8_t* runs[4];
     int common = colStart_[j + 1] - colStart_[j];
@@ -189,11 +186,8 @@ void BasicReduction<Steps>::FinishOutputRow() {
       sum = static_cast<double>(std::accumulate(first, last, std::uint64_t{0})) / unitsPerSample_;
     }
     const int t = Steps::RoundedAverage(sum, count);
-    range_.min = std::min<double>(range_.min, t);
-    range_.max = std::max<double>(range_.max, t);
-    // Dithering works on the averages themselves; the other methods start from four bands.
-    output_.Set(j, i,
-                static_cast<std::uint8_t>(levelMethod_ == LevelMethod::Dither ? t : 85 * (t / 64)));
+    range_.Include(t);
+    averages_.Set(j, i, static_cast<std::uint8_t>(t));
   }
   sum_.fill(0.0);
   std::fill(columnUnits_.begin(), columnUnits_.end(), 0);

@@ -23,6 +23,7 @@
 #include "ui/image_view.h"
 #include "ui/plain_message.h"
 #include "ui/radio_group.h"
+#include "ui/setting_group.h"
 #include "ui/up_down.h"
 #include "workspace/messages.h"
 
@@ -133,18 +134,18 @@ void TMainForm::CreateMenu() {
 
 // Created in tab order, which is the order Qt's focus chain follows.
 void TMainForm::CreateEditPanel(const DesignScale& scale) {
-  RgKijyun_ = new TRadioGroup(QStringLiteral("基準位置"), {"中央", "左上", "右下"}, EditPanel_);
+  // Each group's items and height come from its table.
+  RgKijyun_ = NewSettingGroup(kAnchors, EditPanel_);
   RgKijyun_->setObjectName(QStringLiteral("RgKijyun"));
-  RgKijyun_->setGeometry(scale.Rect(8, 0, 65, 73));
+  RgKijyun_->setGeometry(scale.Rect(8, 0, 65, SettingGroupHeight(kAnchors)));
 
-  RgGensyoku1_ = new TRadioGroup(QStringLiteral("原色方法1"), {"輝度", "RGB"}, EditPanel_);
+  RgGensyoku1_ = NewSettingGroup(kGrayMethods, EditPanel_);
   RgGensyoku1_->setObjectName(QStringLiteral("RgGensyoku1"));
-  RgGensyoku1_->setGeometry(scale.Rect(80, 0, 73, 57));
+  RgGensyoku1_->setGeometry(scale.Rect(80, 0, 73, SettingGroupHeight(kGrayMethods)));
 
-  RgGensyoku2_ = new TRadioGroup(QStringLiteral("原色方法2"),
-                                 {"均等", "最大最小調整", "ディザリング"}, EditPanel_);
+  RgGensyoku2_ = NewSettingGroup(kLevelMethods, EditPanel_);
   RgGensyoku2_->setObjectName(QStringLiteral("RgGensyoku2"));
-  RgGensyoku2_->setGeometry(scale.Rect(160, 0, 105, 73));
+  RgGensyoku2_->setGeometry(scale.Rect(160, 0, 105, SettingGroupHeight(kLevelMethods)));
 
   Label1_ = new QLabel(QStringLiteral("明るさ"), EditPanel_);
   Label1_->setObjectName(QStringLiteral("Label1"));
@@ -282,17 +283,17 @@ std::optional<std::string> TMainForm::RunTextEditor(const std::string& text) {
 
 ConversionSettings TMainForm::ReadSettings() {
   ConversionSettings settings;
-  settings.anchor = static_cast<Anchor>(RgKijyun_->ItemIndex());
-  settings.grayMethod = static_cast<GrayMethod>(RgGensyoku1_->ItemIndex());
-  settings.levelMethod = static_cast<LevelMethod>(RgGensyoku2_->ItemIndex());
+  ReadChoice(*RgKijyun_, kAnchors, settings);
+  ReadChoice(*RgGensyoku1_, kGrayMethods, settings);
+  ReadChoice(*RgGensyoku2_, kLevelMethods, settings);
   settings.brightness = UdBright_->Position();
   return settings;
 }
 
 void TMainForm::SetSettings(const ConversionSettings& settings) {
-  RgKijyun_->SetItemIndex(static_cast<int>(settings.anchor));
-  RgGensyoku1_->SetItemIndex(static_cast<int>(settings.grayMethod));
-  RgGensyoku2_->SetItemIndex(static_cast<int>(settings.levelMethod));
+  ShowChoice(*RgKijyun_, kAnchors, settings);
+  ShowChoice(*RgGensyoku1_, kGrayMethods, settings);
+  ShowChoice(*RgGensyoku2_, kLevelMethods, settings);
   UdBright_->SetPosition(settings.brightness);
 }
 

@@ -58,8 +58,7 @@ std::map<std::string, Entry> Snapshot(const std::string& folder) {
     lstat(item.path().c_str(), &status);
     Entry entry{"", "", status.st_uid, status.st_gid, status.st_mode & 07777};
     if (S_ISLNK(status.st_mode)) {
-      entry = Entry{};
-      entry.kind = "link to " + fs::read_symlink(item.path()).string();
+      entry = {"link to " + fs::read_symlink(item.path()).string(), ""};
     } else if (S_ISDIR(status.st_mode)) {
       entry.kind = "folder";
     } else if (S_ISCHR(status.st_mode)) {

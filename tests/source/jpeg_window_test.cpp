@@ -104,8 +104,8 @@ std::vector<SourceRect> Windows(int width, int height) {
   for (const Anchor anchor : {Anchor::Center, Anchor::TopLeft, Anchor::BottomRight}) {
     ConversionSettings settings;
     settings.anchor = anchor;
-    LevelImage output;
-    windows.push_back(Reduction(width, height, settings, output).Window());
+    GrayAverages averages;
+    windows.push_back(Reduction(width, height, settings, averages).Window());
   }
   // A few crops of any size and place, some at an edge, one on iMCU boundaries.
   windows.push_back({37, 21, 101, 57});
@@ -240,7 +240,7 @@ TEST(JpegWindowParts, ASplitConversionIsTheWholeDecodes) {
       ConvertImage(pixels, settings, expected, expectedDither);
       SourcePicture picture = test::LoadBytes(bytes, "parts.jpg");
       PictureRows rows(picture, {8, 8});
-      LevelImage probe;
+      GrayAverages probe;
       ASSERT_GT(rows.Splits(Reduction(width, height, settings, probe).Window()).size(), 1u);
       ConvertRows(width, height, settings, streamed, streamedDither, rows);
       EXPECT_EQ(streamed, expected);
