@@ -58,7 +58,7 @@ std::map<std::string, Entry> Snapshot(const std::string& folder) {
     lstat(item.path().c_str(), &status);
     Entry entry{"", "", status.st_uid, status.st_gid, status.st_mode & 07777};
     if (S_ISLNK(status.st_mode)) {
-      entry = {"link to " + fs::read_symlink(item.path()).string(), ""};
+      entry = Entry{"link to " + fs::read_symlink(item.path()).string(), "", 0, 0, 0};
     } else if (S_ISDIR(status.st_mode)) {
       entry.kind = "folder";
     } else if (S_ISCHR(status.st_mode)) {
@@ -502,7 +502,8 @@ TEST(Interrupt, LeavesWholeFilesAndNoTemporaryOnes) {
     std::vector<std::string> args{"convert", "-f", "-j", "2", "--preview", "--scale", "8"};
     std::vector<std::string> names;
     for (int i = 0; i < 60; ++i) {
-      const std::string name = "p" + std::to_string(i);
+      std::string name = "p";  // appended: GCC 12 at -O3 warns wrongly about "p" + string
+      name += std::to_string(i);
       scratch.Write(fs::path(folder).filename().string() + "/" + name + ".jpg", jpeg);
       args.push_back(folder + "/" + name + ".jpg");
       names.insert(names.end(), {name + ".jpg", name + ".png", name + ".zkt"});
@@ -533,8 +534,7 @@ TEST(Interrupt, LeavesWholeFilesAndNoTemporaryOnes) {
       const std::string bytes = Slurp(folder + "/" + name);
       if (name.ends_with(".zkt")) {
         EXPECT_TRUE(bytes == zkt || bytes == kOld);
-      }
-      if (name.ends_with(".png")) {
+      } else if (name.ends_with(".png")) {
         EXPECT_TRUE(bytes == png || bytes == kOld);
       }
     }
