@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Times `zkt convert` of one large photo against the floor (djpeg's floating-point decode of the
-# same file) and against ImageMagick doing the same job, and prints the ratios, peak memory and
-# how batches scale with -j. Needs hyperfine, djpeg (libjpeg-turbo-progs) and ImageMagick.
+# Times `zkt convert` of one large photo against djpeg's floating-point decode of the same file
+# and against ImageMagick doing the same job, then of three 20-megapixel photos (a 4:2:0
+# portrait, a 4:2:2 landscape and the landscape with a restart marker every MCU row) against
+# djpeg, and prints the ratios, peak memory and how batches scale with -j. Needs hyperfine,
+# djpeg and jpegtran (libjpeg-turbo-progs) and ImageMagick.
 #   bench/compare.sh [PHOTO.jpg]    (default: a 24-megapixel photo-like JPEG made here)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -64,6 +66,25 @@ printf '%-34s %8.1f ms %7.1f MB\n' "zkt convert" "$(calc "$zkt_s*1000")" "$(calc
 printf '%-34s %8.1f ms %7.1f MB\n' "ImageMagick" "$(calc "$magick_s*1000")" "$(calc "$magick_kb/1024")"
 echo "zkt / djpeg:        $(calc "$zkt_s/$djpeg_s") (fastest runs: $(calc "$(fastest_of 1)/$(fastest_of 0)"))"
 echo "ImageMagick / zkt:  $(calc "$magick_s/$zkt_s")"
+
+# The 20-megapixel photos, djpeg and zkt alternating, seven rounds each.
+build-bench/bench/make_photo_jpeg "$work/portrait.jpg" 3391 6028
+build-bench/bench/make_photo_jpeg "$work/landscape.jpg" 6028 3391 422
+jpegtran -restart 1 -outfile "$work/restarts.jpg" "$work/landscape.jpg"
+echo
+printf '%-34s %10s %10s %10s %10s\n' "20 MP" "djpeg" "zkt" "zkt/djpeg" "zkt RSS"
+for name in portrait landscape restarts; do
+  p=$work/$name.jpg
+  for round in 1 2 3 4 5 6 7; do
+    hyperfine -N -w 1 -r 5 --export-csv "$work/$name$round.csv" \
+      "djpeg -dct float -outfile /dev/null $p" "$zkt convert -f -q -o $work/out.zkt $p" >/dev/null
+  done
+  d=$(for f in "$work/$name"[1-7].csv; do median "$f" 0; done | sort -g | awk '{v[NR] = $1} END {print v[4]}')
+  z=$(for f in "$work/$name"[1-7].csv; do median "$f" 1; done | sort -g | awk '{v[NR] = $1} END {print v[4]}')
+  kb=$(peak "$zkt" convert -f -q -o "$work/out.zkt" "$p")
+  printf '%-34s %7.1f ms %7.1f ms %10s %7.1f MB\n' "$name ($(identify -format '%w x %h' "$p"))" \
+    "$(calc "$d*1000")" "$(calc "$z*1000")" "$(calc "$z/$d")" "$(calc "$kb/1024")"
+done
 
 # Batches: 32 photos (copies of a 12-megapixel one), dithered, at 1, 2 and every core.
 mkdir -p "$work/batch"

@@ -30,7 +30,7 @@ RgbImage MakePhoto(int width, int height) {
   return image;
 }
 
-std::vector<std::uint8_t> EncodeJpeg(const RgbImage& image) {
+std::vector<std::uint8_t> EncodeJpeg(const RgbImage& image, int verticalSampling, int restartRows) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr jerr;
   cinfo.err = jpeg_std_error(&jerr);
@@ -44,6 +44,8 @@ std::vector<std::uint8_t> EncodeJpeg(const RgbImage& image) {
   cinfo.in_color_space = JCS_EXT_BGR;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, 90, TRUE);
+  cinfo.comp_info[0].v_samp_factor = verticalSampling;
+  cinfo.restart_in_rows = restartRows;
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(image.Row(static_cast<int>(cinfo.next_scanline)));

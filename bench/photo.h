@@ -11,7 +11,9 @@ namespace zektrel {
 // coder and the reduction see realistic data.
 RgbImage MakePhoto(int width, int height);
 
-// `image` encoded as a baseline 4:2:0 JPEG of quality 90.
-std::vector<std::uint8_t> EncodeJpeg(const RgbImage& image);
+// `image` encoded as a baseline JPEG of quality 90, 4:2:0 (4:2:2 with a vertical sampling of 1),
+// with a restart marker after every `restartRows` MCU rows (none for 0).
+std::vector<std::uint8_t> EncodeJpeg(const RgbImage& image, int verticalSampling = 2,
+                                     int restartRows = 0);
 
 }  // namespace zektrel

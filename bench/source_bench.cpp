@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/photo.h"
+#include "source/jpeg_bands.h"
 #include "source/libjpeg.h"
 #include "source/row_stream.h"
 #include "source/source_picture.h"
@@ -87,29 +88,131 @@ void WindowOpen(benchmark::State& state) {
 }
 BENCHMARK(WindowOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// zkt's conversion with as many cores as it is given: only the window reconstructed, by one
+// decoder or by several, each on its part.
 void StreamedConvert(benchmark::State& state) {
   const std::string& path = PhotoPath();
-  const auto thread = static_cast<DecodeThread>(state.range(0));
   for (auto _ : state) {
     SourcePicture picture = LoadSource(path);
     LevelImage output;
     DitherGenerator dither;
+    const int cores = static_cast<int>(state.range(0));
+    PictureRows rows(picture, {cores, cores});
     ConvertRows(SourceWidth(picture), SourceHeight(picture), ConversionSettings(), output, dither,
-                [&](int firstRow, int endRow, const RowConsumer& addRow) {
-                  StreamSourceRows(picture, firstRow, endRow, addRow, thread);
-                });
+                rows);
     benchmark::DoNotOptimize(output.At(0, 0));
   }
 }
 BENCHMARK(StreamedConvert)
-    ->ArgName("sameThread")
-    ->Arg(0)
+    ->ArgName("cores")
     ->Arg(1)
+    ->Arg(2)
+    ->Arg(15)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-void PlainLibjpegFloatDecode(benchmark::State& state) {
+// The window's open decode into its one bitmap on N cores, idle or not.
+void DecodeOnCores(benchmark::State& state) {
+  const int cores = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    JpegMessages messages;
+    const JpegBitmap bitmap = DecodeJpegOnCores(Photo(), messages, {cores, cores});
+    benchmark::DoNotOptimize(bitmap.pixels.get()[0]);
+  }
+}
+BENCHMARK(DecodeOnCores)
+    ->ArgName("cores")
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Each band's rows into one row of its own: the decoding alone.
+class DiscardRows final : public JpegRowTarget {
+ public:
+  explicit DiscardRows(int width) : row_(static_cast<std::size_t>(width) * 3) {}
+  bool Start(int, int) noexcept override { return true; }
+  std::uint8_t* Row(int) noexcept override { return row_.data(); }
+  bool RowDone(int) noexcept override { return true; }
+
+ private:
+  std::vector<std::uint8_t> row_;
+};
+
+// The whole picture by N decoders, each skipping to its band (bands sized by JpegBandSplits):
+// the curve that sets how many decoders one picture gets.
+void DecodersOnOnePicture(benchmark::State& state) {
   const std::vector<std::uint8_t>& bytes = Photo();
+  const JpegLayout layout = ReadJpegLayout(bytes);
+  const int decoders = static_cast<int>(state.range(0));
+  const SourceRect all{0, 0, kWidth, kHeight};
+  std::vector<int> starts{0};
+  for (const int split : JpegBandSplits(layout, all, decoders)) starts.push_back(split);
+  starts.push_back(kHeight);
+  std::vector<DiscardRows> targets(static_cast<std::size_t>(decoders), DiscardRows(kWidth));
+  std::vector<JpegBand> bands;
+  for (int b = 0; b < decoders; ++b) bands.push_back({starts[b], starts[b + 1], &targets[b]});
+  for (auto _ : state) {
+    JpegMessages messages;
+    benchmark::DoNotOptimize(DecodeJpegBands(bytes, layout, messages, bands, 0, 0).rows);
+  }
+}
+BENCHMARK(DecodersOnOnePicture)
+    ->ArgName("decoders")
+    ->DenseRange(1, 4)
+    ->Arg(6)
+    ->Arg(8)
+    ->Arg(12)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The 20-megapixel photos of the targets: a 4:2:0 portrait, a 4:2:2 landscape, the landscape
+// with a restart marker every MCU row.
+const std::vector<std::uint8_t>& TwentyMegapixels(int which) {
+  static const std::vector<std::uint8_t> photos[] = {EncodeJpeg(MakePhoto(3391, 6028)),
+                                                     EncodeJpeg(MakePhoto(6028, 3391), 1),
+                                                     EncodeJpeg(MakePhoto(6028, 3391), 1, 1)};
+  return photos[which];
+}
+
+const std::string& TwentyMegapixelPath(int which) {
+  static const std::string paths[] = {"portrait", "landscape", "restarts"};
+  static std::string written[3];
+  if (written[which].empty()) {
+    written[which] =
+        (std::filesystem::temp_directory_path() / ("zektrel_bench_" + paths[which] + ".jpg"))
+            .string();
+    std::ofstream out(written[which], std::ios::binary | std::ios::trunc);
+    const std::vector<std::uint8_t>& bytes = TwentyMegapixels(which);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  }
+  return written[which];
+}
+
+// zkt's conversion of each 20-megapixel photo (portrait, landscape, restarts) with 1 and 15
+// cores, beside the plain decode of the same photo into one reused row.
+void TwentyMegapixelConvert(benchmark::State& state) {
+  const std::string& path = TwentyMegapixelPath(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    SourcePicture picture = LoadSource(path);
+    LevelImage output;
+    DitherGenerator dither;
+    const int cores = static_cast<int>(state.range(1));
+    PictureRows rows(picture, {cores, cores});
+    ConvertRows(SourceWidth(picture), SourceHeight(picture), ConversionSettings(), output, dither,
+                rows);
+    benchmark::DoNotOptimize(output.At(0, 0));
+  }
+}
+BENCHMARK(TwentyMegapixelConvert)
+    ->ArgNames({"photo", "cores"})
+    ->ArgsProduct({{0, 1, 2}, {1, 15}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void PlainDecode(benchmark::State& state, const std::vector<std::uint8_t>& bytes, bool bitmap) {
   for (auto _ : state) {
     jpeg_decompress_struct cinfo;
     jpeg_error_mgr err;
@@ -122,7 +225,6 @@ void PlainLibjpegFloatDecode(benchmark::State& state) {
     cinfo.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&cinfo);
     const std::size_t stride = cinfo.output_width * 3;
-    const bool bitmap = state.range(0) == 1;
     auto* pixels =
         static_cast<std::uint8_t*>(std::malloc(stride * (bitmap ? cinfo.output_height : 1)));
     while (cinfo.output_scanline < cinfo.output_height) {
@@ -135,7 +237,19 @@ void PlainLibjpegFloatDecode(benchmark::State& state) {
     std::free(pixels);
   }
 }
+void PlainLibjpegFloatDecode(benchmark::State& state) {
+  PlainDecode(state, Photo(), state.range(0) == 1);
+}
 BENCHMARK(PlainLibjpegFloatDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void TwentyMegapixelPlainDecode(benchmark::State& state) {
+  PlainDecode(state, TwentyMegapixels(static_cast<int>(state.range(0))), false);
+}
+BENCHMARK(TwentyMegapixelPlainDecode)
+    ->ArgName("photo")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace zektrel

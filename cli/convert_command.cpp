@@ -14,6 +14,7 @@
 #include "cli/machine.h"
 #include "cli/memory_admission.h"
 #include "cli/output_plan.h"
+#include "source/idle_cores.h"
 #include "source/qt_image.h"
 #include "source/source_picture.h"
 
@@ -84,11 +85,10 @@ int RunConvert(const ConvertOptions& options, Console& console) {
         return kind == SourceKind::Bmp || kind == SourceKind::Png;
       });
   if (usesQt && jobs > 1) PrepareQtImage();
-  // A decoder thread beside each job pays only while there are cores to spare; with every core
-  // busy, rows are converted where they are decoded, still in that core's cache.
-  const DecodeThread thread = 2 * jobs <= static_cast<std::size_t>(UsableProcessors())
-                                  ? DecodeThread::Second
-                                  : DecodeThread::Same;
+  // Each job has its share of the cores: with cores to spare, a decoder thread beside it or
+  // several decoders on one picture; with every core busy, one decoder, whose rows are converted
+  // where they are decoded, still in that core's cache.
+  const CoreShare share = ShareOfCores(static_cast<int>(jobs), UsableProcessors());
   // Jobs start only while what they need fits: a batch of large pictures waits instead of
   // asking the machine for more than it has.
   const std::int64_t available = AvailableMemory();
@@ -104,7 +104,7 @@ int RunConvert(const ConvertOptions& options, Console& console) {
       report.Started(i);
       const std::size_t input = plan.converted[i];
       FileOutcome outcome =
-          ConvertFile(options.inputs[input], plan.outputs[input], options, text, thread);
+          ConvertFile(options.inputs[input], plan.outputs[input], options, text, share);
       if (outcome.usage) usage = true;
       report.Finished(i, std::move(outcome));
     }

@@ -31,7 +31,7 @@ bool Exists(const fs::path& path) {
 // Returns the reason the input failed, or nothing when it was converted.
 std::optional<std::string> Convert(const std::string& input, const PlannedOutput& output,
                                    const ConvertOptions& options,
-                                   const std::optional<std::string>& text, DecodeThread thread,
+                                   const std::optional<std::string>& text, CoreShare share,
                                    std::vector<std::string>& warnings, bool* usage) {
   if (!options.force) {
     for (const fs::path& path : {output.zkt, output.preview}) {
@@ -50,17 +50,17 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
     return "the file is empty";
   }
   // The rows stream from the decoder straight into the conversion: the picture is never held
-  // whole, and a picture too small to convert is refused before it is decoded.
+  // whole, only the window is reconstructed, and a picture too small to convert is refused
+  // before it is decoded.
   LevelImage image;
   DitherGenerator dither(options.seed);
   Framing framing = options.framing;
   const Turn chosen = Then(options.rotate, options.flip);
   framing.turn = options.autoOrient ? Then(SourceOrientation(*picture), chosen) : chosen;
   try {
+    PictureRows rows(*picture, share);
     ConvertFramedRows(SourceWidth(*picture), SourceHeight(*picture), framing, options.settings,
-                      image, dither, [&](int firstRow, int endRow, const RowConsumer& addRow) {
-                        StreamSourceRows(*picture, firstRow, endRow, addRow, thread);
-                      });
+                      image, dither, rows);
   } catch (const ConversionError&) {
     return "smaller than 128 x 88 (--fit converts it)";
   } catch (const FramingError& error) {
@@ -99,10 +99,10 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
 
 FileOutcome ConvertFile(const std::string& input, const PlannedOutput& output,
                         const ConvertOptions& options, const std::optional<std::string>& text,
-                        DecodeThread thread) {
+                        CoreShare share) {
   FileOutcome outcome;
   try {
-    outcome.error = Convert(input, output, options, text, thread, outcome.warnings, &outcome.usage);
+    outcome.error = Convert(input, output, options, text, share, outcome.warnings, &outcome.usage);
   } catch (const std::bad_alloc&) {
     outcome.error = "too large";
   } catch (const std::exception& error) {

@@ -13,9 +13,9 @@ namespace zektrel {
 // Loads one picture, converts it with a dither generator of its own (so its result never depends
 // on the other inputs or the number of jobs) and writes the .zkt file and its preview. `text` is
 // the appended text, already in code page 932. Never throws: every failure is the outcome's
-// plain reason. `thread` is where a JPEG is decoded while its rows are converted.
+// plain reason. `share` is the cores the file's decoding and conversion may keep busy.
 FileOutcome ConvertFile(const std::string& input, const PlannedOutput& output,
                         const ConvertOptions& options, const std::optional<std::string>& text,
-                        DecodeThread thread);
+                        CoreShare share);
 
 }  // namespace zektrel

@@ -34,4 +34,16 @@ void ConvertFramedImage(const RgbView& source, const Framing& framing,
   BasicConvertFramedImage<ExtendedSteps<Extended>>(source, framing, settings, output, dither);
 }
 
+void ConvertRows(int width, int height, const ConversionSettings& settings, LevelImage& output,
+                 DitherGenerator& dither, RowSource& source) {
+  ConvertFramedRows(width, height, Framing{}, settings, output, dither, source);
+}
+
+void ConvertFramedRows(int width, int height, const Framing& framing,
+                       const ConversionSettings& settings, LevelImage& output,
+                       DitherGenerator& dither, RowSource& source) {
+  BasicConvertFramedRows<ExtendedSteps<Extended>>(width, height, framing, settings, output, dither,
+                                                  source);
+}
+
 }  // namespace zektrel

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/averages.h"
 #include "engine/dither.h"
@@ -39,6 +41,29 @@ using RowFeed = std::function<void(int firstRow, int endRow,
 void ConvertRows(int width, int height, const ConversionSettings& settings, LevelImage& output,
                  DitherGenerator& dither, const RowFeed& feed);
 
+// One part of a streamed conversion: the source rows it reads, with the window's columns, and
+// where each of them goes, from the window's first column.
+struct RowPart {
+  SourceRect rows;
+  std::function<void(const std::uint8_t* windowRow)> add;
+};
+
+// Where a streamed conversion's rows come from. The parts are independent: a source with cores
+// to spare may fill them at the same time, one thread each.
+class RowSource {
+ public:
+  virtual ~RowSource() = default;
+  // The source rows at which the window (every row a conversion reads) is best split into parts,
+  // top to bottom; none for one part. Each part begins at the first output row at or below.
+  virtual std::vector<int> Splits(const SourceRect& window) = 0;
+  // Hands each part its rows, top to bottom.
+  virtual void Feed(std::span<const RowPart> parts) = 0;
+};
+
+// ConvertRows with the window's rows from `source`, in the parts it asks for.
+void ConvertRows(int width, int height, const ConversionSettings& settings, LevelImage& output,
+                 DitherGenerator& dither, RowSource& source);
+
 struct Framing;
 
 // ConvertRows for the stored rows of a picture turned, cut or fitted as `framing` says: the
@@ -53,5 +78,12 @@ void ConvertFramedRows(int width, int height, const Framing& framing,
 void ConvertFramedImage(const RgbView& source, const Framing& framing,
                         const ConversionSettings& settings, LevelImage& output,
                         DitherGenerator& dither);
+
+// ConvertFramedRows with the rows from `source`. An unturned window is read as the window's
+// rectangle of stored pixels, in the parts the source asks for; any other framing reads whole
+// stored rows as one part.
+void ConvertFramedRows(int width, int height, const Framing& framing,
+                       const ConversionSettings& settings, LevelImage& output,
+                       DitherGenerator& dither, RowSource& source);
 
 }  // namespace zektrel

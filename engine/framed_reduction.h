@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <span>
 #include <vector>
 
 #include "engine/conversion.h"
@@ -256,6 +258,47 @@ void BasicConvertFramedRows(int width, int height, const Framing& framing,
   } else {
     FramedReduction<Steps>(width, height, framing.turn, frame, settings, averages).Run(feed);
   }
+  ApplyLevels(averages, settings, dither, output);
+}
+
+// BasicConvertFramedRows with the rows from `source`. An unturned window reads the same stored
+// pixels as it would from whole rows, but only its own rectangle, in one part per split the
+// source asks for; a turned or fitted picture reads whole stored rows as one part.
+template <class Steps>
+void BasicConvertFramedRows(int width, int height, const Framing& framing,
+                            const ConversionSettings& settings, LevelImage& output,
+                            DitherGenerator& dither, RowSource& source) {
+  if (framing.turn != kUnturned || framing.fit) {
+    BasicConvertFramedRows<Steps>(
+        width, height, framing, settings, output, dither,
+        [&](int first, int end, const std::function<void(const std::uint8_t*)>& add) {
+          const RowPart part{{0, first, width, end - first}, add};
+          source.Feed(std::span(&part, 1));
+        });
+    return;
+  }
+  const Frame frame = MakeFrame<Steps>(width, height, framing, settings.anchor);
+  GrayAverages averages;
+  const BasicReduction<Steps> whole(frame.window, settings, averages);
+  std::vector<int> firstOutputRows{0};
+  for (const int row : source.Splits(whole.Window())) {
+    const int i = whole.OutputRowFrom(row);
+    if (i > firstOutputRows.back() && i < LevelImage::kHeight) firstOutputRows.push_back(i);
+  }
+  firstOutputRows.push_back(LevelImage::kHeight);
+
+  std::vector<BasicReduction<Steps>> reductions;
+  reductions.reserve(firstOutputRows.size() - 1);
+  std::vector<RowPart> parts;
+  for (std::size_t p = 0; p + 1 < firstOutputRows.size(); ++p) {
+    BasicReduction<Steps>& reduction = reductions.emplace_back(
+        frame.window, settings, averages, Bands{firstOutputRows[p], firstOutputRows[p + 1]});
+    parts.push_back(
+        {reduction.Window(), [&reduction](const std::uint8_t* row) { reduction.AddColumns(row); }});
+  }
+  source.Feed(parts);
+  for (const BasicReduction<Steps>& reduction : reductions)
+    averages.range.Include(reduction.Range());
   ApplyLevels(averages, settings, dither, output);
 }
 

@@ -7,6 +7,14 @@
 
 namespace zektrel {
 
+// A rectangle of a picture, in pixels: columns x .. x + width - 1, rows y .. y + height - 1.
+struct SourceRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
 // A read-only BGR raster: rows top to bottom, three bytes a pixel in the order blue, green, red.
 // It views pixels owned elsewhere (an RgbImage, a decoded bitmap), so a picture is read where it
 // lies instead of being copied first.

@@ -45,8 +45,8 @@ class BasicReduction {
       : BasicReduction(AnchorWindow<Steps>(width, height, settings.anchor), settings, averages,
                        bands) {}
   // Any window whose bands lie within the source; its scale must be at least 1.
-  BasicReduction(const Window& window, const ConversionSettings& settings, GrayAverages& averages,
-                 Bands bands = {}, Columns columns = {});
+  BasicReduction(const zektrel::Window& window, const ConversionSettings& settings,
+                 GrayAverages& averages, Bands bands = {}, Columns columns = {});
 
   // The source rows the bands cover: FirstRow() .. EndRow() - 1, all within the picture.
   int FirstRow() const { return y0_ + rowStart_[bands_.first]; }
@@ -56,11 +56,20 @@ class BasicReduction {
   int EndColumn() const { return x0_ + colStart_[columns_.end]; }
   // The size of the whole window, in source pixels.
   std::int64_t WindowPixels() const { return std::int64_t{colStart_.back()} * rowStart_.back(); }
+  // The source pixels the bands read: the one rectangle a decoder has to reconstruct.
+  SourceRect Window() const {
+    return {FirstColumn(), FirstRow(), EndColumn() - FirstColumn(), EndRow() - FirstRow()};
+  }
+  // The first output row whose source rows begin at `row` or below it (kHeight when none does).
+  int OutputRowFrom(int row) const {
+    return static_cast<int>(std::lower_bound(rowStart_.begin(), rowStart_.end() - 1, row - y0_) -
+                            rowStart_.begin());
+  }
   // The next row of the window, from column 0 of the source.
   void AddRow(const std::uint8_t* bgr) {
     AddColumns(bgr + 3 * static_cast<std::ptrdiff_t>(FirstColumn()));
   }
-  // The next row's part FirstColumn() .. EndColumn() - 1.
+  // The next row's part FirstColumn() .. EndColumn() - 1, from column FirstColumn().
   void AddColumns(const std::uint8_t* bgr);
   // Lowest and highest average of the bands, once every row has been added.
   const GrayRange& Range() const { return range_; }
@@ -96,8 +105,9 @@ class BasicReduction {
 };
 
 template <class Steps>
-BasicReduction<Steps>::BasicReduction(const Window& window, const ConversionSettings& settings,
-                                      GrayAverages& averages, Bands bands, Columns columns)
+BasicReduction<Steps>::BasicReduction(const zektrel::Window& window,
+                                      const ConversionSettings& settings, GrayAverages& averages,
+                                      Bands bands, Columns columns)
     : averages_(averages),
       bands_(bands),
       columns_(columns),

@@ -154,22 +154,19 @@ void RunPictureInput(const std::uint8_t* data, std::size_t size, const std::stri
   if (whole) ZEKTREL_FUZZ_CHECK(AllIn(*whole, fourLevels));
   if (extension != ".jpg" || width == 0) return;
 
-  // The same file again, its rows streamed from the decoder into the conversion (from a second
-  // thread or the same one, as the settings' bits fall): the result must be the one of the whole
-  // picture.
+  // The same file again, only its window reconstructed and streamed from the decoder into the
+  // conversion (on this thread or a second one, as the settings' bits fall): the result must be
+  // the one of the whole picture. Damage outside the window is not read.
   SourcePicture again = LoadSource(path);
   LevelImage streamed;
   DitherGenerator dither;
-  const DecodeThread thread =
-      settings.brightness % 2 == 0 ? DecodeThread::Second : DecodeThread::Same;
-  const auto feed = [&](int firstRow, int endRow, const RowConsumer& addRow) {
-    StreamSourceRows(again, firstRow, endRow, addRow, thread);
-  };
+  const int cores = settings.brightness % 2 == 0 ? 2 : 1;
+  PictureRows rows(again, {cores, cores});
   Framing framing;
   framing.turn = turn;
   try {
     ConvertFramedRows(static_cast<int>(width), static_cast<int>(height), framing, settings,
-                      streamed, dither, feed);
+                      streamed, dither, rows);
   } catch (const ConversionError&) {
     ZEKTREL_FUZZ_CHECK(decodeFailed || !whole);
     return;
@@ -177,7 +174,7 @@ void RunPictureInput(const std::uint8_t* data, std::size_t size, const std::stri
     ZEKTREL_FUZZ_CHECK(decodeFailed);
     return;
   }
-  ZEKTREL_FUZZ_CHECK(!decodeFailed);
+  if (decodeFailed) return;
   ZEKTREL_FUZZ_CHECK(whole && streamed == *whole);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "source/jpeg_region.h"
 #include "source/libjpeg.h"
 #include "source/pixel_memory.h"
 #include "source/reason_format.h"
@@ -139,6 +140,7 @@ struct Job {
   std::int64_t blocks;            // of all components
   std::int64_t coefficientBytes;  // the whole-picture coefficients a multi-scan file is read into
   JpegRowTarget* target;
+  JpegRegion region;
   std::uint8_t* row;  // malloc'd row of palette indices or CMYK, when not decoding in place
   int rowsDone;
 };
@@ -263,7 +265,11 @@ void RunDecode(Job* job) {
   }
   jpeg_create_decompress(cinfo);
   cinfo->progress = &job->progress.pub;
-  job->install(cinfo, job->bytes, job->size);
+  if (job->region.header.empty()) {
+    job->install(cinfo, job->bytes, job->size);
+  } else {
+    InstallRegionSource(cinfo, job->region.header, {job->bytes, job->size});
+  }
   jpeg_read_header(cinfo, TRUE);
   if (!SourceSizeAllowed(cinfo->image_width, cinfo->image_height)) {
     job->tooLarge = true;
@@ -298,17 +304,28 @@ void RunDecode(Job* job) {
     return;
   }
 
+  const JpegCut cut = ExactCut(*cinfo, job->region);
   jpeg_start_decompress(cinfo);
   job->started = true;
-  while (cinfo->output_scanline < cinfo->output_height) {
-    const int y = static_cast<int>(cinfo->output_scanline);
-    std::uint8_t* out = job->target->Row(y);
+  std::size_t offset = 0;  // bytes from a row's start to its first decoded column
+  if (cut.cropColumns > 0) {
+    auto first = static_cast<JDIMENSION>(cut.cropFirst);
+    auto columns = static_cast<JDIMENSION>(cut.cropColumns);
+    jpeg_crop_scanline(cinfo, &first, &columns);
+    offset = std::size_t{first} * 3;
+  }
+  if (cut.skipRows > 0) jpeg_skip_scanlines(cinfo, static_cast<JDIMENSION>(cut.skipRows));
+  const JDIMENSION end = std::min<JDIMENSION>(cinfo->output_height, cut.endRow);
+  const int above = job->region.rowsAbove;
+  while (cinfo->output_scanline < end) {
+    const int y = above + static_cast<int>(cinfo->output_scanline);
+    std::uint8_t* out = job->target->Row(y) + offset;
     JSAMPROW target = job->row != nullptr ? job->row : out;
     if (jpeg_read_scanlines(cinfo, &target, 1) != 1) break;
     if (gray) {
-      ExpandGray(job->row, cinfo->colormap[0], out, width);
+      ExpandGray(job->row, cinfo->colormap[0], out, cinfo->output_width);
     } else if (cmyk) {
-      CmykToBgr(job->row, cinfo->saw_Adobe_marker, out, width);
+      CmykToBgr(job->row, cinfo->saw_Adobe_marker, out, cinfo->output_width);
     }
     job->rowsDone = y + 1;
     if (!job->target->RowDone(y)) break;
@@ -343,10 +360,12 @@ std::optional<JpegHeader> ReadJpegHeader(std::span<const std::uint8_t> bytes,
 }
 
 JpegOutcome DecodeJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& messages,
-                           JpegRowTarget& target, JpegSourceInstaller install) {
+                           JpegRowTarget& target, const JpegRegion& region,
+                           JpegSourceInstaller install) {
   Job job{};
   Prepare(job, bytes, install);
   job.target = &target;
+  job.region = region;
   RunDecode(&job);
   CopyMessages(job.err, messages);
   std::free(job.row);
@@ -396,7 +415,7 @@ class BitmapTarget final : public JpegRowTarget {
 JpegBitmap DecodeJpeg(std::span<const std::uint8_t> bytes, JpegMessages& messages,
                       JpegSourceInstaller install) {
   BitmapTarget target;
-  const JpegOutcome outcome = DecodeJpegRows(bytes, messages, target, install);
+  const JpegOutcome outcome = DecodeJpegRows(bytes, messages, target, {}, install);
   JpegBitmap bitmap;
   bitmap.error = outcome.error;
   if (outcome.width > 0) {

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "source/jpeg_region.h"
 #include "source/pixel_memory.h"
 
 struct jpeg_decompress_struct;
@@ -56,8 +57,12 @@ struct JpegOutcome {
 
 // Decodes at full scale with the float IDCT and block smoothing into `target`; one-component
 // files go through the 236-colour quantizer, four-component (CMYK/YCCK) files are turned into BGR.
+// Only the region's rows are handed over (for a grayscale file also the rows above it), each in
+// a row of the picture's full width with at least the region's columns decoded; `rows` is then
+// one past the last row handed over.
 JpegOutcome DecodeJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& messages,
-                           JpegRowTarget& target, JpegSourceInstaller install = nullptr);
+                           JpegRowTarget& target, const JpegRegion& region = {},
+                           JpegSourceInstaller install = nullptr);
 
 // Packed BGR rows, top to bottom. After an error the rows decoded so far stay and the rest are
 // white; an error before decompression started leaves 0 x 0.

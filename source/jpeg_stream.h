@@ -16,4 +16,9 @@ JpegOutcome StreamJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& me
                            int height, int firstRow, int endRow, const RowConsumer& consume,
                            DecodeThread thread, JpegSourceInstaller install = nullptr);
 
+// The same for the region's rows, reconstructing only as much of the picture as they need.
+JpegOutcome StreamJpegRegion(std::span<const std::uint8_t> bytes, JpegMessages& messages, int width,
+                             const JpegRegion& region, const RowConsumer& consume,
+                             DecodeThread thread, JpegSourceInstaller install);
+
 }  // namespace zektrel

@@ -4,10 +4,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "source/jpeg_bands.h"
 #include "source/jpeg_stream.h"
 #include "source/picture_impl.h"
 
@@ -23,13 +25,18 @@ class RowRing final : public JpegRowTarget {
   static constexpr int kRows = 64;
   static constexpr int kBatch = 16;
 
-  explicit RowRing(int width)
-      : stride_(static_cast<std::size_t>(width) * 3), rows_(stride_ * kRows) {}
+  // Rows above firstRow (which a grayscale file's decoder cannot skip) are not kept.
+  RowRing(int width, int firstRow)
+      : stride_(static_cast<std::size_t>(width) * 3),
+        rows_(stride_ * (kRows + 1)),
+        firstRow_(firstRow),
+        consumed_(firstRow) {}
 
   bool Start(int width, int) noexcept override {
     return static_cast<std::size_t>(width) * 3 == stride_;
   }
   std::uint8_t* Row(int y) noexcept override {
+    if (y < firstRow_) return &rows_[kRows * stride_];
     if (y - consumed_.load(std::memory_order_acquire) >= kRows) {
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [&] { return stopped_ || y - consumed_ < kRows; });
@@ -37,6 +44,7 @@ class RowRing final : public JpegRowTarget {
     return Slot(y);
   }
   bool RowDone(int y) noexcept override {
+    if (y < firstRow_) return true;
     produced_.store(y + 1, std::memory_order_release);
     if ((y + 1) % kBatch == 0) Wake();
     return !stopped_.load(std::memory_order_relaxed);
@@ -73,10 +81,11 @@ class RowRing final : public JpegRowTarget {
 
   const std::size_t stride_;
   std::vector<std::uint8_t> rows_;
+  const int firstRow_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::atomic<int> produced_ = 0;  // rows complete in the ring
-  std::atomic<int> consumed_ = 0;  // rows whose slots may be reused
+  std::atomic<int> consumed_;      // rows whose slots may be reused
   std::atomic<bool> finished_ = false;
   std::atomic<bool> stopped_ = false;  // the consumer gave up: decode no further
 };
@@ -116,10 +125,11 @@ class RowHandOver final : public JpegRowTarget {
 };
 
 JpegOutcome HandOverJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& messages, int width,
-                             int firstRow, int endRow, const RowConsumer& consume,
+                             const JpegRegion& region, const RowConsumer& consume,
                              JpegSourceInstaller install) {
+  const int firstRow = region.firstRow, endRow = region.endRow;
   RowHandOver handOver(width, firstRow, endRow, consume);
-  const JpegOutcome outcome = DecodeJpegRows(bytes, messages, handOver, install);
+  const JpegOutcome outcome = DecodeJpegRows(bytes, messages, handOver, region, install);
   if (handOver.Failure()) std::rethrow_exception(handOver.Failure());
   const std::vector<std::uint8_t> white(static_cast<std::size_t>(width) * 3, 255);
   for (int y = std::max(firstRow, outcome.rows); y < endRow; ++y) consume(white.data());
@@ -127,21 +137,20 @@ JpegOutcome HandOverJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& 
 }
 
 JpegOutcome RingJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& messages, int width,
-                         int height, int firstRow, int endRow, const RowConsumer& consume,
+                         const JpegRegion& region, const RowConsumer& consume,
                          JpegSourceInstaller install) {
-  RowRing ring(width);
+  RowRing ring(width, region.firstRow);
   JpegOutcome outcome;
   std::thread decoder([&] {
-    outcome = DecodeJpegRows(bytes, messages, ring, install);
+    outcome = DecodeJpegRows(bytes, messages, ring, region, install);
     ring.Finish();
   });
   std::exception_ptr failure;
   try {
     const std::vector<std::uint8_t> white(static_cast<std::size_t>(width) * 3, 255);
-    // Rows past the window are still decoded: a failure there is the picture's all the same.
-    for (int y = 0; y < height; ++y) {
+    for (int y = region.firstRow; y < region.endRow; ++y) {
       const std::uint8_t* row = ring.WaitForRow(y);
-      if (y >= firstRow && y < endRow) consume(row != nullptr ? row : white.data());
+      consume(row != nullptr ? row : white.data());
       if (row != nullptr) ring.Consumed(y);
     }
   } catch (...) {
@@ -155,28 +164,39 @@ JpegOutcome RingJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& mess
 
 }  // namespace
 
+JpegOutcome StreamJpegRegion(std::span<const std::uint8_t> bytes, JpegMessages& messages, int width,
+                             const JpegRegion& region, const RowConsumer& consume,
+                             DecodeThread thread, JpegSourceInstaller install) {
+  if (thread == DecodeThread::Same) {
+    return HandOverJpegRows(bytes, messages, width, region, consume, install);
+  }
+  return RingJpegRows(bytes, messages, width, region, consume, install);
+}
+
 JpegOutcome StreamJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& messages, int width,
                            int height, int firstRow, int endRow, const RowConsumer& consume,
                            DecodeThread thread, JpegSourceInstaller install) {
-  if (thread == DecodeThread::Same) {
-    return HandOverJpegRows(bytes, messages, width, firstRow, endRow, consume, install);
-  }
-  return RingJpegRows(bytes, messages, width, height, firstRow, endRow, consume, install);
+  JpegRegion region;
+  region.firstRow = firstRow;
+  region.endRow = std::min(endRow, height);
+  return StreamJpegRegion(bytes, messages, width, region, consume, thread, install);
 }
 
-void StreamSourceRows(SourcePicture& picture, int firstRow, int endRow, const RowConsumer& consume,
-                      DecodeThread thread) {
-  SourcePicture::Impl& p = picture.impl();
-  if (p.kind == SourcePicture::Impl::Kind::Bitmap || p.decoded || p.jpegSize == 0) {
-    const RgbView view = SourceToRgb(picture);
-    for (int y = firstRow; y < endRow; ++y) consume(view.Row(y));
-    return;
-  }
-  p.decoded = true;  // the picture's one decode happens here, and its rows are not kept
+namespace {
+
+// Whether the picture's rows are still to be decoded, and so can be decoded as they are streamed.
+bool Undecoded(const SourcePicture::Impl& p) {
+  return p.kind == SourcePicture::Impl::Kind::Jpeg && !p.decoded && p.jpegSize > 0;
+}
+
+// The picture's one decode, streamed: its bytes are let go afterwards, whatever happens, and
+// its rows are not kept.
+template <class Decode>
+void SpendPicture(SourcePicture::Impl& p, const Decode& decode) {
+  p.decoded = true;
   JpegOutcome outcome;
   try {
-    outcome = StreamJpegRows(p.Bytes(), p.messages, p.header.width, p.header.height, firstRow,
-                             endRow, consume, thread);
+    outcome = decode(p.Bytes(), p.messages);
   } catch (...) {
     p.jpegBytes.reset();
     p.jpegSize = 0;
@@ -185,6 +205,84 @@ void StreamSourceRows(SourcePicture& picture, int firstRow, int endRow, const Ro
   p.jpegBytes.reset();
   p.jpegSize = 0;
   if (!outcome.error.empty()) throw SourceDecodeError(outcome.error);
+}
+
+}  // namespace
+
+void StreamSourceRows(SourcePicture& picture, int firstRow, int endRow, const RowConsumer& consume,
+                      DecodeThread thread) {
+  SourcePicture::Impl& p = picture.impl();
+  if (!Undecoded(p)) {
+    const RgbView view = SourceToRgb(picture);
+    for (int y = firstRow; y < endRow; ++y) consume(view.Row(y));
+    return;
+  }
+  SpendPicture(p, [&](std::span<const std::uint8_t> bytes, JpegMessages& messages) {
+    return StreamJpegRows(bytes, messages, p.header.width, p.header.height, firstRow, endRow,
+                          consume, thread);
+  });
+}
+
+PictureRows::PictureRows(SourcePicture& picture, CoreShare share)
+    : picture_(picture), share_(share) {}
+
+std::vector<int> PictureRows::Splits(const SourceRect& window) {
+  const SourcePicture::Impl& p = picture_.impl();
+  if (!Undecoded(p) || share_.cores < 2) return {};
+  layout_ = ReadJpegLayout(p.Bytes());
+  return JpegBandSplits(layout_, window, JpegDecoders(layout_, window, share_));
+}
+
+void PictureRows::Feed(std::span<const RowPart> parts) {
+  SourcePicture::Impl& p = picture_.impl();
+  if (!Undecoded(p)) {
+    const RgbView view = SourceToRgb(picture_);
+    for (const RowPart& part : parts) {
+      const std::ptrdiff_t offset = 3 * static_cast<std::ptrdiff_t>(part.rows.x);
+      for (int y = part.rows.y; y < part.rows.y + part.rows.height; ++y) {
+        part.add(view.Row(y) + offset);
+      }
+    }
+    return;
+  }
+  const SourceRect& first = parts.front().rows;
+  const int width = p.header.width;
+  if (parts.size() == 1) {
+    JpegRegion region;
+    region.firstRow = first.y;
+    region.endRow = first.y + first.height;
+    region.firstColumn = first.x;
+    region.columns = first.width;
+    const std::ptrdiff_t offset = 3 * static_cast<std::ptrdiff_t>(first.x);
+    const RowConsumer add = [&](const std::uint8_t* row) { parts.front().add(row + offset); };
+    const DecodeThread thread = share_.cores >= 2 ? DecodeThread::Second : DecodeThread::Same;
+    SpendPicture(p, [&](std::span<const std::uint8_t> bytes, JpegMessages& messages) {
+      return StreamJpegRegion(bytes, messages, width, region, add, thread, nullptr);
+    });
+    return;
+  }
+  // A decoder per part, each handing its rows to its part on its own thread.
+  std::vector<RowConsumer> adds;
+  std::vector<std::unique_ptr<RowHandOver>> handOvers;
+  std::vector<JpegBand> bands;
+  for (const RowPart& part : parts) {
+    const std::ptrdiff_t offset = 3 * static_cast<std::ptrdiff_t>(part.rows.x);
+    adds.push_back([&part, offset](const std::uint8_t* row) { part.add(row + offset); });
+  }
+  for (std::size_t b = 0; b < parts.size(); ++b) {
+    const SourceRect& rows = parts[b].rows;
+    handOvers.push_back(
+        std::make_unique<RowHandOver>(width, rows.y, rows.y + rows.height, adds[b]));
+    bands.push_back({rows.y, rows.y + rows.height, handOvers.back().get()});
+  }
+  SpendPicture(p, [&](std::span<const std::uint8_t> bytes, JpegMessages& messages) {
+    const JpegOutcome outcome =
+        DecodeJpegBands(bytes, layout_, messages, bands, first.x, first.width);
+    for (const auto& handOver : handOvers) {
+      if (handOver->Failure()) std::rethrow_exception(handOver->Failure());
+    }
+    return outcome;
+  });
 }
 
 }  // namespace zektrel

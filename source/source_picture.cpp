@@ -11,6 +11,8 @@
 #include "source/bmp_header.h"
 #include "source/exif_orientation.h"
 #include "source/file_bytes.h"
+#include "source/idle_cores.h"
+#include "source/jpeg_bands.h"
 #include "source/jpeg_decoder.h"
 #include "source/picture_impl.h"
 #include "source/pixel_memory.h"
@@ -155,7 +157,7 @@ RgbView SourceToRgb(SourcePicture& picture) {
     p.decoded = true;  // whatever happens below, this picture is never decoded again
     if (p.jpegSize > 0) {
       try {
-        p.jpeg = DecodeJpeg(p.Bytes(), p.messages);
+        p.jpeg = DecodeJpegOnCores(p.Bytes(), p.messages, ShareOfCores(1));
       } catch (const std::bad_alloc&) {
         p.jpeg = JpegBitmap();
         p.jpeg.error = "not enough memory to decode the JPEG";

@@ -419,6 +419,33 @@ TEST(ZktConvert, DecoderWarningIsPrintedUnlessQuiet) {
   EXPECT_EQ(quiet.err, "");
 }
 
+// Only the window is read: a photo cut short below it converts without a word, into the very
+// image the whole decode gives; the same cut inside the window is reported.
+TEST(ZktConvert, DamageBelowTheWindowIsNotRead) {
+  TempFolder folder;
+  const std::string whole = folder / "whole.jpg";
+  WriteJpeg(whole, 200, 600, 2);
+  const std::string bytes = ReadBytes(whole);
+  const std::string cut = folder / "cut.jpg";
+  WriteBytes(cut, bytes.substr(0, bytes.size() * 9 / 10));
+  const struct {
+    const char* anchor;
+    Anchor value;
+    bool warns;
+  } cases[] = {{"center", Anchor::Center, false},
+               {"top-left", Anchor::TopLeft, false},
+               {"bottom-right", Anchor::BottomRight, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.anchor);
+    const ZktRun run = RunZktBinary({"convert", "-f", "-a", c.anchor, cut});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err.starts_with("zkt: " + cut + ": warning: "), c.warns) << run.err;
+    ConversionSettings settings;
+    settings.anchor = c.value;
+    EXPECT_EQ(ReadBytes(folder / "cut.zkt"), LibraryZkt(cut, settings));
+  }
+}
+
 struct UsageCase {
   std::string name;
   std::vector<std::string> args;

@@ -1,15 +1,19 @@
 #include "tests/source/test_files.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace zektrel::test {
 
 std::string TempPath(const std::string& name) {
   const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-  std::string folder = std::string(info->test_suite_name()) + "." + info->name();
+  // The process is in the name too: two builds' test runs share the system's temporary folder.
+  std::string folder =
+      std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(getpid());
   for (char& c : folder) {
     if (c == '/') c = '_';
   }

@@ -1,0 +1,276 @@
+#include "source/jpeg_bands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace zektrel {
+namespace {
+
+// Fewer pixels than this a band are not worth a decoder of their own.
+constexpr std::int64_t kPixelsPerDecoder = std::int64_t{1} << 19;
+// Past this many decoders, each reading every row above its band, more are slower.
+constexpr int kMaxSkippingDecoders = 8;
+// Decoders of restart sub-streams share no work; this many still gain.
+constexpr int kMaxRestartDecoders = 15;
+// What reading a row costs a decoder that skips it, against decoding it: its entropy decoding
+// (djpeg -skip over all but the last rows of 20- and 24-megapixel photos: 0.50-0.53).
+constexpr double kSkipCost = 0.5;
+// More decoders than come this close to the least time any number of them can take only burn
+// processor time.
+constexpr double kNearFloor = 1.08;
+
+int Big16(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return bytes[at] << 8 | bytes[at + 1];
+}
+
+// The offsets of every restart interval's data, when a marker ends each interval in sequence
+// and the scan ends with the picture; empty otherwise.
+std::vector<std::size_t> RestartIntervals(std::span<const std::uint8_t> bytes, std::size_t scan,
+                                          std::size_t expected) {
+  std::vector<std::size_t> intervals{scan};
+  std::size_t at = scan;
+  while (true) {
+    const void* found = std::memchr(bytes.data() + at, 0xFF, bytes.size() - at);
+    if (found == nullptr) return {};
+    const std::size_t ff = static_cast<const std::uint8_t*>(found) - bytes.data();
+    if (ff + 1 >= bytes.size()) return {};
+    const std::uint8_t code = bytes[ff + 1];
+    if (code == 0x00 || code == 0xFF) {  // a stuffed byte, or fill before a marker
+      at = ff + 1;
+      continue;
+    }
+    if (code == 0xD9) break;
+    const bool next = code == 0xD0 + (intervals.size() - 1) % 8;
+    if (!next || ff == intervals.back()) return {};
+    intervals.push_back(ff + 2);
+    at = ff + 2;
+  }
+  if (intervals.size() != expected) return {};
+  return intervals;
+}
+
+// Rows straight into their place in one bitmap.
+class BitmapRows final : public JpegRowTarget {
+ public:
+  BitmapRows(std::uint8_t* pixels, std::size_t stride) : pixels_(pixels), stride_(stride) {}
+  bool Start(int, int) noexcept override { return true; }
+  std::uint8_t* Row(int y) noexcept override { return pixels_ + y * stride_; }
+  bool RowDone(int) noexcept override { return true; }
+
+ private:
+  std::uint8_t* pixels_;
+  std::size_t stride_;
+};
+
+}  // namespace
+
+JpegLayout ReadJpegLayout(std::span<const std::uint8_t> bytes) {
+  JpegLayout layout;
+  if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return layout;
+  std::size_t at = 2;
+  int restartInterval = 0;
+  int components = 0;
+  int maxH = 1, maxV = 1;
+  bool covered = false;
+  while (true) {
+    if (at >= bytes.size() || bytes[at] != 0xFF) return layout;
+    while (at < bytes.size() && bytes[at] == 0xFF) ++at;
+    if (at + 3 > bytes.size()) return layout;
+    const std::uint8_t code = bytes[at++];
+    const std::size_t length = Big16(bytes, at);
+    if (length < 2 || at + length > bytes.size()) return layout;
+    const std::span<const std::uint8_t> segment = bytes.subspan(at + 2, length - 2);
+    at += length;
+    if (code == 0xC0 || code == 0xC1) {  // baseline or extended sequential, Huffman-coded
+      if (segment.size() < 6 || segment[0] != 8) return layout;
+      layout.height = Big16(segment, 1);
+      layout.width = Big16(segment, 3);
+      layout.heightOffset = static_cast<std::size_t>(segment.data() + 1 - bytes.data());
+      components = segment[5];
+      if (components != 3 || segment.size() < 6 + 3 * 3) return layout;
+      const auto h = [&](int c) { return segment[6 + 3 * c + 1] >> 4; };
+      const auto v = [&](int c) { return segment[6 + 3 * c + 1] & 15; };
+      covered = h(0) >= 1 && h(0) <= 2 && v(0) >= 1 && v(0) <= 2 && h(1) == 1 && v(1) == 1 &&
+                h(2) == 1 && v(2) == 1;
+      maxH = h(0);
+      maxV = v(0);
+    } else if ((code >= 0xC2 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC)) {
+      return layout;  // progressive, lossless or arithmetic-coded
+    } else if (code == 0xDD && segment.size() >= 2) {
+      restartInterval = Big16(segment, 0);
+    } else if (code == 0xDA) {
+      layout.headerLength = at;
+      if (segment.empty() || segment[0] != components) return layout;
+      break;
+    }
+  }
+  if (!covered || layout.width == 0 || layout.height == 0) return layout;
+  layout.splittable = true;
+  layout.mcuHeight = maxV * 8;
+
+  const int mcusPerRow = (layout.width + maxH * 8 - 1) / (maxH * 8);
+  if (restartInterval == 0 || restartInterval % mcusPerRow != 0) return layout;
+  const int rowsPer = restartInterval / mcusPerRow;
+  const int mcuRows = (layout.height + layout.mcuHeight - 1) / layout.mcuHeight;
+  layout.intervals = RestartIntervals(bytes, layout.headerLength,
+                                      static_cast<std::size_t>((mcuRows + rowsPer - 1) / rowsPer));
+  if (!layout.intervals.empty()) layout.restartRows = rowsPer;
+  return layout;
+}
+
+namespace {
+
+// The time, in rows decoded, that each of `decoders` decoders skipping to their bands spends
+// on rect when the bands are split as JpegBandSplits splits them: decoder k spends kSkipCost a
+// row above its band and 1 a row in it, and every decoder is to spend the same, so
+// b[k + 1] = each + (1 - kSkipCost) b[k] from b[0] = rect.y to b[decoders] = its end.
+double SkippingTime(const SourceRect& rect, int decoders) {
+  const double kept = std::pow(1.0 - kSkipCost, decoders);
+  return (rect.y + rect.height - kept * rect.y) * kSkipCost / (1.0 - kept);
+}
+
+}  // namespace
+
+int JpegDecoders(const JpegLayout& layout, const SourceRect& rect, CoreShare share) {
+  if (!layout.splittable) return 1;
+  const std::int64_t byPixels = std::int64_t{rect.width} * rect.height / kPixelsPerDecoder;
+  const int most = static_cast<int>(std::clamp<std::int64_t>(
+      std::min<std::int64_t>(byPixels, layout.restartRows > 0 ? share.cores : share.idle), 1,
+      layout.restartRows > 0 ? kMaxRestartDecoders : kMaxSkippingDecoders));
+  if (layout.restartRows > 0) return most;
+  // However many skip, none is done before it has read every row above the window's end: the
+  // fewest decoders that come within a few percent of that.
+  const double floor = kSkipCost * (rect.y + rect.height);
+  int decoders = 1;
+  while (decoders < most && SkippingTime(rect, decoders) > kNearFloor * floor) ++decoders;
+  return decoders;
+}
+
+std::vector<int> JpegBandSplits(const JpegLayout& layout, const SourceRect& rect, int decoders) {
+  std::vector<int> splits;
+  const bool equal = layout.restartRows > 0;
+  const double each =
+      equal ? rect.height / static_cast<double>(decoders) : SkippingTime(rect, decoders);
+  double row = rect.y;
+  for (int k = 1; k < decoders; ++k) {
+    row = equal ? rect.y + k * each : each + (1.0 - kSkipCost) * row;
+    const int split = static_cast<int>(std::lround(row));
+    // A band of a few rows is not worth its decoder.
+    if (split > (splits.empty() ? rect.y : splits.back()) && split < rect.y + rect.height) {
+      splits.push_back(split);
+    }
+  }
+  return splits;
+}
+
+JpegOutcome DecodeJpegBands(std::span<const std::uint8_t> bytes, const JpegLayout& layout,
+                            JpegMessages& messages, std::span<const JpegBand> bands,
+                            int firstColumn, int columns) {
+  const std::size_t count = bands.size();
+  std::vector<JpegRegion> regions(count);
+  std::vector<std::span<const std::uint8_t>> data(count, bytes);
+  std::vector<std::vector<std::uint8_t>> headers(count);
+  for (std::size_t b = 0; b < count; ++b) {
+    JpegRegion& region = regions[b];
+    region.firstRow = bands[b].firstRow;
+    region.endRow = bands[b].endRow;
+    region.firstColumn = firstColumn;
+    region.columns = columns;
+    if (layout.restartRows == 0 || count == 1) continue;
+    // The band's own intervals, from one whose marker is numbered 0 again (every eighth) at
+    // least an iMCU row above the band, to one at least an iMCU row below it: fancy upsampling
+    // reads a chroma row each way.
+    const int rowsPer = layout.restartRows;
+    const int firstMcuRow = std::max(0, region.firstRow / layout.mcuHeight - 1);
+    const std::size_t first = static_cast<std::size_t>(firstMcuRow / rowsPer / 8 * 8);
+    const int lastMcuRow = (region.endRow - 1) / layout.mcuHeight + 1;
+    const std::size_t end =
+        std::min(layout.intervals.size(), static_cast<std::size_t>(lastMcuRow / rowsPer + 1));
+    region.rowsAbove = static_cast<int>(first) * rowsPer * layout.mcuHeight;
+    const int rowsBelow =
+        std::min(layout.height, static_cast<int>(end) * rowsPer * layout.mcuHeight);
+    const int height = rowsBelow - region.rowsAbove;
+    headers[b].assign(bytes.begin(), bytes.begin() + layout.headerLength);
+    headers[b][layout.heightOffset] = static_cast<std::uint8_t>(height >> 8);
+    headers[b][layout.heightOffset + 1] = static_cast<std::uint8_t>(height);
+    region.header = headers[b];
+    const std::size_t from = layout.intervals[first];
+    const std::size_t to = end < layout.intervals.size() ? layout.intervals[end] : bytes.size();
+    data[b] = bytes.subspan(from, to - from);
+  }
+
+  std::vector<JpegOutcome> outcomes(count);
+  std::vector<JpegMessages> bandMessages(count);
+  const auto decode = [&](std::size_t b) {
+    outcomes[b] = DecodeJpegRows(data[b], bandMessages[b], *bands[b].target, regions[b]);
+  };
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t b = 1; b < count; ++b) threads.emplace_back(decode, b);
+    decode(0);
+  }
+  // A decoder reading rows above its band repeats the warnings of the bands above it; the
+  // first band that warns has the warning a single decoder gives first.
+  for (const JpegMessages& m : bandMessages) {
+    if (m.warnings == 0) continue;
+    if (messages.warnings == 0) messages.firstWarning = m.firstWarning;
+    messages.warnings += m.warnings;
+    break;
+  }
+  // The first band that failed stopped where one decoder would have: the bands above it ran
+  // through the damage's rows without failing.
+  std::size_t last = 0;
+  while (last + 1 < count && outcomes[last].error.empty()) ++last;
+  JpegOutcome outcome = outcomes[last];
+  if (last > 0 || outcome.width > 0) {
+    outcome.width = layout.width;
+    outcome.height = layout.height;
+    outcome.rows = std::max(outcome.rows, bands[last].firstRow);
+  }
+  return outcome;
+}
+
+}  // namespace zektrel
+
+namespace zektrel {
+
+JpegBitmap DecodeJpegOnCores(std::span<const std::uint8_t> bytes, JpegMessages& messages,
+                             CoreShare share) {
+  const JpegLayout layout = ReadJpegLayout(bytes);
+  const SourceRect all{0, 0, layout.width, layout.height};
+  const int decoders = JpegDecoders(layout, all, share);
+  if (decoders == 1) return DecodeJpeg(bytes, messages);
+
+  JpegBitmap bitmap;
+  const std::size_t stride = static_cast<std::size_t>(layout.width) * 3;
+  bitmap.pixels.reset(AllocateLarge(stride * static_cast<std::size_t>(layout.height)));
+  if (bitmap.pixels == nullptr) {
+    bitmap.error = "not enough memory to decode a JPEG of " + std::to_string(layout.width) + " x " +
+                   std::to_string(layout.height) + " pixels";
+    return bitmap;
+  }
+  BitmapRows rows(bitmap.pixels.get(), stride);
+  std::vector<int> starts{0};
+  for (const int split : JpegBandSplits(layout, all, decoders)) starts.push_back(split);
+  starts.push_back(layout.height);
+  std::vector<JpegBand> bands;
+  for (std::size_t b = 0; b + 1 < starts.size(); ++b)
+    bands.push_back({starts[b], starts[b + 1], &rows});
+  const JpegOutcome outcome = DecodeJpegBands(bytes, layout, messages, bands, 0, 0);
+  bitmap.error = outcome.error;
+  if (outcome.width == 0) {
+    bitmap.pixels.reset();
+    return bitmap;
+  }
+  bitmap.width = layout.width;
+  bitmap.height = layout.height;
+  const std::size_t decoded = outcome.error.empty() ? layout.height : outcome.rows;
+  std::memset(bitmap.pixels.get() + decoded * stride, 255,
+              (static_cast<std::size_t>(layout.height) - decoded) * stride);
+  return bitmap;
+}
+
+}  // namespace zektrel
