@@ -67,8 +67,15 @@ class SilentWindow final : public WindowPort {
   void ShowPreviews(const LevelImage& converted, const BigView&) override {
     benchmark::DoNotOptimize(converted.At(0, 0));
   }
-  void ShowMessage(const std::string&) override {}
+  void ShowMessage(const std::string&, const std::string&) override {}
+  void ShowStatus(const std::string&) override {}
+  void ShowDocument(const DocumentState&) override {}
   void PostClose() override {}
+  void RunInBackground(std::function<void()> work, std::function<void()> done,
+                       std::shared_ptr<const DecodeProgress>) override {
+    work();
+    done();
+  }
 };
 
 void WindowOpen(benchmark::State& state) {

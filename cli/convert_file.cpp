@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "cli/gray_png.h"
-#include "cli/load_reason.h"
+#include "source/load_reason.h"
 #include "datafile/zektrel_file.h"
 #include "engine/convert.h"
 #include "source/row_stream.h"
@@ -47,7 +47,7 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
     return LoadReason(input, error);
   }
   if (SourceWidth(*picture) == 0 || SourceHeight(*picture) == 0) {
-    return "the file is empty";
+    return kEmptyPictureReason;
   }
   // The rows stream from the decoder straight into the conversion: the picture is never held
   // whole, and a picture too small to convert is refused before it is decoded.
@@ -59,9 +59,9 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
                   StreamSourceRows(*picture, firstRow, endRow, addRow, thread);
                 });
   } catch (const ConversionError&) {
-    return "smaller than 128 x 88";
+    return kTooSmallPictureReason;
   } catch (const SourceDecodeError&) {
-    return "damaged";
+    return kDamagedPictureReason;
   }
   if (std::string warning = SourceWarning(*picture); !warning.empty()) {
     warnings.push_back(std::move(warning));

@@ -11,6 +11,12 @@ void ConvertImage(const RgbView& source, const ConversionSettings& settings, Lev
   BasicConvertImage<ExtendedSteps<Extended>>(source, settings, output, dither);
 }
 
+CropWindow ConversionWindow(int width, int height, const ConversionSettings& settings) {
+  LevelImage unused;
+  // One band: the window is the same for every band, and one band keeps the set-up small.
+  return Reduction(width, height, settings, unused, Bands{0, 1}).Window();
+}
+
 void ConvertRows(int width, int height, const ConversionSettings& settings, LevelImage& output,
                  DitherGenerator& dither, const RowFeed& feed) {
   Reduction reduction(width, height, settings, output);

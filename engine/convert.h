@@ -22,6 +22,20 @@ struct GrayRange {
   double max = -1.0;
 };
 
+// The part of a source that a conversion averages, in source pixels.
+struct CropWindow {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+
+  bool operator==(const CropWindow&) const = default;
+};
+
+// Where a conversion with `settings` crops a `width` x `height` source; throws ConversionError
+// as the conversion would.
+CropWindow ConversionWindow(int width, int height, const ConversionSettings& settings);
+
 // Crops `source` to 16 : 11 at the anchor, averages it down to 128 x 88 gray values with the
 // brightness applied and settles them to four levels. `output` must arrive all white; on a
 // ConversionError it is still all white. Dithering draws from `dither`.

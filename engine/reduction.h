@@ -37,6 +37,8 @@ class BasicReduction {
   int EndRow() const { return y0_ + rowStart_[bands_.end]; }
   // The size of the whole window, in source pixels.
   std::int64_t WindowPixels() const { return std::int64_t{colStart_.back()} * rowStart_.back(); }
+  // The whole window's place in the source.
+  CropWindow Window() const { return {x0_, y0_, colStart_.back(), rowStart_.back()}; }
   // The next row of the window, from column 0 of the source.
   void AddRow(const std::uint8_t* bgr);
   // Lowest and highest average, once every row has been added.

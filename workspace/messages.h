@@ -12,4 +12,8 @@ inline constexpr char kNoPictureMessage[] = "画像が読み込まれていま�
 // The edited text holds a character that Shift-JIS, the handheld's code, has no place for.
 inline constexpr char kUnencodableMessage[] = "ﾃｷｽﾄに保存できない文字があります: ";
 
+// Lines in the status bar, followed by the file's name.
+inline constexpr char kUnsupportedStatus[] = "対応していないﾌｧｲﾙです: ";
+inline constexpr char kSavedStatus[] = "保存しました: ";
+
 }  // namespace zektrel

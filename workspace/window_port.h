@@ -1,13 +1,30 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/convert.h"
 #include "engine/image.h"
 #include "engine/settings.h"
+#include "source/source_picture.h"
 #include "workspace/big_view.h"
 
 namespace zektrel {
+
+// What the window tells the user about the file being worked on.
+struct DocumentState {
+  std::string path;  // CurrentFile; empty: none yet
+  bool unsaved = false;
+  int sourceWidth = 0;  // the loaded source picture; 0 x 0: none
+  int sourceHeight = 0;
+  std::optional<CropWindow> crop;  // where the last conversion cut the source
+  std::size_t textBytes = 0;       // AddText, in code page 932 bytes
+
+  bool operator==(const DocumentState&) const = default;
+};
 
 // Everything the workspace asks of the main window. The window implements it with widgets; the
 // workspace tests implement it with a fake. Texts and paths are UTF-8.
@@ -34,8 +51,20 @@ class WindowPort {
   virtual void PaintSourceView(const RgbView& pixels) = 0;
   virtual void ShowPreviews(const LevelImage& converted, const BigView& bigView) = 0;
 
-  virtual void ShowMessage(const std::string& text) = 0;
+  // A message box: `text` is the fixed message; `detail`, when not empty, a second line naming
+  // the file and the reason.
+  virtual void ShowMessage(const std::string& text, const std::string& detail) = 0;
+  // A passing line in the status bar, for what needs no dialog.
+  virtual void ShowStatus(const std::string& text) = 0;
+  // The title and the status bar's lasting fields.
+  virtual void ShowDocument(const DocumentState& state) = 0;
   virtual void PostClose() = 0;
+
+  // Runs `work` on another thread, then `done` on the window's thread, with the window usable
+  // and showing that it is busy in between (the rows of `progress`, when given). `work` touches
+  // only what it owns.
+  virtual void RunInBackground(std::function<void()> work, std::function<void()> done,
+                               std::shared_ptr<const DecodeProgress> progress) = 0;
 };
 
 }  // namespace zektrel

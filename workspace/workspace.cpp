@@ -2,72 +2,155 @@
 
 #include <algorithm>
 #include <exception>
-#include <stdexcept>
+#include <new>
 #include <string_view>
 #include <utility>
 
 #include "datafile/text.h"
 #include "datafile/zektrel_file.h"
+#include "source/load_reason.h"
 #include "workspace/file_path.h"
 #include "workspace/messages.h"
 
 namespace zektrel {
 namespace {
 
-// No picture has been loaded, or the loaded one has no pixels.
-class NoPictureError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 constexpr std::string_view kDataExtension = ".zkt";
 
 bool IsSourcePicture(const std::string& path) { return SourceKindOf(path) != SourceKind::None; }
 
-bool IsAccepted(const std::string& path) {
-  return IsSourcePicture(path) || HasExtension(path, kDataExtension);
+// The second line of a message: which file, and why.
+std::string Detail(const std::string& path, const std::string& reason) {
+  return std::string(PathFileName(path)) + ": " + reason;
+}
+
+std::string ReasonOf(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::bad_alloc&) {
+    return "too large";
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+  }
+  return "unknown failure";
 }
 
 }  // namespace
 
+// A picture loaded and decoded off the window's thread.
+struct Workspace::Loaded {
+  std::string path;
+  std::shared_ptr<DecodeProgress> progress = std::make_shared<DecodeProgress>();
+  std::shared_ptr<SourcePicture> picture;
+  int width = 0;  // as the file declares it, before a decode that may fail
+  int height = 0;
+  std::optional<std::string> loadFailure;    // the picture could not be loaded: nothing changes
+  std::optional<std::string> decodeFailure;  // it was loaded but decoded only in part
+
+  void Run() {
+    try {
+      picture = std::make_shared<SourcePicture>(LoadSource(path));
+    } catch (const SourceLoadError& error) {
+      loadFailure = LoadReason(path, error);
+      return;
+    } catch (...) {
+      loadFailure = ReasonOf(std::current_exception());
+      return;
+    }
+    width = SourceWidth(*picture);
+    height = SourceHeight(*picture);
+    if (height == 0) return;
+    try {
+      SourceToRgb(*picture, progress.get());
+    } catch (const SourceDecodeError&) {
+      decodeFailure = kDamagedPictureReason;
+    } catch (...) {
+      decodeFailure = ReasonOf(std::current_exception());
+    }
+  }
+};
+
+// One conversion off the window's thread, with a copy of the dither generator that becomes the
+// workspace's own once the result is taken.
+struct Workspace::Conversion {
+  std::shared_ptr<SourcePicture> source;  // keeps the pixels alive
+  RgbView pixels;
+  std::string path;
+  ConversionSettings settings;
+  DitherGenerator dither;
+  bool afterOpen = false;
+  LevelImage image;
+  std::optional<CropWindow> crop;
+  bool tooSmall = false;
+  std::exception_ptr failure;  // anything else, reported on the window's thread
+
+  void Run() {
+    try {
+      crop = ConversionWindow(pixels.Width(), pixels.Height(), settings);
+      ConvertImage(pixels, settings, image, dither);
+    } catch (const ConversionError&) {
+      // The image is still all white, and it is shown and saved as such.
+      tooSmall = true;
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+};
+
 Workspace::Workspace(WindowPort& window) : window_(window) {}
 
-void Workspace::Transform() {
-  try {
-    ConvertSource();
-  } catch (const NoPictureError&) {
-    window_.ShowMessage(kNoPictureMessage);
-  } catch (const SourceDecodeError&) {
-    window_.ShowMessage(kOpenFailedMessage);
-  }
+Workspace::~Workspace() {
+  if (pendingLoad_) pendingLoad_->stop = true;
 }
 
-void Workspace::ConvertSource() {
-  if (!source_ || SourceHeight(*source_) == 0) throw NoPictureError("no picture to convert");
-  LevelImage image;
-  RgbView pixels;
-  try {
-    pixels = SourceToRgb(*source_);
-  } catch (const SourceDecodeError&) {
-    // The rows decoded before the failure are the picture from now on; the view shows them.
-    const RgbView partial = SourceToRgb(*source_);
-    if (partial.Width() > 0 && partial.Height() > 0) window_.PaintSourceView(partial);
-    throw;
+bool Workspace::Accepts(const std::string& path) {
+  return IsSourcePicture(path) || HasExtension(path, kDataExtension);
+}
+
+void Workspace::Transform() {
+  // The open in flight converts its picture as soon as it is there.
+  if (pendingLoad_) return;
+  if (!source_ || SourceHeight(*source_) == 0) {
+    window_.ShowMessage(kNoPictureMessage, "");
+    return;
   }
-  window_.PaintSourceView(pixels);
-  try {
-    ConvertImage(pixels, window_.ReadSettings(), image, dither_);
-  } catch (const ConversionError&) {
-    // The image is still all white, and it is shown and saved as such.
-    window_.ShowMessage(kConversionFailedMessage);
+  window_.PaintSourceView(SourceToRgb(*source_));
+  StartConversion(false);
+}
+
+void Workspace::StartConversion(bool afterOpen) {
+  auto conversion = std::make_shared<Conversion>();
+  conversion->source = source_;
+  conversion->pixels = SourceToRgb(*source_);
+  conversion->path = sourcePath_;
+  conversion->settings = window_.ReadSettings();
+  conversion->dither = dither_;
+  conversion->afterOpen = afterOpen;
+  const std::uint64_t request = ++conversionRequest_;
+  window_.RunInBackground([conversion] { conversion->Run(); },
+                          [this, conversion, request] {
+                            if (request == conversionRequest_) FinishConversion(*conversion);
+                          },
+                          nullptr);
+}
+
+void Workspace::FinishConversion(Conversion& conversion) {
+  if (conversion.failure) std::rethrow_exception(conversion.failure);
+  dither_ = conversion.dither;
+  if (conversion.tooSmall) {
+    window_.ShowMessage(kConversionFailedMessage, Detail(conversion.path, kTooSmallPictureReason));
   }
-  ShowConverted(image);
+  crop_ = conversion.crop;
+  if (!conversion.afterOpen) unsaved_ = true;
+  ShowConverted(conversion.image);
 }
 
 void Workspace::ShowConverted(const LevelImage& image) {
   converted_ = image;
   bigView_.emplace(image);
   window_.ShowPreviews(*converted_, *bigView_);
+  Publish();
 }
 
 void Workspace::OpenMenu() {
@@ -79,26 +162,71 @@ void Workspace::OpenFile(const std::string& path) {
     LoadDataFile(path);
     return;
   }
-  if (!IsSourcePicture(path)) return;
-  try {
-    SourcePicture picture = LoadSource(path);
-    // The view lets go of the old picture's pixels before that picture is released.
-    window_.SizeSourceView(SourceWidth(picture), SourceHeight(picture));
-    source_ = std::move(picture);
-    window_.SetSettings(ConversionSettings{});
-    addText_.clear();
-    AppendTextChanged(false);
-    currentFile_ = path;
-    ConvertSource();
-  } catch (const std::exception&) {
-    window_.ShowMessage(kOpenFailedMessage);
+  if (!IsSourcePicture(path)) {
+    window_.ShowStatus(kUnsupportedStatus + std::string(PathFileName(path)));
+    return;
   }
+  if (pendingLoad_) pendingLoad_->stop = true;
+  auto loaded = std::make_shared<Loaded>();
+  loaded->path = path;
+  pendingLoad_ = loaded->progress;
+  const std::uint64_t request = ++loadRequest_;
+  window_.RunInBackground([loaded] { loaded->Run(); },
+                          [this, loaded, request] {
+                            if (request != loadRequest_) return;
+                            pendingLoad_.reset();
+                            FinishOpen(*loaded);
+                          },
+                          loaded->progress);
+}
+
+void Workspace::FinishOpen(Loaded& loaded) {
+  if (loaded.loadFailure) {
+    OpenFailed(loaded.path, *loaded.loadFailure);
+    return;
+  }
+  // The view lets go of the old picture's pixels before that picture is released.
+  window_.SizeSourceView(loaded.width, loaded.height);
+  source_ = std::move(loaded.picture);
+  sourcePath_ = loaded.path;
+  sourceWidth_ = loaded.width;
+  sourceHeight_ = loaded.height;
+  // A conversion of the previous picture still running is not shown.
+  ++conversionRequest_;
+  if (!keepSettings_) window_.SetSettings(ConversionSettings{});
+  addText_.clear();
+  AppendTextChanged(false);
+  currentFile_ = loaded.path;
+  unsaved_ = false;
+  crop_.reset();
+  if (loaded.height == 0) {
+    Publish();
+    OpenFailed(loaded.path, kEmptyPictureReason);
+    return;
+  }
+  const RgbView pixels = SourceToRgb(*source_);
+  if (loaded.decodeFailure) {
+    // The rows decoded before the failure are the picture from now on; the view shows them.
+    if (pixels.Width() > 0 && pixels.Height() > 0) window_.PaintSourceView(pixels);
+    Publish();
+    OpenFailed(loaded.path, *loaded.decodeFailure);
+    return;
+  }
+  window_.PaintSourceView(pixels);
+  StartConversion(true);
+}
+
+void Workspace::OpenFailed(const std::string& path, const std::string& reason) {
+  window_.ShowMessage(kOpenFailedMessage, Detail(path, reason));
 }
 
 void Workspace::FilesDropped(const std::vector<std::string>& paths) {
-  const auto first = std::find_if(paths.begin(), paths.end(),
-                                  [](const std::string& path) { return IsAccepted(path); });
-  if (first != paths.end()) OpenFile(*first);
+  const auto first = std::find_if(paths.begin(), paths.end(), &Workspace::Accepts);
+  if (first != paths.end()) {
+    OpenFile(*first);
+  } else if (!paths.empty()) {
+    window_.ShowStatus(kUnsupportedStatus + std::string(PathFileName(paths.front())));
+  }
 }
 
 void Workspace::LoadDataFile(const std::string& path) {
@@ -106,15 +234,24 @@ void Workspace::LoadDataFile(const std::string& path) {
   try {
     contents = ReadZektrel(path);
   } catch (const ZektrelFormatError&) {
-    window_.ShowMessage(kDataFormatMessage);
+    window_.ShowMessage(kDataFormatMessage, Detail(path, kZektrelFormatReason));
     return;
   } catch (const std::exception&) {
-    window_.ShowMessage(kDataReadFailedMessage);
+    window_.ShowMessage(kDataReadFailedMessage, Detail(path, kZektrelUnreadableReason));
     return;
   }
+  // The newer request wins over a picture still loading.
+  if (pendingLoad_) {
+    pendingLoad_->stop = true;
+    pendingLoad_.reset();
+    ++loadRequest_;
+  }
+  ++conversionRequest_;
   currentFile_ = path;
   addText_ = std::move(contents.text);
   AppendTextChanged(contents.textPresent);
+  unsaved_ = false;
+  crop_.reset();
   ShowConverted(contents.image);
 }
 
@@ -129,7 +266,7 @@ void Workspace::Save() {
   if (!path) return;
   if (!converted_) {
     // Nothing to write: the chosen file is left as it was.
-    window_.ShowMessage(kSaveFailedMessage);
+    window_.ShowMessage(kSaveFailedMessage, "");
     return;
   }
   addText_ = TrimAppendText(addText_);
@@ -137,16 +274,26 @@ void Workspace::Save() {
   if (appendText_ && !addText_.empty()) text = addText_;
   try {
     WriteZektrel(*path, *converted_, text);
-  } catch (const std::exception&) {
-    window_.ShowMessage(kSaveFailedMessage);
+  } catch (const ZektrelWriteError& error) {
+    window_.ShowMessage(kSaveFailedMessage,
+                        Detail(*path, std::string(kZektrelWriteReason) + " (" +
+                                          error.code().message() + ")"));
+    return;
+  } catch (const std::exception& error) {
+    window_.ShowMessage(kSaveFailedMessage, Detail(*path, error.what()));
     return;
   }
   currentFile_ = *path;
+  unsaved_ = false;
+  window_.ShowStatus(kSavedStatus + std::string(PathFileName(*path)));
+  Publish();
 }
 
 void Workspace::AppendTextChanged(bool on) {
+  if (on != appendText_) unsaved_ = true;
   appendText_ = on;
   window_.SetAppendText(on);
+  Publish();
 }
 
 void Workspace::EditText() {
@@ -155,16 +302,34 @@ void Workspace::EditText() {
     const auto edited = window_.RunTextEditor(typed);
     if (!edited) return;
     try {
-      addText_ = TrimAppendText(Utf8ToCp932(ToCrLf(*edited)));
+      std::string text = TrimAppendText(Utf8ToCp932(ToCrLf(*edited)));
+      if (text != addText_) unsaved_ = true;
+      addText_ = std::move(text);
+      Publish();
       return;
     } catch (const TextEncodingError& error) {
       // Reopen with what was typed, so nothing is lost while the character is replaced.
-      window_.ShowMessage(kUnencodableMessage + error.character());
+      window_.ShowMessage(kUnencodableMessage + error.character(), "");
       typed = *edited;
     }
   }
 }
 
+void Workspace::SettingsChanged() {
+  if (autoConvert_ && source_ && SourceHeight(*source_) > 0) Transform();
+}
+
 void Workspace::Exit() { window_.PostClose(); }
+
+void Workspace::Publish() {
+  DocumentState state;
+  state.path = currentFile_;
+  state.unsaved = unsaved_;
+  state.sourceWidth = sourceWidth_;
+  state.sourceHeight = sourceHeight_;
+  state.crop = crop_;
+  state.textBytes = addText_.size();
+  window_.ShowDocument(state);
+}
 
 }  // namespace zektrel

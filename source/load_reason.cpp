@@ -1,4 +1,4 @@
-#include "cli/load_reason.h"
+#include "source/load_reason.h"
 
 namespace zektrel {
 
@@ -32,7 +32,7 @@ std::string LoadReason(const std::string& input, const SourceLoadError& error) {
     case SourceLoadError::Cause::Unreadable:
       return "cannot be read";
     case SourceLoadError::Cause::Damaged:
-      return "damaged";
+      return kDamagedPictureReason;
     case SourceLoadError::Cause::TooLarge:
       return "too large";
     case SourceLoadError::Cause::Rejected:
