@@ -5,9 +5,9 @@
 #include <system_error>
 
 #include "cli/gray_png.h"
-#include "source/load_reason.h"
 #include "datafile/zektrel_file.h"
 #include "engine/convert.h"
+#include "source/load_reason.h"
 #include "source/row_stream.h"
 #include "source/source_picture.h"
 

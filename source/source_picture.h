@@ -60,9 +60,9 @@ int SourceHeight(const SourcePicture& picture);
 
 // What a long decode reports while it runs, and how its owner stops it from another thread.
 struct DecodeProgress {
-  std::atomic<int> rows{0};        // rows decoded so far
-  std::atomic<int> height{0};      // of this many; 0 until the decode has started
-  std::atomic<bool> stop{false};   // set: the decode ends at the next row, as if the file ended
+  std::atomic<int> rows{0};       // rows decoded so far
+  std::atomic<int> height{0};     // of this many; 0 until the decode has started
+  std::atomic<bool> stop{false};  // set: the decode ends at the next row, as if the file ended
 };
 
 // The picture's pixels, read in place. The first call on a JPEG decodes it; a decoding failure

@@ -1,20 +1,27 @@
 #include "ui/MainUnit.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSettings>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QTreeView>
+#include <algorithm>
 #include <cstring>
 
 #include "ui/TextEditDlgUnit.h"
@@ -23,6 +30,7 @@
 #include "ui/plain_message.h"
 #include "ui/radio_group.h"
 #include "ui/up_down.h"
+#include "ui/zoom_window.h"
 
 namespace zektrel {
 
@@ -53,6 +61,28 @@ std::vector<std::string> LocalFiles(const QMimeData* mime) {
   return paths;
 }
 
+// What the window remembers between runs.
+const QString kRecentKey = QStringLiteral("recentFiles");
+const QString kAutoConvertKey = QStringLiteral("autoConvert");
+const QString kKeepSettingsKey = QStringLiteral("keepSettings");
+constexpr int kRecentCount = 8;
+// A decode shows its progress only once it has taken this long, so quick opens do not flicker.
+constexpr int kProgressDelayMs = 300;
+
+// Qt's own file dialog, large enough that sizes, types and dates are not cut.
+void SizeFileDialog(QFileDialog& dialog, const DesignScale& scale) {
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.resize(scale(760), scale(460));
+  if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column) {
+      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+  }
+}
+
 QFrame* PreviewPanel(const QString& name, QPoint designPosition, const DesignScale& scale,
                      QSize imageSize, TImageView*& image, const QString& imageName,
                      QWidget* parent) {
@@ -80,9 +110,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), workspace_(*this) {
   setWindowIcon(QIcon(QStringLiteral(":/zektrel/zektrel.png")));
   setFont(UiFont());
   const DesignScale scale(font());
-  resize(scale(601), scale(444));
 
   CreateMenu();
+  CreateStatusBar();
+  // The design's client height, with the status bar below it.
+  resize(scale(601), scale(444) + statusBar()->sizeHint().height());
 
   Splitter_ = new QSplitter(Qt::Horizontal, this);
   Splitter_->setObjectName(QStringLiteral("Splitter"));
@@ -111,22 +143,129 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), workspace_(*this) {
   setCentralWidget(Splitter_);
 
   TextEditDlg_ = new TTextEditDlg(this);
+  SetToolTips();
+  FitEditPanel();
+
+  progressTimer_.setInterval(100);
+  connect(&progressTimer_, &QTimer::timeout, this, &TMainForm::UpdateProgress);
+
+  QSettings settings;
+  AutoConvertItem_->setChecked(settings.value(kAutoConvertKey, false).toBool());
+  KeepSettingsItem_->setChecked(settings.value(kKeepSettingsKey, false).toBool());
+  workspace_.SetAutoConvert(AutoConvertItem_->isChecked());
+  workspace_.SetKeepSettings(KeepSettingsItem_->isChecked());
+  RebuildRecentMenu();
   FormCreate();
 }
 
-TMainForm::~TMainForm() = default;
+// Work still running holds only what it owns, but its result is handed to this window.
+TMainForm::~TMainForm() { pool_.waitForDone(); }
 
 void TMainForm::CreateMenu() {
   FileItem_ = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
   FileItem_->setObjectName(QStringLiteral("FileItem"));
   OpenItem_ = FileItem_->addAction(QStringLiteral("開く(&O)"), this, &TMainForm::OpenItemClick);
   OpenItem_->setObjectName(QStringLiteral("OpenItem"));
+  OpenItem_->setShortcut(QKeySequence::Open);
+  RecentItem_ = FileItem_->addMenu(QStringLiteral("最近使ったファイル(&R)"));
+  RecentItem_->setObjectName(QStringLiteral("RecentItem"));
   SaveItem_ = FileItem_->addAction(QStringLiteral("保存(&S)"), this, &TMainForm::BtnSaveClick);
   SaveItem_->setObjectName(QStringLiteral("SaveItem"));
+  SaveItem_->setShortcut(QKeySequence::Save);
   N1_ = FileItem_->addSeparator();
   N1_->setObjectName(QStringLiteral("N1"));
   ExitItem_ = FileItem_->addAction(QStringLiteral("終了(&X)"), this, &TMainForm::ExitItemClick);
   ExitItem_->setObjectName(QStringLiteral("ExitItem"));
+  ExitItem_->setShortcut(QKeySequence::Quit);
+
+  QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+  view->setObjectName(QStringLiteral("ViewItem"));
+  Zoom3Item_ = view->addAction(QStringLiteral("3倍で表示(&3)"), this,
+                               [this](bool on) { SetZoomWindow(on ? 3 : 0); });
+  Zoom3Item_->setObjectName(QStringLiteral("Zoom3Item"));
+  Zoom3Item_->setCheckable(true);
+  Zoom4Item_ = view->addAction(QStringLiteral("4倍で表示(&4)"), this,
+                               [this](bool on) { SetZoomWindow(on ? 4 : 0); });
+  Zoom4Item_->setObjectName(QStringLiteral("Zoom4Item"));
+  Zoom4Item_->setCheckable(true);
+
+  QMenu* options = menuBar()->addMenu(QStringLiteral("設定(&E)"));
+  options->setObjectName(QStringLiteral("OptionsItem"));
+  AutoConvertItem_ = options->addAction(QStringLiteral("自動変換(&A)"), this, [this](bool on) {
+    QSettings().setValue(kAutoConvertKey, on);
+    workspace_.SetAutoConvert(on);
+    workspace_.SettingsChanged();
+  });
+  AutoConvertItem_->setObjectName(QStringLiteral("AutoConvertItem"));
+  AutoConvertItem_->setCheckable(true);
+  KeepSettingsItem_ =
+      options->addAction(QStringLiteral("次の画像にも設定を引き継ぐ(&K)"), this, [this](bool on) {
+        QSettings().setValue(kKeepSettingsKey, on);
+        workspace_.SetKeepSettings(on);
+      });
+  KeepSettingsItem_->setObjectName(QStringLiteral("KeepSettingsItem"));
+  KeepSettingsItem_->setCheckable(true);
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+  help->setObjectName(QStringLiteral("HelpItem"));
+  help->addAction(QStringLiteral("バージョン情報(&A)"), this, &TMainForm::ShowVersion)
+      ->setObjectName(QStringLiteral("VersionItem"));
+}
+
+void TMainForm::CreateStatusBar() {
+  SizeLabel_ = new QLabel(this);
+  SizeLabel_->setObjectName(QStringLiteral("SizeLabel"));
+  SizeLabel_->setToolTip(QStringLiteral("読み込んだ画像の大きさ (画素)"));
+  CropLabel_ = new QLabel(this);
+  CropLabel_->setObjectName(QStringLiteral("CropLabel"));
+  CropLabel_->setToolTip(
+      QStringLiteral("最後の変換で使った画像の範囲: 幅 × 高さ と左上の位置 (画素)"));
+  TextLabel_ = new QLabel(this);
+  TextLabel_->setObjectName(QStringLiteral("TextLabel"));
+  TextLabel_->setToolTip(QStringLiteral("付加ﾃｷｽﾄの大きさ (Shift-JIS のﾊﾞｲﾄ数)"));
+  Progress_ = new QProgressBar(this);
+  Progress_->setObjectName(QStringLiteral("Progress"));
+  Progress_->setToolTip(QStringLiteral("画像を読み込んでいます"));
+  Progress_->setMaximumWidth(160);
+  Progress_->setFormat(QStringLiteral("読み込み中 %p%"));
+  Progress_->hide();
+  statusBar()->addPermanentWidget(Progress_);
+  statusBar()->addPermanentWidget(SizeLabel_);
+  statusBar()->addPermanentWidget(CropLabel_);
+  statusBar()->addPermanentWidget(TextLabel_);
+}
+
+void TMainForm::SetToolTips() {
+  RgKijyun_->setToolTip(QStringLiteral("画像が 16:11 より横長・縦長のとき、どこを切り出すか"));
+  RgKijyun_->SetItemToolTips({QStringLiteral("真ん中を切り出します"),
+                              QStringLiteral("左端 (縦長なら上端) から切り出します"),
+                              QStringLiteral("右端 (縦長なら下端) から切り出します")});
+  RgGensyoku1_->setToolTip(QStringLiteral("色をどう灰色にするか"));
+  RgGensyoku1_->SetItemToolTips(
+      {QStringLiteral("人の目の感じ方に合わせた重みで灰色にします (0.299 R + 0.587 G + 0.114 B)"),
+       QStringLiteral("R・G・B の単純な平均で灰色にします")});
+  RgGensyoku2_->setToolTip(QStringLiteral("灰色を 4 階調にどう分けるか"));
+  RgGensyoku2_->SetItemToolTips(
+      {QStringLiteral("明るさを 4 等分した帯に分けます"),
+       QStringLiteral("画像の一番暗い所から一番明るい所までを 4 階調に広げます"),
+       QStringLiteral("2×2 の組ごとにﾗﾝﾀﾞﾑな点で中間の明るさを表します")});
+  Label1_->setToolTip(QStringLiteral("変換前に掛ける明るさ (%)"));
+  EdBright_->setToolTip(
+      QStringLiteral("明るさ 0～200 (%)。Enter で変換、ﾎｲｰﾙ・↑↓・PageUp/PageDown で増減します"));
+  UdBright_->setToolTip(QStringLiteral("明るさを 1 ずつ増減します"));
+  CbAddText_->setToolTip(QStringLiteral("保存するﾌｧｲﾙの後ろにﾃｷｽﾄを付けます"));
+  BtnTextEdit_->setToolTip(QStringLiteral("付加するﾃｷｽﾄを編集します"));
+  BtnTransform_->setToolTip(QStringLiteral("今の設定で変換し直します (Alt+T)"));
+  BtnSave_->setToolTip(QStringLiteral("変換結果を .zkt ﾌｧｲﾙに保存します (Ctrl+S)"));
+  SceScrollBox_->setToolTip(QStringLiteral("読み込んだ画像。ﾌｧｲﾙをここへﾄﾞﾛｯﾌﾟしても開けます"));
+  NormalImage_->setToolTip(QStringLiteral("変換結果 (P/ECE の画面と同じ 128 × 88)"));
+  BigImage_->setToolTip(QStringLiteral("変換結果の 2 倍表示"));
+}
+
+void TMainForm::FitEditPanel() {
+  const QRect used = EditPanel_->childrenRect();
+  const int margin = DesignScale(font())(8);
+  EditPanel_->setMinimumSize(used.right() + 1 + margin, used.bottom() + 1 + margin);
 }
 
 // Created in tab order, which is the order Qt's focus chain follows.
@@ -143,6 +282,9 @@ void TMainForm::CreateEditPanel(const DesignScale& scale) {
                                  {"均等", "最大最小調整", "ディザリング"}, EditPanel_);
   RgGensyoku2_->setObjectName(QStringLiteral("RgGensyoku2"));
   RgGensyoku2_->setGeometry(scale.Rect(160, 0, 105, 73));
+  for (TRadioGroup* group : {RgKijyun_, RgGensyoku1_, RgGensyoku2_}) {
+    group->OnChanged([this] { workspace_.SettingsChanged(); });
+  }
 
   Label1_ = new QLabel(QStringLiteral("明るさ"), EditPanel_);
   Label1_->setObjectName(QStringLiteral("Label1"));
@@ -158,6 +300,8 @@ void TMainForm::CreateEditPanel(const DesignScale& scale) {
   UdBright_->setObjectName(QStringLiteral("UdBright"));
   UdBright_->setGeometry(scale.Rect(249, 80, 11, 20));
   UdBright_->Associate(EdBright_);
+  UdBright_->OnChanged([this] { workspace_.SettingsChanged(); });
+  connect(EdBright_, &QLineEdit::returnPressed, this, &TMainForm::BtnTransformClick);
 
   CbAddText_ = new QCheckBox(QStringLiteral("ﾃｷｽﾄﾃﾞｰﾀを付加"), EditPanel_);
   CbAddText_->setObjectName(QStringLiteral("CbAddText"));
@@ -186,6 +330,8 @@ void TMainForm::CreateEditPanel(const DesignScale& scale) {
   BigPanel_ =
       PreviewPanel(QStringLiteral("BigPanel"), {8, 224}, scale, {BigView::kWidth, BigView::kHeight},
                    BigImage_, QStringLiteral("BigImage"), EditPanel_);
+  NormalImage_->SetExactPixels(1, 1);
+  BigImage_->SetExactPixels(2, 2);
 }
 
 void TMainForm::OpenCommandLine(const QStringList& paths) {
@@ -207,10 +353,11 @@ void TMainForm::WMDropFiles(const std::vector<std::string>& paths) {
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
-  if (LocalFiles(event->mimeData()).empty()) {
-    event->ignore();
-  } else {
+  const std::vector<std::string> paths = LocalFiles(event->mimeData());
+  if (std::any_of(paths.begin(), paths.end(), &Workspace::Accepts)) {
     event->acceptProposedAction();
+  } else {
+    event->ignore();
   }
 }
 
@@ -235,6 +382,7 @@ std::optional<std::string> TMainForm::AskOpenFile() {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
+  SizeFileDialog(dialog, DesignScale(font()));
   const QStringList filters = NameFilters(kOpenFilter);
   dialog.setNameFilters(filters);
   if (!openFile_.isEmpty()) dialog.selectFile(openFile_);
@@ -259,6 +407,7 @@ std::optional<std::string> TMainForm::AskSaveFile(const std::string& folder,
   dialog.setFileMode(QFileDialog::AnyFile);
   // An existing file is replaced without a question, as the save command intends.
   dialog.setOptions(QFileDialog::HideNameFilterDetails | QFileDialog::DontConfirmOverwrite);
+  SizeFileDialog(dialog, DesignScale(font()));
   dialog.setNameFilters(NameFilters(kSaveFilter));
   const QString start = folder.empty() ? saveFolder_ : QString::fromStdString(folder);
   if (!start.isEmpty()) dialog.setDirectory(start);
@@ -284,6 +433,7 @@ ConversionSettings TMainForm::ReadSettings() {
   settings.grayMethod = static_cast<GrayMethod>(RgGensyoku1_->ItemIndex());
   settings.levelMethod = static_cast<LevelMethod>(RgGensyoku2_->ItemIndex());
   settings.brightness = UdBright_->Position();
+  UdBright_->Settle();  // the box shows the brightness used
   return settings;
 }
 
@@ -325,11 +475,135 @@ void TMainForm::ShowPreviews(const LevelImage& converted, const BigView& bigView
   }
   NormalImage_->SetImage(normal);
   BigImage_->SetImage(big);
+  if (ZoomWindow_ != nullptr) ZoomWindow_->Show(normal);
 }
 
-void TMainForm::ShowMessage(const std::string& text) {
+void TMainForm::ShowMessage(const std::string& text, const std::string& detail) {
   QMessageBox box(this);
-  PreparePlainMessage(box, QString::fromStdString(text));
+  QString shown = QString::fromStdString(text);
+  if (!detail.empty()) shown += u'\n' + QString::fromStdString(detail);
+  PreparePlainMessage(box, shown);
+  ExecDialog(box);
+}
+
+void TMainForm::ShowStatus(const std::string& text) {
+  statusBar()->showMessage(QString::fromStdString(text));
+}
+
+void TMainForm::ShowDocument(const DocumentState& state) {
+  const QString path = QString::fromStdString(state.path);
+  if (path.isEmpty()) {
+    setWindowTitle(kAppTitle);
+  } else {
+    setWindowTitle(QFileInfo(path).fileName() + QStringLiteral("[*] - ") + kAppTitle);
+  }
+  setWindowModified(state.unsaved);
+  if (!path.isEmpty() && path != shownPath_) RememberRecent(path);
+  shownPath_ = path;
+  SizeLabel_->setText(
+      state.sourceWidth > 0 || state.sourceHeight > 0
+          ? QStringLiteral("画像 %1 × %2").arg(state.sourceWidth).arg(state.sourceHeight)
+          : QString());
+  CropLabel_->setText(state.crop ? QStringLiteral("範囲 %1 × %2 (%3, %4)")
+                                       .arg(state.crop->width)
+                                       .arg(state.crop->height)
+                                       .arg(state.crop->x)
+                                       .arg(state.crop->y)
+                                 : QString());
+  TextLabel_->setText(QStringLiteral("ﾃｷｽﾄ %1 ﾊﾞｲﾄ").arg(state.textBytes));
+}
+
+void TMainForm::RunInBackground(std::function<void()> work, std::function<void()> done,
+                                std::shared_ptr<const DecodeProgress> progress) {
+  if (jobs_++ == 0) busyFor_.start();
+  if (progress) progress_ = std::move(progress);
+  ShowBusy();
+  pool_.start([this, work = std::move(work), done = std::move(done)]() mutable {
+    work();
+    QMetaObject::invokeMethod(
+        this,
+        [this, done = std::move(done)] {
+          --jobs_;
+          ShowBusy();
+          done();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void TMainForm::ShowBusy() {
+  if (jobs_ > 0) {
+    setCursor(Qt::BusyCursor);
+    if (!progressTimer_.isActive()) progressTimer_.start();
+    return;
+  }
+  unsetCursor();
+  progressTimer_.stop();
+  progress_.reset();
+  Progress_->hide();
+}
+
+void TMainForm::UpdateProgress() {
+  const int height = progress_ ? progress_->height.load() : 0;
+  if (height <= 0 || busyFor_.elapsed() < kProgressDelayMs) return;
+  Progress_->setMaximum(height);
+  Progress_->setValue(std::min(progress_->rows.load(), height));
+  Progress_->show();
+}
+
+void TMainForm::RememberRecent(const QString& path) {
+  QSettings settings;
+  QStringList recent = settings.value(kRecentKey).toStringList();
+  recent.removeAll(path);
+  recent.prepend(path);
+  while (recent.size() > kRecentCount) recent.removeLast();
+  settings.setValue(kRecentKey, recent);
+  RebuildRecentMenu();
+}
+
+void TMainForm::RebuildRecentMenu() {
+  RecentItem_->clear();
+  const QStringList recent = QSettings().value(kRecentKey).toStringList();
+  for (int i = 0; i < recent.size(); ++i) {
+    const QString path = recent[i];
+    QAction* item =
+        RecentItem_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()),
+                               this, [this, path] { workspace_.OpenFile(path.toStdString()); });
+    item->setToolTip(path);
+    item->setStatusTip(path);
+  }
+  RecentItem_->setEnabled(!recent.isEmpty());
+}
+
+void TMainForm::SetZoomWindow(int zoom) {
+  Zoom3Item_->setChecked(zoom == 3);
+  Zoom4Item_->setChecked(zoom == 4);
+  if (zoom == 0) {
+    if (ZoomWindow_ != nullptr) ZoomWindow_->hide();
+    return;
+  }
+  if (ZoomWindow_ == nullptr) {
+    ZoomWindow_ = new TZoomWindow(this);
+    connect(ZoomWindow_, &QDialog::finished, this, [this] {
+      Zoom3Item_->setChecked(false);
+      Zoom4Item_->setChecked(false);
+    });
+  }
+  ZoomWindow_->SetZoom(zoom);
+  ZoomWindow_->Show(NormalImage_->Image());
+  if (!ZoomWindow_->isVisible()) {
+    // Beside the main window, where it does not cover the controls.
+    ZoomWindow_->move(frameGeometry().topRight() + QPoint(8, 0));
+    ZoomWindow_->show();
+  }
+}
+
+void TMainForm::ShowVersion() {
+  QMessageBox box(this);
+  PreparePlainMessage(
+      box, kAppTitle + QStringLiteral("\nバージョン ") + QCoreApplication::applicationVersion() +
+               QStringLiteral("\n\n写真を P/ECE の 128 × 88、4 階調の画像にします。"));
+  box.setObjectName(QStringLiteral("VersionBox"));
   ExecDialog(box);
 }
 

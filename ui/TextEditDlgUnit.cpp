@@ -47,7 +47,7 @@ void TTextEditDlg::Prepare(const QString& text) {
   lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
   Memo_->setPlainText(lines);
   (lastFocus_ ? lastFocus_.data() : Memo_)->setFocus();
-  CentreOnScreen(*this);
+  CentreOverOwner(*this);
 }
 
 QString TTextEditDlg::Text() const {

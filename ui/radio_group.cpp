@@ -19,6 +19,16 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidg
   SetItemIndex(0);
 }
 
+void TRadioGroup::SetItemToolTips(const QStringList& tips) {
+  for (int i = 0; i < tips.size(); ++i) {
+    if (QAbstractButton* button = group_.button(i)) button->setToolTip(tips[i]);
+  }
+}
+
+void TRadioGroup::OnChanged(std::function<void()> changed) {
+  connect(&group_, &QButtonGroup::idClicked, this, [changed = std::move(changed)] { changed(); });
+}
+
 void TRadioGroup::SetItemIndex(int index) {
   if (QAbstractButton* button = group_.button(index)) button->setChecked(true);
 }

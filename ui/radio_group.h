@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QStringList>
+#include <functional>
 
 namespace zektrel {
 
@@ -13,6 +14,10 @@ class TRadioGroup : public QGroupBox {
 
   int ItemIndex() const { return group_.checkedId(); }
   void SetItemIndex(int index);
+  // One tip per item, in their order.
+  void SetItemToolTips(const QStringList& tips);
+  // Called when the user picks an item.
+  void OnChanged(std::function<void()> changed);
 
  private:
   QButtonGroup group_;

@@ -275,9 +275,8 @@ void Workspace::Save() {
   try {
     WriteZektrel(*path, *converted_, text);
   } catch (const ZektrelWriteError& error) {
-    window_.ShowMessage(kSaveFailedMessage,
-                        Detail(*path, std::string(kZektrelWriteReason) + " (" +
-                                          error.code().message() + ")"));
+    window_.ShowMessage(kSaveFailedMessage, Detail(*path, std::string(kZektrelWriteReason) + " (" +
+                                                              error.code().message() + ")"));
     return;
   } catch (const std::exception& error) {
     window_.ShowMessage(kSaveFailedMessage, Detail(*path, error.what()));

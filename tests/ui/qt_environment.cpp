@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSettings>
+#include <QStandardPaths>
 #include <memory>
 
 #include "ui/program.h"
@@ -12,8 +14,11 @@ namespace {
 class QtEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
+    // What the window remembers goes to a test folder, never to the user's own settings.
+    QStandardPaths::setTestModeEnabled(true);
     app_ = std::make_unique<QApplication>(argc_, argv_);
     SetUpApplication(*app_);
+    QSettings().clear();
   }
   void TearDown() override { app_.reset(); }
 

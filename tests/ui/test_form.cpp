@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QTest>
 
 namespace zektrel {
 
@@ -42,5 +43,9 @@ QString Fixtures::Text(const QString& name) const {
 }
 
 void RunPosted() { QCoreApplication::sendPostedEvents(); }
+
+void WaitIdle(const TMainForm& form) {
+  EXPECT_TRUE(QTest::qWaitFor([&form] { return !form.Busy(); }, 20000));
+}
 
 }  // namespace zektrel

@@ -52,4 +52,7 @@ T* Child(const QObject& parent, const char* name) {
 // Runs what the window posted to itself (a drop's hand-over, a close request).
 void RunPosted();
 
+// Lets the event loop run until the window's background work is done and its results shown.
+void WaitIdle(const TMainForm& form);
+
 }  // namespace zektrel
