@@ -4,11 +4,14 @@
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "bench/photo.h"
 #include "engine/conversion.h"
 #include "engine/convert.h"
+#include "engine/setting_tables.h"
 
 namespace zektrel {
 namespace {
@@ -21,12 +24,20 @@ const RgbImage& Photo() {
   return photo;
 }
 
+// The benchmarks' arguments: positions in the gray and level method tables, the brightness.
 ConversionSettings Settings(const benchmark::State& state) {
   ConversionSettings settings;
-  settings.grayMethod = static_cast<GrayMethod>(state.range(0));
-  settings.levelMethod = static_cast<LevelMethod>(state.range(1));
+  settings.grayMethod = kGrayMethods.rows[static_cast<std::size_t>(state.range(0))].value;
+  settings.levelMethod = kLevelMethods.rows[static_cast<std::size_t>(state.range(1))].value;
   settings.brightness = static_cast<int>(state.range(2));
   return settings;
+}
+
+template <class Table>
+std::vector<std::int64_t> Every(const Table& table) {
+  std::vector<std::int64_t> positions(table.rows.size());
+  for (std::size_t i = 0; i < positions.size(); ++i) positions[i] = static_cast<std::int64_t>(i);
+  return positions;
 }
 
 void CountPixels(benchmark::State& state) {
@@ -48,8 +59,8 @@ void BM_ConvertImage(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertImage)
     ->ArgNames({"gray", "levels", "brightness"})
-    ->ArgsProduct({{0, 1}, {0, 1, 2}, {100}})
-    ->ArgsProduct({{0, 1}, {0}, {150, 110}})
+    ->ArgsProduct({Every(kGrayMethods), Every(kLevelMethods), {100}})
+    ->ArgsProduct({Every(kGrayMethods), {0}, {150, 110}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -57,18 +68,18 @@ void BM_ReductionOneThread(benchmark::State& state) {
   const ConversionSettings settings = Settings(state);
   const RgbView source = Photo().View();
   for (auto _ : state) {
-    LevelImage output;
-    Reduction reduction(source.Width(), source.Height(), settings, output);
+    GrayAverages averages;
+    Reduction reduction(source.Width(), source.Height(), settings, averages);
     for (int y = reduction.FirstRow(); y < reduction.EndRow(); ++y) {
       reduction.AddRow(source.Row(y));
     }
-    benchmark::DoNotOptimize(output);
+    benchmark::DoNotOptimize(averages);
   }
   CountPixels(state);
 }
 BENCHMARK(BM_ReductionOneThread)
     ->ArgNames({"gray", "levels", "brightness"})
-    ->ArgsProduct({{0, 1}, {0}, {100, 150, 110}})
+    ->ArgsProduct({Every(kGrayMethods), {0}, {100, 150, 110}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_DecodeJpegFloat(benchmark::State& state) {

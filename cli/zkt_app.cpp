@@ -14,30 +14,53 @@
 #include "cli/options.h"
 #include "cli/text_command.h"
 #include "cli/usage_error.h"
+#include "engine/setting_tables.h"
 
 namespace zektrel {
 
 namespace {
 
-// A setting named as on the window (any letter case) or by its index there, handed on as the
-// index.
-CLI::Validator Choice(std::vector<std::string> names) {
+// A choice by its name (any letter case) or its number, which is its row's position; handed on
+// as the name.
+template <class Table>
+CLI::Validator Choice(const Table& table) {
   std::string listed;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    listed += names[i] + " (" + std::to_string(i) + ")" + (i + 1 < names.size() ? ", " : "");
+  for (std::size_t i = 0; i < table.rows.size(); ++i) {
+    listed += std::string(table.rows[i].label.name) + " (" + std::to_string(i) + ")" +
+              (i + 1 < table.rows.size() ? ", " : "");
   }
   return CLI::Validator(
-      [names, listed](std::string& value) -> std::string {
+      [&table, listed](std::string& value) -> std::string {
         const std::string lower = CLI::detail::to_lower(value);
-        for (std::size_t i = 0; i < names.size(); ++i) {
-          if (lower == names[i] || lower == std::to_string(i)) {
-            value = std::to_string(i);
+        for (std::size_t i = 0; i < table.rows.size(); ++i) {
+          if (lower == table.rows[i].label.name || lower == std::to_string(i)) {
+            value = table.rows[i].label.name;
             return "";
           }
         }
         return "\"" + value + "\" is none of " + listed;
       },
       "");
+}
+
+// The option of one kind of choice, its names and default from its table.
+template <class Table>
+void AddChoice(CLI::App& command, const Table& table, ConversionSettings& settings) {
+  std::string names;
+  for (const auto& row : table.rows)
+    names += (names.empty() ? "" : "|") + std::string(row.label.name);
+  command
+      .add_option_function<std::string>(
+          std::string(table.option),
+          [&table, &settings](const std::string& name) {
+            for (const auto& row : table.rows) {
+              if (row.label.name == name) settings.*table.field = row.value;
+            }
+          },
+          std::string(table.help))
+      ->transform(Choice(table))
+      ->type_name(names)
+      ->default_str(std::string(table.RowOf(settings.*table.field).label.name));
 }
 
 constexpr int kMaxScale = 32;
@@ -51,18 +74,7 @@ void AddConvert(CLI::App& app, ConvertOptions& o) {
                    "One input: the output file (default: the input with the extension .zkt). "
                    "Several inputs: a folder, created if missing")
       ->type_name("PATH");
-  convert->add_option("-a,--anchor", o.settings.anchor, "Where the picture is cropped")
-      ->transform(Choice({"center", "top-left", "bottom-right"}))
-      ->type_name("center|top-left|bottom-right")
-      ->default_str("center");
-  convert->add_option("-g,--gray", o.settings.grayMethod, "How colour becomes gray")
-      ->transform(Choice({"luminance", "mean"}))
-      ->type_name("luminance|mean")
-      ->default_str("luminance");
-  convert->add_option("-l,--levels", o.settings.levelMethod, "How gray becomes four levels")
-      ->transform(Choice({"uniform", "maxmin", "dither"}))
-      ->type_name("uniform|maxmin|dither")
-      ->default_str("uniform");
+  ForEachSettingTable([&](const auto& table) { AddChoice(*convert, table, o.settings); });
   convert->add_option("-b,--brightness", o.settings.brightness, "Brightness in percent, 0 to 200")
       ->check(CLI::Range(0, 200).description(""))
       ->type_name("N")

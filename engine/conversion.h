@@ -22,19 +22,18 @@ inline int ReductionParts(std::int64_t pixels) {
   return static_cast<int>(std::clamp<std::int64_t>(pixels / kPixelsPerPart, 1, cores));
 }
 
-// The first pass over a picture in memory: its bands in parts, one thread each; the lowest and
-// highest average of them all.
+// The first pass over a picture in memory: its bands in parts, one thread each.
 template <class Steps>
-GrayRange ReduceImage(const RgbView& source, const ConversionSettings& settings,
-                      LevelImage& output) {
+GrayAverages BasicReduceImage(const RgbView& source, const ConversionSettings& settings) {
+  GrayAverages averages;
   std::vector<BasicReduction<Steps>> parts;
-  parts.emplace_back(source.Width(), source.Height(), settings, output);  // may refuse the source
+  parts.emplace_back(source.Width(), source.Height(), settings, averages);  // may refuse it
   const int count = ReductionParts(parts.front().WindowPixels());
   if (count > 1) {
     parts.clear();
     for (int p = 0; p < count; ++p) {
       parts.emplace_back(
-          source.Width(), source.Height(), settings, output,
+          source.Width(), source.Height(), settings, averages,
           Bands{p * LevelImage::kHeight / count, (p + 1) * LevelImage::kHeight / count});
     }
   }
@@ -46,12 +45,8 @@ GrayRange ReduceImage(const RgbView& source, const ConversionSettings& settings,
     for (std::size_t p = 1; p < parts.size(); ++p) threads.emplace_back(reduce, std::ref(parts[p]));
     reduce(parts.front());
   }
-  GrayRange range;
-  for (const BasicReduction<Steps>& part : parts) {
-    range.min = std::min(range.min, part.Range().min);
-    range.max = std::max(range.max, part.Range().max);
-  }
-  return range;
+  for (const BasicReduction<Steps>& part : parts) averages.range.Include(part.Range());
+  return averages;
 }
 
 // ConvertImage with the extended steps of `Steps`; the tests run it with both the native and
@@ -59,8 +54,7 @@ GrayRange ReduceImage(const RgbView& source, const ConversionSettings& settings,
 template <class Steps>
 void BasicConvertImage(const RgbView& source, const ConversionSettings& settings,
                        LevelImage& output, DitherGenerator& dither) {
-  const GrayRange range = ReduceImage<Steps>(source, settings, output);
-  ApplyLevels<Steps>(output, settings.levelMethod, range, dither);
+  ApplyLevels(BasicReduceImage<Steps>(source, settings), settings, dither, output);
 }
 
 using Reduction = BasicReduction<ExtendedSteps<Extended>>;

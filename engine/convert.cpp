@@ -12,17 +12,23 @@ void ConvertImage(const RgbView& source, const ConversionSettings& settings, Lev
 }
 
 CropWindow ConversionWindow(int width, int height, const ConversionSettings& settings) {
-  LevelImage unused;
+  GrayAverages unused;
   // One band: the window is the same for every band, and one band keeps the set-up small.
   return Reduction(width, height, settings, unused, Bands{0, 1}).Window();
 }
 
+GrayAverages ReduceImage(const RgbView& source, const ConversionSettings& settings) {
+  return BasicReduceImage<ExtendedSteps<Extended>>(source, settings);
+}
+
 void ConvertRows(int width, int height, const ConversionSettings& settings, LevelImage& output,
                  DitherGenerator& dither, const RowFeed& feed) {
-  Reduction reduction(width, height, settings, output);
+  GrayAverages averages;
+  Reduction reduction(width, height, settings, averages);
   feed(reduction.FirstRow(), reduction.EndRow(),
        [&](const std::uint8_t* bgr) { reduction.AddRow(bgr); });
-  ApplyLevels<ExtendedSteps<Extended>>(output, settings.levelMethod, reduction.Range(), dither);
+  averages.range = reduction.Range();
+  ApplyLevels(averages, settings, dither, output);
 }
 
 }  // namespace zektrel

@@ -4,6 +4,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "engine/averages.h"
 #include "engine/dither.h"
 #include "engine/image.h"
 #include "engine/settings.h"
@@ -14,12 +15,6 @@ namespace zektrel {
 class ConversionError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-};
-
-// Lowest and highest average gray value of the reduction, handed to the level pass.
-struct GrayRange {
-  double min = 256.0;
-  double max = -1.0;
 };
 
 // The part of a source that a conversion averages, in source pixels.
@@ -37,10 +32,14 @@ struct CropWindow {
 CropWindow ConversionWindow(int width, int height, const ConversionSettings& settings);
 
 // Crops `source` to 16 : 11 at the anchor, averages it down to 128 x 88 gray values with the
-// brightness applied and settles them to four levels. `output` must arrive all white; on a
-// ConversionError it is still all white. Dithering draws from `dither`.
+// brightness applied (ReduceImage) and settles them to four levels with the level method
+// (ApplyLevels, engine/levels.h). `output` must arrive all white; on a ConversionError it is
+// still all white. Dithering draws from `dither`.
 void ConvertImage(const RgbView& source, const ConversionSettings& settings, LevelImage& output,
                   DitherGenerator& dither);
+
+// The first pass alone: the averages the level methods start from. Throws ConversionError.
+GrayAverages ReduceImage(const RgbView& source, const ConversionSettings& settings);
 
 // Hands the source rows firstRow .. endRow - 1, top to bottom, to `addRow`.
 using RowFeed = std::function<void(int firstRow, int endRow,

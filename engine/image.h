@@ -63,8 +63,10 @@ class LevelImage {
 
   bool operator==(const LevelImage&) const = default;
 
- private:
+  // Where pixel (x, y) of a 128 x 88 raster lies, row by row; outside it std::out_of_range.
   static std::size_t Index(int x, int y);
+
+ private:
   std::array<std::uint8_t, kWidth * kHeight> pixels_;
 };
 

@@ -1,90 +1,27 @@
 #pragma once
 
-#include <algorithm>
-#include <array>
-
-#include "engine/convert.h"
+#include "engine/averages.h"
+#include "engine/dither.h"
+#include "engine/image.h"
+#include "engine/settings.h"
 
 namespace zektrel {
 
-// The second pass: brings the first pass's result to its final four levels.
-template <class Steps>
-void ApplyLevels(LevelImage& image, LevelMethod method, const GrayRange& range,
-                 DitherGenerator& dither);
+// A level method: the second pass, from the first pass's averages to the final four levels.
+// Methods that draw at random draw from `dither`.
+using LevelPass = void (*)(const GrayAverages& averages, const ConversionSettings& settings,
+                           DitherGenerator& dither, LevelImage& output);
 
-namespace levels_detail {
+// The second pass with the method of `settings` (its row in engine/setting_tables.h).
+void ApplyLevels(const GrayAverages& averages, const ConversionSettings& settings,
+                 DitherGenerator& dither, LevelImage& output);
 
-// Each pixel's uniform band, stretched between the lowest and highest average. A level below
-// 0 (a band value at least one divisor below the lowest average) becomes 0, as one of 4 or more
-// becomes 3, so every pixel keeps one of the four levels.
-template <class Steps>
-void StretchToRange(LevelImage& image, const GrayRange& range) {
-  for (int y = 0; y < LevelImage::kHeight; ++y) {
-    for (int x = 0; x < LevelImage::kWidth; ++x) {
-      const int level = std::clamp(Steps::MaxMinLevel(image.At(x, y), range.min, range.max), 0, 3);
-      image.Set(x, y, static_cast<std::uint8_t>(85 * level));
-    }
-  }
-}
-
-// Each 2 x 2 block gets a total level near its mean brightness in steps of 22: near-white
-// pixels stay white, mid pixels get at least level 1, and the rest of the budget is spread at
-// random.
-inline void DitherBlocks(LevelImage& image, DitherGenerator& dither) {
-  constexpr int kWhiteFrom = 234;  // 255 - 256 / 12, rounded up
-  for (int by = 0; by < LevelImage::kHeight / 2; ++by) {
-    for (int bx = 0; bx < LevelImage::kWidth / 2; ++bx) {
-      std::array<std::array<int, 2>, 2> level{};  // [row][column]
-      int acc = 0;
-      for (int r = 0; r < 2; ++r) {
-        for (int c = 0; c < 2; ++c) acc += image.At(2 * bx + c, 2 * by + r);
-      }
-      const int average = (acc + 3) / 4;
-      int budget = (average + 21) / 22;
-      for (int r = 0; r < 2; ++r) {
-        for (int c = 0; c < 2; ++c) {
-          const int t = image.At(2 * bx + c, 2 * by + r);
-          if (t >= kWhiteFrom) {
-            level[r][c] = 3;
-            budget -= 3;
-          } else if (t >= 85) {
-            level[r][c] = 1;
-            budget -= 1;
-          }
-        }
-      }
-      while (budget > 0) {
-        const int c = static_cast<int>(dither.Draw() * 2);
-        const int r = static_cast<int>(dither.Draw() * 2);
-        if (level[r][c] < 3) {
-          ++level[r][c];
-          --budget;
-        }
-      }
-      for (int r = 0; r < 2; ++r) {
-        for (int c = 0; c < 2; ++c) {
-          image.Set(2 * bx + c, 2 * by + r, static_cast<std::uint8_t>(85 * level[r][c]));
-        }
-      }
-    }
-  }
-}
-
-}  // namespace levels_detail
-
-template <class Steps>
-void ApplyLevels(LevelImage& image, LevelMethod method, const GrayRange& range,
-                 DitherGenerator& dither) {
-  switch (method) {
-    case LevelMethod::Uniform:
-      break;  // the first pass's bands are final
-    case LevelMethod::MaxMin:
-      levels_detail::StretchToRange<Steps>(image, range);
-      break;
-    case LevelMethod::Dither:
-      levels_detail::DitherBlocks(image, dither);
-      break;
-  }
-}
+// The methods, each named by its row.
+void UniformBands(const GrayAverages& averages, const ConversionSettings& settings,
+                  DitherGenerator& dither, LevelImage& output);
+void StretchToRange(const GrayAverages& averages, const ConversionSettings& settings,
+                    DitherGenerator& dither, LevelImage& output);
+void DitherBlocks(const GrayAverages& averages, const ConversionSettings& settings,
+                  DitherGenerator& dither, LevelImage& output);
 
 }  // namespace zektrel

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <vector>
 
+#include "engine/averages.h"
 #include "engine/convert.h"
 #include "engine/gray.h"
 #include "engine/sample_sum.h"
@@ -20,16 +21,16 @@ struct Bands {
   int end = LevelImage::kHeight;
 };
 
-// The first pass of the conversion: chooses the window of the source that maps onto 128 x 88,
-// averages each output pixel's block of the window to one gray value with the brightness
-// applied, and writes the first result. Source rows arrive one at a time, top to bottom, so a
-// decoder can stream them in without holding the whole picture.
+// The first pass of the conversion: chooses the window of the source that maps onto 128 x 88
+// and averages each output pixel's block of the window to one gray value with the brightness
+// applied. Source rows arrive one at a time, top to bottom, so a decoder can stream them in
+// without holding the whole picture.
 template <class Steps>
 class BasicReduction {
  public:
   // Throws ConversionError for a source smaller than the output in its deciding dimension
-  // (never enlarged); `output` is then untouched.
-  BasicReduction(int width, int height, const ConversionSettings& settings, LevelImage& output,
+  // (never enlarged). The bands' averages go to `averages`, their range to Range().
+  BasicReduction(int width, int height, const ConversionSettings& settings, GrayAverages& averages,
                  Bands bands = {});
 
   // The source rows the bands cover: FirstRow() .. EndRow() - 1, all within the picture.
@@ -41,16 +42,15 @@ class BasicReduction {
   CropWindow Window() const { return {x0_, y0_, colStart_.back(), rowStart_.back()}; }
   // The next row of the window, from column 0 of the source.
   void AddRow(const std::uint8_t* bgr);
-  // Lowest and highest average, once every row has been added.
+  // Lowest and highest average of the bands, once every row has been added.
   const GrayRange& Range() const { return range_; }
 
  private:
   void AddSamples();
   void FinishOutputRow();
 
-  LevelImage& output_;
+  GrayAverages& averages_;
   Bands bands_;
-  LevelMethod levelMethod_;
   GrayMethod grayMethod_;
   int x0_ = 0;
   int y0_ = 0;
@@ -74,11 +74,8 @@ class BasicReduction {
 
 template <class Steps>
 BasicReduction<Steps>::BasicReduction(int width, int height, const ConversionSettings& settings,
-                                      LevelImage& output, Bands bands)
-    : output_(output),
-      bands_(bands),
-      levelMethod_(settings.levelMethod),
-      grayMethod_(settings.grayMethod) {
+                                      GrayAverages& averages, Bands bands)
+    : averages_(averages), bands_(bands), grayMethod_(settings.grayMethod) {
   const std::int64_t w = width;
   const std::int64_t h = height;
   const bool wide = 11 * w > 16 * h;
@@ -184,11 +181,8 @@ void BasicReduction<Steps>::FinishOutputRow() {
       sum = static_cast<double>(std::accumulate(first, last, std::uint64_t{0})) / unitsPerSample_;
     }
     const int t = Steps::RoundedAverage(sum, count);
-    range_.min = std::min<double>(range_.min, t);
-    range_.max = std::max<double>(range_.max, t);
-    // Dithering works on the averages themselves; the other methods start from four bands.
-    output_.Set(j, i,
-                static_cast<std::uint8_t>(levelMethod_ == LevelMethod::Dither ? t : 85 * (t / 64)));
+    range_.Include(t);
+    averages_.Set(j, i, static_cast<std::uint8_t>(t));
   }
   sum_.fill(0.0);
   std::fill(columnUnits_.begin(), columnUnits_.end(), 0);

@@ -2,10 +2,11 @@
 
 namespace zektrel {
 
-// The values are the indices of the window's radio groups.
-enum class Anchor { Center = 0, TopLeft = 1, BottomRight = 2 };
-enum class GrayMethod { Luminance = 0, Mean = 1 };
-enum class LevelMethod { Uniform = 0, MaxMin = 1, Dither = 2 };
+// The choices of a conversion. Each value's names, captions and pass are its row in
+// engine/setting_tables.h; the values themselves mean nothing outside the engine.
+enum class Anchor { Center, TopLeft, BottomRight };
+enum class GrayMethod { Luminance, Mean };
+enum class LevelMethod { Uniform, MaxMin, Dither };
 
 struct ConversionSettings {
   Anchor anchor = Anchor::Center;  // where the window sits on a source longer than 16 : 11

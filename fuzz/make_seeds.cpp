@@ -20,6 +20,7 @@
 
 #include "datafile/text.h"
 #include "datafile/zektrel_format.h"
+#include "engine/setting_tables.h"
 #include "fuzz/source_input.h"
 #include "tests/hardening/bad_files.h"
 #include "tests/source/bmp_fixtures.h"
@@ -45,9 +46,10 @@ void WritePicture(const fs::path& path, const ConversionSettings& settings, cons
   Write(path, fuzz::SettingsBytes(settings) + std::string(picture.begin(), picture.end()));
 }
 
+// The settings of the rows at these positions of the setting tables.
 ConversionSettings Settings(int anchor, int gray, int level, int brightness) {
-  return {static_cast<Anchor>(anchor), static_cast<GrayMethod>(gray),
-          static_cast<LevelMethod>(level), brightness};
+  return {kAnchors.rows[anchor].value, kGrayMethods.rows[gray].value,
+          kLevelMethods.rows[level].value, brightness};
 }
 
 LevelImage Diagonals() {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/convert.h"
+#include "engine/setting_tables.h"
 #include "fuzz/check.h"
 #include "fuzz/temp_input.h"
 #include "source/row_stream.h"
@@ -70,19 +71,32 @@ std::optional<LevelImage> ConvertWhole(const RgbView& pixels, const ConversionSe
 
 }  // namespace
 
+// Every combination of choices, one number each: the position in the first table, then in the
+// next ones, each counted in units of the combinations before it.
+std::size_t Combinations() {
+  std::size_t count = 1;
+  ForEachSettingTable([&](const auto& table) { count *= table.rows.size(); });
+  return count;
+}
+
 ConversionSettings SettingsFrom(const std::uint8_t* data) {
-  const int choice = data[0] % 18;
+  std::size_t choice = data[0] % Combinations();
   ConversionSettings settings;
-  settings.anchor = static_cast<Anchor>(choice % 3);
-  settings.grayMethod = static_cast<GrayMethod>(choice / 3 % 2);
-  settings.levelMethod = static_cast<LevelMethod>(choice / 6);
+  ForEachSettingTable([&](const auto& table) {
+    settings.*table.field = table.rows[choice % table.rows.size()].value;
+    choice /= table.rows.size();
+  });
   settings.brightness = data[1] % 201;
   return settings;
 }
 
 std::string SettingsBytes(const ConversionSettings& settings) {
-  const int choice = static_cast<int>(settings.anchor) + 3 * static_cast<int>(settings.grayMethod) +
-                     6 * static_cast<int>(settings.levelMethod);
+  std::size_t choice = 0;
+  std::size_t unit = 1;
+  ForEachSettingTable([&](const auto& table) {
+    choice += table.Position(settings.*table.field) * unit;
+    unit *= table.rows.size();
+  });
   return {static_cast<char>(choice), static_cast<char>(settings.brightness)};
 }
 

@@ -8,8 +8,10 @@
 
 namespace zektrel::fuzz {
 
-// The first two bytes of every picture input choose the conversion: byte 0 is
-// anchor + 3 * grayMethod + 6 * levelMethod (modulo 18), byte 1 the brightness (modulo 201).
+// The first two bytes of every picture input choose the conversion: byte 0 one combination of
+// the setting tables' rows (modulo their number; with three anchors and two gray methods,
+// anchor + 3 x gray method + 6 x level method, as rows' positions), byte 1 the brightness
+// (modulo 201).
 inline constexpr std::size_t kSettingsBytes = 2;
 ConversionSettings SettingsFrom(const std::uint8_t* data);
 // The two bytes that SettingsFrom reads back as `settings`, for making seeds.

@@ -29,6 +29,7 @@
 #include "ui/image_view.h"
 #include "ui/plain_message.h"
 #include "ui/radio_group.h"
+#include "ui/setting_group.h"
 #include "ui/up_down.h"
 #include "ui/zoom_window.h"
 
@@ -236,19 +237,10 @@ void TMainForm::CreateStatusBar() {
 }
 
 void TMainForm::SetToolTips() {
+  // The items' tips come from the tables; the groups say what the choice is about.
   RgKijyun_->setToolTip(QStringLiteral("画像が 16:11 より横長・縦長のとき、どこを切り出すか"));
-  RgKijyun_->SetItemToolTips({QStringLiteral("真ん中を切り出します"),
-                              QStringLiteral("左端 (縦長なら上端) から切り出します"),
-                              QStringLiteral("右端 (縦長なら下端) から切り出します")});
   RgGensyoku1_->setToolTip(QStringLiteral("色をどう灰色にするか"));
-  RgGensyoku1_->SetItemToolTips(
-      {QStringLiteral("人の目の感じ方に合わせた重みで灰色にします (0.299 R + 0.587 G + 0.114 B)"),
-       QStringLiteral("R・G・B の単純な平均で灰色にします")});
   RgGensyoku2_->setToolTip(QStringLiteral("灰色を 4 階調にどう分けるか"));
-  RgGensyoku2_->SetItemToolTips(
-      {QStringLiteral("明るさを 4 等分した帯に分けます"),
-       QStringLiteral("画像の一番暗い所から一番明るい所までを 4 階調に広げます"),
-       QStringLiteral("2×2 の組ごとにﾗﾝﾀﾞﾑな点で中間の明るさを表します")});
   Label1_->setToolTip(QStringLiteral("変換前に掛ける明るさ (%)"));
   EdBright_->setToolTip(
       QStringLiteral("明るさ 0～200 (%)。Enter で変換、ﾎｲｰﾙ・↑↓・PageUp/PageDown で増減します"));
@@ -270,18 +262,18 @@ void TMainForm::FitEditPanel() {
 
 // Created in tab order, which is the order Qt's focus chain follows.
 void TMainForm::CreateEditPanel(const DesignScale& scale) {
-  RgKijyun_ = new TRadioGroup(QStringLiteral("基準位置"), {"中央", "左上", "右下"}, EditPanel_);
+  // Each group's items and height come from its table.
+  RgKijyun_ = NewSettingGroup(kAnchors, EditPanel_);
   RgKijyun_->setObjectName(QStringLiteral("RgKijyun"));
-  RgKijyun_->setGeometry(scale.Rect(8, 0, 65, 73));
+  RgKijyun_->setGeometry(scale.Rect(8, 0, 65, SettingGroupHeight(kAnchors)));
 
-  RgGensyoku1_ = new TRadioGroup(QStringLiteral("原色方法1"), {"輝度", "RGB"}, EditPanel_);
+  RgGensyoku1_ = NewSettingGroup(kGrayMethods, EditPanel_);
   RgGensyoku1_->setObjectName(QStringLiteral("RgGensyoku1"));
-  RgGensyoku1_->setGeometry(scale.Rect(80, 0, 73, 57));
+  RgGensyoku1_->setGeometry(scale.Rect(80, 0, 73, SettingGroupHeight(kGrayMethods)));
 
-  RgGensyoku2_ = new TRadioGroup(QStringLiteral("原色方法2"),
-                                 {"均等", "最大最小調整", "ディザリング"}, EditPanel_);
+  RgGensyoku2_ = NewSettingGroup(kLevelMethods, EditPanel_);
   RgGensyoku2_->setObjectName(QStringLiteral("RgGensyoku2"));
-  RgGensyoku2_->setGeometry(scale.Rect(160, 0, 105, 73));
+  RgGensyoku2_->setGeometry(scale.Rect(160, 0, 105, SettingGroupHeight(kLevelMethods)));
   for (TRadioGroup* group : {RgKijyun_, RgGensyoku1_, RgGensyoku2_}) {
     group->OnChanged([this] { workspace_.SettingsChanged(); });
   }
@@ -429,18 +421,18 @@ std::optional<std::string> TMainForm::RunTextEditor(const std::string& text) {
 
 ConversionSettings TMainForm::ReadSettings() {
   ConversionSettings settings;
-  settings.anchor = static_cast<Anchor>(RgKijyun_->ItemIndex());
-  settings.grayMethod = static_cast<GrayMethod>(RgGensyoku1_->ItemIndex());
-  settings.levelMethod = static_cast<LevelMethod>(RgGensyoku2_->ItemIndex());
+  ReadChoice(*RgKijyun_, kAnchors, settings);
+  ReadChoice(*RgGensyoku1_, kGrayMethods, settings);
+  ReadChoice(*RgGensyoku2_, kLevelMethods, settings);
   settings.brightness = UdBright_->Position();
   UdBright_->Settle();  // the box shows the brightness used
   return settings;
 }
 
 void TMainForm::SetSettings(const ConversionSettings& settings) {
-  RgKijyun_->SetItemIndex(static_cast<int>(settings.anchor));
-  RgGensyoku1_->SetItemIndex(static_cast<int>(settings.grayMethod));
-  RgGensyoku2_->SetItemIndex(static_cast<int>(settings.levelMethod));
+  ShowChoice(*RgKijyun_, kAnchors, settings);
+  ShowChoice(*RgGensyoku1_, kGrayMethods, settings);
+  ShowChoice(*RgGensyoku2_, kLevelMethods, settings);
   UdBright_->SetPosition(settings.brightness);
 }
 

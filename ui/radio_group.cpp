@@ -5,7 +5,8 @@
 
 namespace zektrel {
 
-TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
+TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, const QStringList& tips,
+                         QWidget* parent)
     : QGroupBox(caption, parent) {
   auto* layout = new QVBoxLayout(this);
   // The items share the height below the caption evenly.
@@ -13,16 +14,11 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidg
   layout->setSpacing(0);
   for (int i = 0; i < items.size(); ++i) {
     auto* button = new QRadioButton(items[i], this);
+    if (i < tips.size()) button->setToolTip(tips[i]);
     group_.addButton(button, i);
     layout->addWidget(button);
   }
   SetItemIndex(0);
-}
-
-void TRadioGroup::SetItemToolTips(const QStringList& tips) {
-  for (int i = 0; i < tips.size(); ++i) {
-    if (QAbstractButton* button = group_.button(i)) button->setToolTip(tips[i]);
-  }
 }
 
 void TRadioGroup::OnChanged(std::function<void()> changed) {

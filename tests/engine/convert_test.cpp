@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/conversion.h"
+#include "engine/setting_tables.h"
 
 namespace zektrel {
 namespace {
@@ -33,16 +34,29 @@ LevelImage Convert(const RgbImage& source, ConversionSettings settings = {}) {
   return output;
 }
 
-// The first pass alone: with dithering chosen it leaves the averages themselves in the output.
-LevelImage Averages(const RgbImage& source, int brightness = 100) {
-  ConversionSettings settings;
-  settings.levelMethod = LevelMethod::Dither;
-  settings.brightness = brightness;
-  LevelImage output;
-  Reduction reduction(source.Width(), source.Height(), settings, output);
+// The first pass alone, rows fed one at a time as a decoder would.
+GrayAverages Averages(const RgbImage& source, const ConversionSettings& settings) {
+  GrayAverages averages;
+  Reduction reduction(source.Width(), source.Height(), settings, averages);
   for (int y = reduction.FirstRow(); y < reduction.EndRow(); ++y) {
     reduction.AddRow(source.Row(y));
   }
+  averages.range = reduction.Range();
+  return averages;
+}
+
+GrayAverages Averages(const RgbImage& source, int brightness = 100) {
+  ConversionSettings settings;
+  settings.brightness = brightness;
+  return Averages(source, settings);
+}
+
+// The second pass alone, from a fresh generator unless one is given.
+LevelImage Levels(const GrayAverages& averages, LevelMethod method, DitherGenerator& dither) {
+  ConversionSettings settings;
+  settings.levelMethod = method;
+  LevelImage output;
+  ApplyLevels(averages, settings, dither, output);
   return output;
 }
 
@@ -92,7 +106,7 @@ TEST(ConvertImage, OneSourcePixelPerOutputPixelAt128x88) {
     for (int x = 0; x < 128; ++x)
       SetPixel(source, x, y, static_cast<std::uint8_t>((x * 2 + y) % 256));
   }
-  const LevelImage output = Averages(source);
+  const GrayAverages output = Averages(source);
   for (int y = 0; y < 88; ++y) {
     for (int x = 0; x < 128; ++x) ASSERT_EQ(output.At(x, y), (x * 2 + y) % 256) << x << ", " << y;
   }
@@ -104,7 +118,7 @@ TEST(ConvertImage, TwiceTheScreenAveragesTwoByTwoWithEveryAnchor) {
   for (int y = 0; y < 176; ++y) {
     for (int x = 0; x < 256; ++x) SetPixel(source, x, y, static_cast<std::uint8_t>(random()));
   }
-  const LevelImage averages = Averages(source);
+  const GrayAverages averages = Averages(source);
   for (int y = 0; y < 88; ++y) {
     for (int x = 0; x < 128; ++x) {
       const int sum = source.Row(2 * y)[6 * x] + source.Row(2 * y)[6 * x + 3] +
@@ -123,10 +137,10 @@ TEST(ConvertImage, TwiceTheScreenAveragesTwoByTwoWithEveryAnchor) {
 
 TEST(ConvertImage, SourcesSmallerThanTheScreenFailWithTheOutputStillWhite) {
   for (auto [width, height] : {std::pair{100, 100}, {127, 200}, {200, 87}, {0, 0}}) {
-    for (Anchor anchor : {Anchor::Center, Anchor::TopLeft, Anchor::BottomRight}) {
-      SCOPED_TRACE(testing::Message() << width << " x " << height);
+    for (const AnchorRow& anchor : kAnchors.rows) {
+      SCOPED_TRACE(testing::Message() << width << " x " << height << " " << anchor.label.name);
       ConversionSettings settings;
-      settings.anchor = anchor;
+      settings.anchor = anchor.value;
       LevelImage output;
       DitherGenerator dither;
       EXPECT_THROW(ConvertImage(Gray(width, height, 0).View(), settings, output, dither),
@@ -182,9 +196,10 @@ TEST(ConvertImage, EveryMethodLeavesOnlyTheFourLevels) {
   RgbImage darkFloor = Gray(128, 88, 60);  // lowest average 60: bands at 0 stretch to level -1
   for (int x = 0; x < 128; ++x) SetPixel(darkFloor, x, 0, 255);
   for (const RgbImage* source : {&photo, &darkFloor}) {
-    for (LevelMethod method : {LevelMethod::Uniform, LevelMethod::MaxMin, LevelMethod::Dither}) {
+    for (const LevelMethodRow& row : kLevelMethods.rows) {
+      SCOPED_TRACE(row.label.name);
       ConversionSettings settings;
-      settings.levelMethod = method;
+      settings.levelMethod = row.value;
       const LevelImage output = Convert(*source, settings);
       for (int y = 0; y < 88; ++y) {
         for (int x = 0; x < 128; ++x) {
@@ -221,11 +236,11 @@ TEST(ApplyLevels, MaxMinStretchesBandsBetweenTheLowestAndHighestAverage) {
   };
   for (const StretchCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " p " << c.p);
-    LevelImage image;
-    image.Set(0, 0, static_cast<std::uint8_t>(c.p));
+    GrayAverages averages;  // an average equal to its band value has that band
+    averages.Set(0, 0, static_cast<std::uint8_t>(c.p));
+    averages.range = GrayRange{c.min, c.max};
     DitherGenerator dither;
-    ApplyLevels<ExtendedSteps<Extended>>(image, LevelMethod::MaxMin, GrayRange{c.min, c.max},
-                                         dither);
+    const LevelImage image = Levels(averages, LevelMethod::MaxMin, dither);
     EXPECT_EQ(image.At(0, 0), c.expected);
   }
 }
@@ -255,16 +270,12 @@ TEST(ApplyLevels, DitherBlocks) {
   };
   for (const BlockCase& c : cases) {
     SCOPED_TRACE(c.t);
-    LevelImage image;
+    GrayAverages averages;  // black outside the first block: no draws there
     for (int y = 0; y < 2; ++y) {
-      for (int x = 0; x < 2; ++x) image.Set(x, y, static_cast<std::uint8_t>(c.t));
-    }
-    for (int x = 2; x < 128; ++x) image.Set(x, 0, 0), image.Set(x, 1, 0);  // black: no draws
-    for (int y = 2; y < 88; ++y) {
-      for (int x = 0; x < 128; ++x) image.Set(x, y, 0);
+      for (int x = 0; x < 2; ++x) averages.Set(x, y, static_cast<std::uint8_t>(c.t));
     }
     DitherGenerator dither;
-    ApplyLevels<ExtendedSteps<Extended>>(image, LevelMethod::Dither, {}, dither);
+    const LevelImage image = Levels(averages, LevelMethod::Dither, dither);
     int total = 0;
     for (int y = 0; y < 2; ++y) {
       for (int x = 0; x < 2; ++x) {
@@ -304,12 +315,12 @@ TEST(ConvertImage, DitheringAdvancesTheGeneratorAndOtherMethodsRepeat) {
 
 // The averages of the first pass, computed the plain way: pixel by pixel in the order of the
 // definition, every step through the extended formulas. The window sits at the top left.
-LevelImage PlainAverages(const RgbImage& source, const ConversionSettings& settings) {
+GrayAverages PlainAverages(const RgbImage& source, const ConversionSettings& settings) {
   using Steps = ExtendedSteps<Extended>;
   const bool wide = 11 * source.Width() > 16 * source.Height();
   const double s = wide ? source.Height() / 88.0 : source.Width() / 128.0;
   const double factor = settings.brightness / 100.0;
-  LevelImage output;
+  GrayAverages output;
   for (int i = 0; i < 88; ++i) {
     for (int j = 0; j < 128; ++j) {
       double sum = 0.0;
@@ -324,7 +335,9 @@ LevelImage PlainAverages(const RgbImage& source, const ConversionSettings& setti
           ++count;
         }
       }
-      output.Set(j, i, static_cast<std::uint8_t>(Steps::RoundedAverage(sum, count)));
+      const int t = Steps::RoundedAverage(sum, count);
+      output.Set(j, i, static_cast<std::uint8_t>(t));
+      output.range.Include(t);
     }
   }
   return output;
@@ -343,17 +356,12 @@ TEST(ConvertImage, AveragesEqualThePlainDefinitionOnRandomPictures) {
     }
     ConversionSettings settings;
     settings.anchor = Anchor::TopLeft;
-    settings.grayMethod = static_cast<GrayMethod>(n % 2);
-    settings.levelMethod = LevelMethod::Dither;
+    settings.grayMethod = kGrayMethods.rows[n % kGrayMethods.rows.size()].value;
     // Every brightness whose samples sum in whole units, then any.
     settings.brightness = n < 9 ? 25 * n : static_cast<int>(random() % 201);
     SCOPED_TRACE(testing::Message()
                  << width << " x " << height << " brightness " << settings.brightness);
-    LevelImage averages;
-    Reduction reduction(width, height, settings, averages);
-    for (int y = reduction.FirstRow(); y < reduction.EndRow(); ++y) {
-      reduction.AddRow(source.Row(y));
-    }
+    const GrayAverages averages = Averages(source, settings);
     ASSERT_EQ(averages, PlainAverages(source, settings));
   }
 }
@@ -382,11 +390,7 @@ TEST(ConvertImage, PartsOnSeveralThreadsEqualOneReduction) {
     LevelImage parts, one;
     DitherGenerator partsDither, oneDither;
     ConvertImage(source.View(), settings, parts, partsDither);
-    Reduction reduction(width, height, settings, one);
-    for (int y = reduction.FirstRow(); y < reduction.EndRow(); ++y) {
-      reduction.AddRow(source.Row(y));
-    }
-    ApplyLevels<ExtendedSteps<Extended>>(one, settings.levelMethod, reduction.Range(), oneDither);
+    ApplyLevels(Averages(source, settings), settings, oneDither, one);
     EXPECT_EQ(parts, one);
     EXPECT_EQ(partsDither.State(), oneDither.State());
   }
@@ -408,9 +412,9 @@ TEST(ConvertImage, SoftwareExtendedAgreesWithNativeOnRandomPictures) {
       }
     }
     ConversionSettings settings;
-    settings.anchor = static_cast<Anchor>(random() % 3);
-    settings.grayMethod = static_cast<GrayMethod>(random() % 2);
-    settings.levelMethod = static_cast<LevelMethod>(random() % 3);
+    settings.anchor = kAnchors.rows[random() % kAnchors.rows.size()].value;
+    settings.grayMethod = kGrayMethods.rows[random() % kGrayMethods.rows.size()].value;
+    settings.levelMethod = kLevelMethods.rows[random() % kLevelMethods.rows.size()].value;
     settings.brightness = static_cast<int>(random() % 201);
     SCOPED_TRACE(testing::Message()
                  << width << " x " << height << " brightness " << settings.brightness);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/convert.h"
+#include "engine/setting_tables.h"
 #include "source/jpeg_stream.h"
 #include "tests/source/bmp_fixtures.h"
 #include "tests/source/jpeg_fixtures.h"
@@ -49,10 +50,11 @@ TEST_P(StreamedJpeg, EqualsTheWholeDecode) {
             std::vector<std::uint8_t>(all.begin() + 50 * width * 3, all.begin() + 120 * width * 3));
   EXPECT_EQ(SourceWidth(rows), 0);  // spent: its rows were not kept
 
-  for (LevelMethod method : {LevelMethod::Uniform, LevelMethod::MaxMin, LevelMethod::Dither}) {
+  for (const LevelMethodRow& method : kLevelMethods.rows) {
     for (Anchor anchor : {Anchor::Center, Anchor::BottomRight}) {
+      SCOPED_TRACE(method.label.name);
       ConversionSettings settings;
-      settings.levelMethod = method;
+      settings.levelMethod = method.value;
       settings.anchor = anchor;
       settings.brightness = 130;
       LevelImage expected, streamed;
