@@ -151,6 +151,9 @@ TEST_P(FailingDisk, SaveFailsClearlyAndChangesNothing) {
       EXPECT_EQ(window.TakeLog(),
                 (std::vector<std::string>{"AskSaveFile " + folder_ + "/ | picture.zkt",
                                           std::string("ShowMessage ") + kSaveFailedMessage}));
+      // The second line names the file and the system's reason, as zkt does.
+      EXPECT_EQ(window.details.back(), std::filesystem::path(target_).filename().string() +
+                                           ": cannot write the output (" + cause.message() + ")");
       EXPECT_EQ(workspace.CurrentFile(), picture);
       break;
     }

@@ -79,8 +79,9 @@ class FakeWindow : public WindowPort {
 
   // Runs the held job `index`, work and then done.
   void RunHeld(std::size_t index) {
-    held.at(index).work();
-    held.at(index).done();
+    const Job job = held.at(index);  // done may hold more work
+    job.work();
+    job.done();
   }
 
   // The calls made since the last look, and a fresh start for the next command.
