@@ -33,14 +33,6 @@
 namespace zektrel {
 namespace {
 
-LevelImage ConvertedWith(const std::string& path, const ConversionSettings& settings) {
-  SourcePicture picture = LoadSource(path);
-  LevelImage image;
-  DitherGenerator dither;
-  ConvertImage(SourceToRgb(picture), settings, image, dither);
-  return image;
-}
-
 // Every test starts from a window that remembers nothing.
 struct ForgetSettings {
   ForgetSettings() { QSettings().clear(); }

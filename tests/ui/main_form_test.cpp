@@ -34,14 +34,6 @@
 namespace zektrel {
 namespace {
 
-LevelImage ConvertedWith(const std::string& path, const ConversionSettings& settings) {
-  SourcePicture picture = LoadSource(path);
-  LevelImage image;
-  DitherGenerator dither;
-  ConvertImage(SourceToRgb(picture), settings, image, dither);
-  return image;
-}
-
 // The gray bytes a preview shows, row by row.
 std::vector<std::uint8_t> Shown(const TImageView& view) {
   const QImage& image = view.Image();

@@ -3,7 +3,7 @@
 
 #include <QApplication>
 #include <QSettings>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "ui/program.h"
@@ -14,11 +14,11 @@ namespace {
 class QtEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    // What the window remembers goes to a test folder, never to the user's own settings.
-    QStandardPaths::setTestModeEnabled(true);
+    // What the window remembers goes to a folder of this test program's own, never to the
+    // user's settings nor to those of a test running beside it.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
     app_ = std::make_unique<QApplication>(argc_, argv_);
     SetUpApplication(*app_);
-    QSettings().clear();
   }
   void TearDown() override { app_.reset(); }
 
@@ -26,6 +26,7 @@ class QtEnvironment : public ::testing::Environment {
   int argc_ = 1;
   char name_[9] = "ui_tests";
   char* argv_[2] = {name_, nullptr};
+  QTemporaryDir settings_;
   std::unique_ptr<QApplication> app_;
 };
 

@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QTest>
 
+#include "engine/convert.h"
+#include "source/source_picture.h"
+
 namespace zektrel {
 
 int TestForm::ExecDialog(QDialog& dialog) {
@@ -40,6 +43,14 @@ QString Fixtures::Text(const QString& name) const {
   EXPECT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("not a picture\n");
   return path;
+}
+
+LevelImage ConvertedWith(const std::string& path, const ConversionSettings& settings) {
+  SourcePicture picture = LoadSource(path);
+  LevelImage image;
+  DitherGenerator dither;
+  ConvertImage(SourceToRgb(picture), settings, image, dither);
+  return image;
 }
 
 void RunPosted() { QCoreApplication::sendPostedEvents(); }
