@@ -74,6 +74,9 @@ constexpr int kProgressDelayMs = 300;
 void SizeFileDialog(QFileDialog& dialog, const DesignScale& scale) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.resize(scale(760), scale(460));
+  if (auto* places = dialog.findChild<QSplitter*>(QStringLiteral("splitter"))) {
+    places->setSizes({scale(150), scale(610)});
+  }
   if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
     QHeaderView* header = list->header();
     header->setStretchLastSection(false);

@@ -46,9 +46,11 @@ void SetUpApplication(QApplication& app) {
   app.setDesktopFileName(QStringLiteral("zektrel"));
   app.setWindowIcon(QIcon(QStringLiteral(":/zektrel/zektrel.png")));
   app.setFont(UiFont());
-  // The interface is Japanese, so Qt's own dialogs and buttons speak Japanese too.
+  // The interface is Japanese, so Qt's own dialogs, buttons, dates and sizes are Japanese too.
+  const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+  QLocale::setDefault(japanese);
   auto* translator = new QTranslator(&app);
-  if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+  if (translator->load(japanese, QStringLiteral("qtbase"),
                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QCoreApplication::installTranslator(translator);
   }
