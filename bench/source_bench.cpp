@@ -70,6 +70,9 @@ class SilentWindow final : public WindowPort {
   void ShowMessage(const std::string&, const std::string&) override {}
   void ShowStatus(const std::string&) override {}
   void ShowDocument(const DocumentState&) override {}
+  bool Confirm(const std::string&) override { return false; }
+  bool AskReplace(const std::string&) override { return false; }
+  SaveChoice AskSaveChanges() override { return SaveChoice::Cancel; }
   void PostClose() override {}
   void RunInBackground(std::function<void()> work, std::function<void()> done,
                        std::shared_ptr<const DecodeProgress>) override {

@@ -55,13 +55,19 @@ std::optional<std::string> ReadAppendText(const std::string& file) {
   return text;
 }
 
-std::optional<std::string> LengthWarning(const std::string& text) {
-  if (text.size() <= kZektrelMaxWrittenText) {
+std::optional<std::string> CutWarning(const std::string& text) {
+  const std::size_t kept = KeptText(text).size();
+  if (kept == text.size()) {
     return std::nullopt;
+  }
+  const std::string dropped = std::to_string(text.size() - kept) + " bytes are dropped";
+  if (const std::size_t zero = text.find('\0'); zero <= kZektrelMaxWrittenText) {
+    return "the text holds a zero byte after " + std::to_string(zero) +
+           " bytes; a .zkt file's text ends there, so " + dropped;
   }
   return "the text is " + std::to_string(text.size()) +
          " bytes in code page 932; the file keeps the whole characters of its first " +
-         std::to_string(kZektrelMaxWrittenText);
+         std::to_string(kZektrelMaxWrittenText) + ", so " + dropped;
 }
 
 }  // namespace zektrel

@@ -17,7 +17,8 @@ class AppendTextError : public std::runtime_error {
 // breaks, code page 932, trimmed. Nothing when no text is left after trimming.
 std::optional<std::string> ReadAppendText(const std::string& file);
 
-// A warning when `text` (code page 932) is longer than a .zkt file keeps; nothing otherwise.
-std::optional<std::string> LengthWarning(const std::string& text);
+// A warning saying how many bytes of `text` (code page 932) a .zkt file drops (after a zero byte,
+// or past its length); nothing when it keeps them all.
+std::optional<std::string> CutWarning(const std::string& text);
 
 }  // namespace zektrel

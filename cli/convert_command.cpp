@@ -18,6 +18,14 @@ namespace zektrel {
 
 int RunConvert(const ConvertOptions& options, Console& console) {
   const OutputPlan plan = PlanOutputs(options.inputs, options.output, options.preview);
+  if (plan.Refused()) {
+    // Nothing is written: the user mends the names and runs again.
+    for (std::size_t i = 0; i < options.inputs.size(); ++i) {
+      if (plan.refusals[i])
+        console.err << "zkt: " << options.inputs[i] << ": " << *plan.refusals[i] << '\n';
+    }
+    return 1;
+  }
 
   std::optional<std::string> text;
   if (options.textFile) {
@@ -27,8 +35,7 @@ int RunConvert(const ConvertOptions& options, Console& console) {
       console.err << "zkt: " << *options.textFile << ": " << error.what() << '\n';
       return 1;
     }
-    if (const auto warning = text ? LengthWarning(*text) : std::nullopt;
-        warning && !options.quiet) {
+    if (const auto warning = text ? CutWarning(*text) : std::nullopt; warning && !options.quiet) {
       console.err << "zkt: " << *options.textFile << ": warning: " << *warning << '\n';
     }
   }
@@ -42,9 +49,11 @@ int RunConvert(const ConvertOptions& options, Console& console) {
     }
   }
 
-  const std::size_t count = options.inputs.size();
-  BatchReport report(console.err, options.inputs,
-                     !options.quiet && count > 1 && console.errIsTerminal, !options.quiet);
+  std::vector<std::string> names;
+  for (const std::size_t i : plan.converted) names.push_back(options.inputs[i]);
+  const std::size_t count = names.size();
+  BatchReport report(console.err, names, !options.quiet && count > 1 && console.errIsTerminal,
+                     !options.quiet);
   const std::size_t jobs = std::min<std::size_t>(std::max(options.jobs, 1), count);
   // Qt's image code must take this thread, which outlives the workers, for its main thread.
   const bool usesQt =
@@ -62,7 +71,9 @@ int RunConvert(const ConvertOptions& options, Console& console) {
   auto work = [&] {
     for (std::size_t i = next++; i < count; i = next++) {
       report.Started(i);
-      report.Finished(i, ConvertFile(options.inputs[i], plan.outputs[i], options, text, thread));
+      const std::size_t input = plan.converted[i];
+      report.Finished(
+          i, ConvertFile(options.inputs[input], plan.outputs[input], options, text, thread));
     }
   };
   std::vector<std::jthread> workers;

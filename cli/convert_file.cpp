@@ -1,11 +1,14 @@
 #include "cli/convert_file.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <new>
 #include <system_error>
 
 #include "cli/gray_png.h"
-#include "datafile/zektrel_file.h"
+#include "datafile/replace_file.h"
+#include "datafile/zektrel_format.h"
 #include "engine/convert.h"
 #include "source/load_reason.h"
 #include "source/row_stream.h"
@@ -16,9 +19,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A file that -f must allow to be replaced; a device or FIFO is written into, a folder refused
+// when written.
 bool Exists(const fs::path& path) {
-  std::error_code error;
-  return !path.empty() && fs::exists(fs::symlink_status(path, error));
+  struct stat status {};
+  return !path.empty() && (IsRegularFile(path.string()) ||
+                           (lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode) &&
+                            !IdentifyFile(path.string())));
 }
 
 // Returns the reason the input failed, or nothing when it was converted.
@@ -26,9 +33,6 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
                                    const ConvertOptions& options,
                                    const std::optional<std::string>& text, DecodeThread thread,
                                    std::vector<std::string>& warnings) {
-  if (output.sameAs) {
-    return "same output as " + *output.sameAs + ": " + output.zkt.string();
-  }
   if (!options.force) {
     for (const fs::path& path : {output.zkt, output.preview}) {
       if (Exists(path)) {
@@ -67,17 +71,22 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
     warnings.push_back(std::move(warning));
   }
 
-  try {
-    WriteZektrel(output.zkt.string(), image, text);
-  } catch (const ZektrelWriteError& error) {
-    return "cannot write the output: " + output.zkt.string() + " (" + error.code().message() + ")";
-  }
+  // The .zkt file and its preview are written together: both or neither.
+  const std::string zkt = EncodeZektrel(image, text);
+  std::string png;
+  std::vector<FileWrite> files{{output.zkt.string(), zkt}};
   if (!output.preview.empty()) {
     try {
-      WriteGrayPng(output.preview.string(), image, options.scale);
+      png = GrayPng(image, options.scale);
     } catch (const PngWriteError& error) {
       return "cannot write the output: " + output.preview.string() + " (" + error.what() + ")";
     }
+    files.push_back({output.preview.string(), png});
+  }
+  try {
+    ReplaceFiles(files, options.force ? Existing::Replace : Existing::Keep);
+  } catch (const FileWriteError& error) {
+    return OutputFailure(error);
   }
   return std::nullopt;
 }

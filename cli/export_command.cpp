@@ -4,7 +4,9 @@
 #include <ostream>
 
 #include "cli/gray_png.h"
+#include "cli/output_plan.h"
 #include "cli/read_zkt.h"
+#include "datafile/replace_file.h"
 
 namespace zektrel {
 
@@ -17,11 +19,20 @@ int RunExport(const ExportOptions& options, Console& console) {
       !options.output.empty()
           ? options.output
           : std::filesystem::path(options.file).replace_extension(".png").string();
+  const std::optional<FileIdentity> input = IdentifyFile(options.file);
+  if (input && IdentifyFile(output) == input) {
+    console.err << "zkt: " << options.file << ": output is an input: " << output << '\n';
+    return 1;
+  }
   try {
-    WriteGrayPng(output, contents->image, options.scale);
+    ReplaceFile(output, GrayPng(contents->image, options.scale),
+                options.force ? Existing::Replace : Existing::Keep);
   } catch (const PngWriteError& error) {
     console.err << "zkt: " << options.file << ": cannot write the output: " << output << " ("
                 << error.what() << ")\n";
+    return 1;
+  } catch (const FileWriteError& error) {
+    console.err << "zkt: " << options.file << ": " << OutputFailure(error) << '\n';
     return 1;
   }
   return 0;

@@ -9,7 +9,7 @@
 
 namespace zektrel {
 
-void WriteGrayPng(const std::string& path, const LevelImage& image, int scale) {
+std::string GrayPng(const LevelImage& image, int scale) {
   const int width = LevelImage::kWidth * scale;
   const int height = LevelImage::kHeight * scale;
   std::vector<std::uint8_t> gray;
@@ -23,9 +23,12 @@ void WriteGrayPng(const std::string& path, const LevelImage& image, int scale) {
     std::uint8_t* row = &gray[static_cast<std::size_t>(y) * width];
     for (int x = 0; x < width; ++x) row[x] = levels[x / scale];
   }
-  if (const std::string failure = SaveGrayPng(path, gray.data(), width, height); !failure.empty()) {
+  std::string png;
+  if (const std::string failure = EncodeGrayPng(gray.data(), width, height, png);
+      !failure.empty()) {
     throw PngWriteError(failure);
   }
+  return png;
 }
 
 }  // namespace zektrel

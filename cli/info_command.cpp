@@ -26,7 +26,7 @@ int RunInfo(const InfoOptions& options, Console& console) {
       console.out << "text:   none\n";
     } else {
       console.out << "text:   " << contents->text.size() << " bytes\n"
-                  << PrintableText(contents->text);
+                  << PrintableText(contents->text, true);
     }
   }
   return status;

@@ -12,7 +12,7 @@ namespace zektrel {
 // One field per setting of `zkt convert`, named after its flag.
 struct ConvertOptions {
   std::vector<std::string> inputs;      // INPUT...
-  std::string output;                   // -o: the output file, or the folder for several inputs
+  std::string output;                   // -o: the output folder, or the output file of one input
   ConversionSettings settings;          // -a, -g, -l, -b
   std::optional<std::string> textFile;  // -t: UTF-8 text file, "-" for standard input
   std::uint32_t seed = 0;               // --seed: first state of every input's dither generator
@@ -30,7 +30,8 @@ struct InfoOptions {
 struct ExportOptions {
   std::string file;
   std::string output;  // -o; empty: the file's path with the extension .png
-  int scale = 1;
+  int scale = 1;       // --scale
+  bool force = false;  // -f
 };
 
 struct TextOptions {

@@ -1,8 +1,13 @@
 #include "cli/output_plan.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <map>
 #include <system_error>
+#include <utility>
 
+#include "source/load_reason.h"
 #include "cli/usage_error.h"
 
 namespace zektrel {
@@ -10,51 +15,119 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool NamesFolder(const std::string& output) {
-  std::error_code error;
-  return output.ends_with('/') || fs::is_directory(output, error);
+enum class OutputKind { BesideInput, File, Folder };
+
+bool EndsInZkt(const std::string& output) {
+  std::string extension = fs::path(output).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension == ".zkt";
 }
 
-fs::path InFolder(const fs::path& folder, const std::string& input) {
-  return folder / fs::path(input).filename().replace_extension(".zkt");
+// One meaning whatever the number of inputs, so a glob that matches one file or many never turns
+// a folder into a file.
+OutputKind KindOf(const std::string& output, std::size_t inputs) {
+  if (output.empty()) return OutputKind::BesideInput;
+  struct stat status {};
+  const bool exists = lstat(output.c_str(), &status) == 0;
+  std::error_code error;
+  if (output.ends_with('/') || fs::is_directory(output, error)) return OutputKind::Folder;
+  if (!exists && !EndsInZkt(output)) return OutputKind::Folder;
+  if (inputs > 1) {
+    throw UsageError("--output " + output + (exists ? " is a file" : " names a .zkt file") +
+                     ", but several inputs need a folder");
+  }
+  return OutputKind::File;
+}
+
+// One key for every name of a path: links and "." or ".." resolved as far as the path exists.
+std::string PathKey(const fs::path& path) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(path, error);
+  const fs::path resolved = fs::weakly_canonical(absolute, error);
+  return (error ? absolute.lexically_normal() : resolved).string();
+}
+
+// An input that will be converted: a picture by its name that exists and is no folder. Anything
+// else fails by itself and never blocks another input.
+std::optional<FileIdentity> ConvertibleInput(const std::string& input) {
+  if (NameReason(input)) return std::nullopt;
+  std::error_code error;
+  if (fs::is_directory(input, error)) return std::nullopt;
+  return IdentifyFile(input);
 }
 
 }  // namespace
 
+bool OutputPlan::Refused() const {
+  return std::any_of(refusals.begin(), refusals.end(),
+                     [](const std::optional<std::string>& refusal) { return refusal.has_value(); });
+}
+
 OutputPlan PlanOutputs(const std::vector<std::string>& inputs, const std::string& output,
                        bool preview) {
   OutputPlan plan;
-  const bool intoFolder = !output.empty() && (inputs.size() > 1 || NamesFolder(output));
-  if (intoFolder) {
-    std::error_code error;
-    if (fs::exists(output, error) && !fs::is_directory(output, error)) {
-      throw UsageError("--output " + output + " is a file, but several inputs need a folder");
-    }
-    plan.folder = output;
-  }
-
-  // Two inputs that end in the same name (a.jpg and a.png into one folder) would race for one
-  // file; the first in the list keeps it, whatever the number of jobs.
-  std::map<fs::path, std::string> firstWriter;
+  const OutputKind kind = KindOf(output, inputs.size());
+  if (kind == OutputKind::Folder) plan.folder = output;
   for (const std::string& input : inputs) {
     PlannedOutput planned;
-    if (intoFolder) {
-      planned.zkt = InFolder(plan.folder, input);
-    } else if (!output.empty()) {
+    if (kind == OutputKind::Folder) {
+      planned.zkt = plan.folder / fs::path(input).filename().replace_extension(".zkt");
+    } else if (kind == OutputKind::File) {
       planned.zkt = output;
     } else {
       planned.zkt = fs::path(input).replace_extension(".zkt");
     }
-    if (preview) {
-      planned.preview = fs::path(planned.zkt).replace_extension(".png");
-    }
-    const auto [first, isNew] = firstWriter.emplace(planned.zkt.lexically_normal(), input);
-    if (!isNew) {
-      planned.sameAs = first->second;
-    }
+    if (preview) planned.preview = fs::path(planned.zkt).replace_extension(".png");
     plan.outputs.push_back(std::move(planned));
   }
+
+  plan.refusals.resize(inputs.size());
+  std::vector<std::optional<FileIdentity>> identities(inputs.size());
+  std::vector<FileIdentity> convertible;
+  std::map<std::pair<dev_t, ino_t>, std::vector<std::string>> firstOutputOf;  // an input's .zkt
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    identities[i] = ConvertibleInput(inputs[i]);
+    if (identities[i]) {
+      const std::string key = PathKey(plan.outputs[i].zkt);
+      std::vector<std::string>& outputs =
+          firstOutputOf[{identities[i]->device, identities[i]->inode}];
+      if (std::find(outputs.begin(), outputs.end(), key) != outputs.end()) continue;
+      outputs.push_back(key);
+      convertible.push_back(*identities[i]);
+    }
+    plan.converted.push_back(i);
+  }
+
+  auto refuse = [&](std::size_t input, const std::string& reason) {
+    if (!plan.refusals[input]) plan.refusals[input] = reason;
+  };
+  std::map<std::string, std::size_t> writerOf;  // output path key -> input
+  for (const std::size_t i : plan.converted) {
+    if (!identities[i]) continue;
+    for (const fs::path& path : {plan.outputs[i].zkt, plan.outputs[i].preview}) {
+      if (path.empty()) continue;
+      const std::optional<FileIdentity> existing = IdentifyFile(path.string());
+      if (existing &&
+          std::find(convertible.begin(), convertible.end(), *existing) != convertible.end()) {
+        refuse(i, "output is an input: " + path.string());
+      }
+      const auto [writer, isNew] = writerOf.emplace(PathKey(path), i);
+      if (isNew) continue;
+      if (writer->second == i) {
+        refuse(i, "the preview would be the .zkt file: " + path.string());
+      } else {
+        refuse(writer->second, "same output as " + inputs[i] + ": " + path.string());
+        refuse(i, "same output as " + inputs[writer->second] + ": " + path.string());
+      }
+    }
+  }
   return plan;
+}
+
+std::string OutputFailure(const FileWriteError& error) {
+  if (error.code() == std::errc::file_exists) return "output exists: " + error.path();
+  return "cannot write the output: " + error.path() + " (" + error.code().message() + ")";
 }
 
 }  // namespace zektrel

@@ -1,28 +1,42 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "datafile/replace_file.h"
 
 namespace zektrel {
 
 struct PlannedOutput {
   std::filesystem::path zkt;
   std::filesystem::path preview;  // empty without --preview
-  // Set when an earlier input already writes the same file: this one must not overwrite it.
-  std::optional<std::string> sameAs;
 };
 
 struct OutputPlan {
   std::vector<PlannedOutput> outputs;  // one per input, in order
-  std::filesystem::path folder;        // to create first; empty when none is needed
+  // The inputs to convert, in order; an input named twice for the same output only once.
+  std::vector<std::size_t> converted;
+  // Per input, why the plan cannot be carried out for it; when any is set nothing is written.
+  std::vector<std::optional<std::string>> refusals;
+  std::filesystem::path folder;  // to create first; empty when none is needed
+
+  bool Refused() const;
 };
 
 // Where each input's result goes. Without `output` it lies beside its input with the extension
-// .zkt; with one input `output` is the file (or an existing folder, or one ending in "/"); with
-// several it is a folder. Throws UsageError when `output` is a file but a folder is needed.
+// .zkt. `output` is a folder when it exists as one or ends in "/"; the output file of the one
+// input when it exists as anything else or is a new name ending in ".zkt"; otherwise a new
+// folder. Among the inputs that can be converted (a picture by its name that exists), no output
+// may be one of them and no two outputs may share a path: the plan refuses those inputs. Throws
+// UsageError when `output` is a file but there are several inputs.
 OutputPlan PlanOutputs(const std::vector<std::string>& inputs, const std::string& output,
                        bool preview);
+
+// The plain reason for an output that could not be written: "output exists: PATH" when it
+// appeared while it was written, otherwise "cannot write the output: PATH (why)".
+std::string OutputFailure(const FileWriteError& error);
 
 }  // namespace zektrel

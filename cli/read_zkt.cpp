@@ -15,16 +15,22 @@ std::optional<ZektrelContents> ReadZktOrReport(const std::string& path, std::ost
   return std::nullopt;
 }
 
-std::string PrintableText(const std::string& cp932) {
+std::string PrintableText(const std::string& cp932, bool showControls) {
   const std::string utf8 = Cp932ToUtf8(cp932);
   std::string lines;
   lines.reserve(utf8.size() + 1);
   for (std::size_t i = 0; i < utf8.size(); ++i) {
-    if (utf8[i] == '\r') {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte == '\r') {
       lines += '\n';
       if (i + 1 < utf8.size() && utf8[i + 1] == '\n') {
         ++i;
       }
+    } else if (showControls && ((byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F)) {
+      // Caret notation, as cat -v shows them: ESC is ^[, DEL is ^?. Code page 932 has no
+      // character among the C1 controls, so these are all.
+      lines += '^';
+      lines += static_cast<char>(byte ^ 0x40);
     } else {
       lines += utf8[i];
     }

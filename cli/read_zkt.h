@@ -13,6 +13,8 @@ namespace zektrel {
 std::optional<ZektrelContents> ReadZktOrReport(const std::string& path, std::ostream& err);
 
 // The appended text (code page 932) as UTF-8 with LF line breaks, ending in one when not empty.
-std::string PrintableText(const std::string& cp932);
+// With `showControls`, control characters are shown as ^[ or ^?, so that a file's text
+// cannot drive the terminal it is printed on.
+std::string PrintableText(const std::string& cp932, bool showControls);
 
 }  // namespace zektrel

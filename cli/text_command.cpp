@@ -13,7 +13,7 @@ int RunText(const TextOptions& options, Console& console) {
     return 1;
   }
   if (!options.setFrom && !options.clear) {
-    console.out << PrintableText(contents->text);
+    console.out << PrintableText(contents->text, console.outIsTerminal);
     return 0;
   }
 
@@ -25,7 +25,7 @@ int RunText(const TextOptions& options, Console& console) {
       console.err << "zkt: " << *options.setFrom << ": " << error.what() << '\n';
       return 1;
     }
-    if (const auto warning = text ? LengthWarning(*text) : std::nullopt) {
+    if (const auto warning = text ? CutWarning(*text) : std::nullopt) {
       console.err << "zkt: " << *options.setFrom << ": warning: " << *warning << '\n';
     }
   }

@@ -5,13 +5,16 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <iostream>
+#include <system_error>
 #include <thread>
 
 #include "cli/console.h"
 #include "cli/convert_command.h"
 #include "cli/export_command.h"
 #include "cli/info_command.h"
+#include "cli/interrupts.h"
 #include "cli/options.h"
+#include "cli/standard_output.h"
 #include "cli/text_command.h"
 #include "cli/usage_error.h"
 #include "engine/setting_tables.h"
@@ -63,6 +66,20 @@ void AddChoice(CLI::App& command, const Table& table, ConversionSettings& settin
       ->default_str(std::string(table.RowOf(settings.*table.field).label.name));
 }
 
+// Every number on the command line is decimal: "050" is 50, and "0x10" is a mistake rather
+// than 16. Leading zeros go before CLI11 reads the number, which would take them for octal.
+CLI::Validator Decimal() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos) {
+          return "\"" + value + "\" is not a decimal number";
+        }
+        value.erase(0, std::min(value.find_first_not_of('0'), value.size() - 1));
+        return "";
+      },
+      "");
+}
+
 constexpr int kMaxScale = 32;
 
 void AddConvert(CLI::App& app, ConvertOptions& o) {
@@ -71,11 +88,14 @@ void AddConvert(CLI::App& app, ConvertOptions& o) {
   convert->add_option("INPUT", o.inputs, "Pictures to convert")->required()->type_name("PICTURE");
   convert
       ->add_option("-o,--output", o.output,
-                   "One input: the output file (default: the input with the extension .zkt). "
-                   "Several inputs: a folder, created if missing")
+                   "The folder for the outputs (an existing one, a path ending in \"/\", or any "
+                   "new path not ending in .zkt, created), or the output file of the one input "
+                   "(an existing file or device, or a new path ending in .zkt). Default: beside "
+                   "each input")
       ->type_name("PATH");
   ForEachSettingTable([&](const auto& table) { AddChoice(*convert, table, o.settings); });
   convert->add_option("-b,--brightness", o.settings.brightness, "Brightness in percent, 0 to 200")
+      ->transform(Decimal())
       ->check(CLI::Range(0, 200).description(""))
       ->type_name("N")
       ->capture_default_str();
@@ -84,11 +104,13 @@ void AddConvert(CLI::App& app, ConvertOptions& o) {
                    "Append the UTF-8 text of FILE (\"-\" for standard input)")
       ->type_name("FILE");
   convert->add_option("--seed", o.seed, "First state of the dither generator of every input")
+      ->transform(Decimal())
       ->type_name("N")
       ->capture_default_str();
   CLI::Option* preview =
       convert->add_flag("--preview", o.preview, "Also write NAME.png beside each output");
   convert->add_option("--scale", o.scale, "Scale of the preview, 1 to 32")
+      ->transform(Decimal())
       ->check(CLI::Range(1, kMaxScale).description(""))
       ->type_name("N")
       ->capture_default_str()
@@ -98,6 +120,7 @@ void AddConvert(CLI::App& app, ConvertOptions& o) {
   convert
       ->add_option("-j,--jobs", o.jobs,
                    "Files converted at once (default: the number of processors)")
+      ->transform(Decimal())
       ->check(CLI::Range(1, 1024).description(""))
       ->type_name("N");
   convert->add_flag("-q,--quiet", o.quiet, "No progress line and no warnings");
@@ -117,9 +140,11 @@ void AddExport(CLI::App& app, ExportOptions& o) {
       ->add_option("-o,--output", o.output, "The PNG file (default: FILE with the extension .png)")
       ->type_name("OUT.png");
   exportImage->add_option("--scale", o.scale, "Each pixel becomes N x N pixels, 1 to 32")
+      ->transform(Decimal())
       ->check(CLI::Range(1, kMaxScale).description(""))
       ->type_name("N")
       ->capture_default_str();
+  exportImage->add_flag("-f,--force", o.force, "Replace an existing PNG file");
 }
 
 void AddText(CLI::App& app, TextOptions& o) {
@@ -151,9 +176,19 @@ int ReportUsage(const CLI::App& app, const std::string& reason) {
   return 2;
 }
 
+// A write on standard output that failed (a full disk, a closed pipe) fails the run.
+int FlushStandardOutput(StandardOutput& out, int status) {
+  const int error = out.Flush();
+  if (error == 0) return status;
+  std::cerr << "zkt: cannot write to standard output: " << std::generic_category().message(error)
+            << '\n';
+  return std::max(status, 1);
+}
+
 }  // namespace
 
 int RunZkt(int argc, char** argv) {
+  StandardOutput out;
   CLI::App app("Turns pictures into 128 x 88 four-level gray images (.zkt files) for the P/ECE.",
                "zkt");
   app.set_version_flag("--version", "zkt " ZEKTREL_VERSION);
@@ -170,7 +205,7 @@ int RunZkt(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& done) {
-    return app.exit(done);  // --help and --version
+    return FlushStandardOutput(out, app.exit(done));  // --help and --version
   } catch (const CLI::ParseError& error) {
     return ReportUsage(app, error.what());
   }
@@ -178,18 +213,19 @@ int RunZkt(int argc, char** argv) {
   if (app.get_subcommands().empty()) {
     return ReportUsage(app, "a command is needed: convert, info, export or text");
   }
-  Console console{std::cout, std::cerr, isatty(STDERR_FILENO) == 1};
+  RemoveTemporaryFilesOnInterrupt();
+  Console console{std::cout, std::cerr, isatty(STDERR_FILENO) == 1, isatty(STDOUT_FILENO) == 1};
   try {
     if (app.got_subcommand("convert")) {
-      return RunConvert(convert, console);
+      return FlushStandardOutput(out, RunConvert(convert, console));
     }
     if (app.got_subcommand("info")) {
-      return RunInfo(info, console);
+      return FlushStandardOutput(out, RunInfo(info, console));
     }
     if (app.got_subcommand("export")) {
-      return RunExport(exportImage, console);
+      return FlushStandardOutput(out, RunExport(exportImage, console));
     }
-    return RunText(text, console);
+    return FlushStandardOutput(out, RunText(text, console));
   } catch (const UsageError& error) {
     return ReportUsage(app, error.what());
   }

@@ -1,20 +1,34 @@
 #include "datafile/replace_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
-#include <system_error>
+#include <vector>
 
 namespace zektrel {
 namespace {
 
-[[noreturn]] void ThrowErrno(const std::string& what) {
-  throw std::system_error(errno, std::generic_category(), what);
+class OutputCategory : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "output"; }
+  std::string message(int) const override {
+    return "not a regular file, a character device or a FIFO";
+  }
+};
+
+[[noreturn]] void Fail(int error, const std::string& path) {
+  throw FileWriteError(std::error_code(error, std::generic_category()), path);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -24,86 +38,272 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-std::string NameOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+// The file a path finally names: every symbolic link followed, the last one possibly to a file
+// that does not exist yet.
+std::string FinalPath(const std::string& path) {
+  std::string current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat status {};
+    if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = readlink(current.c_str(), target.data(), target.size());
+    if (length < 0) Fail(errno, path);
+    target.resize(static_cast<std::size_t>(length));
+    current = target.starts_with('/') ? target : FolderOf(current) + "/" + target;
+  }
+  Fail(ELOOP, path);
 }
 
-// An open temporary file that is removed again unless Commit() renamed it into place.
-class TemporaryFile {
+// Temporary files that have a name, so that a run stopped by a signal can remove them. Never
+// destroyed: a signal may come while the program exits.
+struct Registry {
+  std::mutex mutex;  // also held while a write moves its files into place
+  std::set<std::string> names;
+};
+Registry& Registered() {
+  static Registry* const registry = new Registry;
+  return *registry;
+}
+
+// An unnamed file is given its name through /proc; without /proc every file is named.
+bool CanNameUnnamedFiles() {
+  static const bool can = access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+
+// Short, so that any name that is legal for the final file leaves room for it.
+std::string TemporaryName(const std::string& folder) {
+  static std::atomic<unsigned> counter{0};
+  char name[32];
+  snprintf(name, sizeof name, "/.zkt%x.%x", static_cast<unsigned>(getpid()), counter++);
+  return folder + name;
+}
+
+// One file of a write, from its temporary file to its place. Commit, Undo and Finish run with
+// the registry's mutex held.
+class PendingFile {
  public:
-  explicit TemporaryFile(const std::string& target) : target_(target) {
-    // Unique within the process by the counter, across processes by the id; O_EXCL settles the
-    // rest, such as a name left behind by a crash.
-    static std::atomic<unsigned> counter{0};
-    const std::string stem =
-        FolderOf(target) + "/." + NameOf(target) + "." + std::to_string(getpid()) + ".";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      path_ = stem + std::to_string(counter++) + ".tmp";
-      fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ >= 0 || errno != EEXIST) break;
+  PendingFile(const std::string& path, Existing existing) : path_(path), existing_(existing) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0) {
+      // Opened by the name given: /dev/stdout into a pipe is a link that only open follows.
+      if (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)) {
+        fd_ = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd_ < 0) Fail(errno, path_);
+        direct_ = true;
+        return;
+      }
+      if (S_ISDIR(status.st_mode)) Fail(EISDIR, path_);
+      if (!S_ISREG(status.st_mode)) throw FileWriteError(NotAFileError(), path_);
+      if (existing == Existing::Keep) Fail(EEXIST, path_);
+    } else if (errno != ENOENT) {
+      Fail(errno, path_);
     }
-    if (fd_ < 0) ThrowErrno("cannot create a file beside " + target);
+    target_ = FinalPath(path);
+    OpenTemporary();
+    if (S_ISREG(status.st_mode)) KeepOwnerAndMode(status);
   }
 
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
 
-  ~TemporaryFile() {
+  ~PendingFile() {
     if (fd_ >= 0) close(fd_);
-    if (!committed_) unlink(path_.c_str());
+    if (!temporary_.empty()) {
+      std::lock_guard lock(Registered().mutex);
+      Forget();
+    }
   }
 
-  void KeepModeOf(const struct stat& replaced) {
-    if (fchmod(fd_, replaced.st_mode & 07777) != 0) ThrowErrno("cannot set the mode of " + path_);
-  }
-
-  void WriteAll(std::string_view bytes) {
+  void Write(std::string_view bytes) {
     while (!bytes.empty()) {
       const ssize_t written = write(fd_, bytes.data(), bytes.size());
       if (written < 0 && errno == EINTR) continue;
-      if (written < 0) ThrowErrno("cannot write " + target_);
-      if (written == 0)
-        throw std::system_error(EIO, std::generic_category(), "cannot write " + target_);
+      if (written < 0) Fail(errno, path_);
+      if (written == 0) Fail(EIO, path_);
       // A short write is retried with the rest; the retry reports why it falls short.
       bytes.remove_prefix(static_cast<std::size_t>(written));
     }
+    if (!direct_ && fsync(fd_) != 0) Fail(errno, path_);
   }
 
   void Commit() {
-    if (fsync(fd_) != 0) ThrowErrno("cannot flush " + target_);
-    const int fd = fd_;
-    fd_ = -1;
-    if (close(fd) != 0) ThrowErrno("cannot close " + target_);
-    if (rename(path_.c_str(), target_.c_str()) != 0) ThrowErrno("cannot replace " + target_);
-    committed_ = true;
+    if (temporary_.empty() && !direct_) {
+      if (LinkUnnamed(target_) == 0) {
+        created_ = true;
+        Close();
+        return;
+      }
+      if (errno != EEXIST || existing_ == Existing::Keep) Fail(errno, path_);
+      NameUnnamed();  // renamed over the old file below
+    }
+    Close();
+    if (direct_) return;
+    if (existing_ == Existing::Keep) {
+      MoveNoReplace();
+    } else if (renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(),
+                         RENAME_EXCHANGE) == 0) {
+      exchanged_ = true;  // the temporary name holds the old file until Finish
+      return;
+    } else {
+      // Nothing there to exchange with, or a file system that cannot: a plain rename, which
+      // cannot be taken back once it replaced a file.
+      created_ = errno == ENOENT;
+      if (rename(temporary_.c_str(), target_.c_str()) != 0) Fail(errno, path_);
+    }
+    Registered().names.erase(temporary_);
+    temporary_.clear();
+  }
+
+  // Takes back a Commit, as far as the file system allows.
+  void Undo() {
+    if (created_) unlink(target_.c_str());
+    if (exchanged_)
+      renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE);
+    created_ = exchanged_ = false;
+  }
+
+  void Finish() {
+    if (exchanged_) Forget();
+    if (direct_) return;
+    // The new name reaches the disk only with its folder. The file is already in place, so a
+    // failure here is no reason to report the write as failed.
+    const int folder = open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return;
+    fsync(folder);
+    close(folder);
   }
 
  private:
-  std::string target_;
-  std::string path_;
-  int fd_ = -1;
-  bool committed_ = false;
-};
+  void OpenTemporary() {
+    if (CanNameUnnamedFiles()) {
+      fd_ = open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      if (fd_ >= 0) return;
+    }
+    // No unnamed files here: a named one, which a run stopped by a signal still removes.
+    std::lock_guard lock(Registered().mutex);
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+      temporary_ = TemporaryName(FolderOf(target_));
+      fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) {
+      const int error = errno;
+      temporary_.clear();
+      Fail(error, path_);
+    }
+    Registered().names.insert(temporary_);
+  }
 
-// The rename itself reaches the disk only with its folder. The file is already in place, so a
-// failure here is no reason to report the save as failed.
-void SyncFolder(const std::string& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
+  void KeepOwnerAndMode(const struct stat& replaced) {
+    // The owner first: changing it may clear the set-user-ID bit. Where the process may not
+    // give the file away it stays the process's own.
+    if (fchown(fd_, replaced.st_uid, replaced.st_gid) != 0) {
+    }
+    if (fchmod(fd_, replaced.st_mode & 07777) != 0) Fail(errno, path_);
+  }
+
+  int LinkUnnamed(const std::string& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+  }
+
+  void NameUnnamed() {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      temporary_ = TemporaryName(FolderOf(target_));
+      if (LinkUnnamed(temporary_) == 0) {
+        Registered().names.insert(temporary_);
+        return;
+      }
+      if (errno != EEXIST) break;
+    }
+    const int error = errno;
+    temporary_.clear();
+    Fail(error, path_);
+  }
+
+  // Without replacing a file that appeared since the write began.
+  void MoveNoReplace() {
+    if (renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) {
+      created_ = true;
+      return;
+    }
+    if (errno != EINVAL) Fail(errno, path_);
+    // A file system without the flag: a second name, then the temporary one goes.
+    if (link(temporary_.c_str(), target_.c_str()) != 0) Fail(errno, path_);
+    unlink(temporary_.c_str());
+    created_ = true;
+  }
+
+  void Close() {
+    if (fd_ < 0) return;
+    const int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0) Fail(errno, path_);
+  }
+
+  // Removes the temporary name; the registry's mutex is held.
+  void Forget() {
+    unlink(temporary_.c_str());
+    Registered().names.erase(temporary_);
+    temporary_.clear();
+  }
+
+  std::string path_;
+  Existing existing_;
+  std::string target_;
+  int fd_ = -1;
+  bool direct_ = false;
+  std::string temporary_;  // the named temporary file; empty while unnamed or once moved
+  bool created_ = false;
+  bool exchanged_ = false;
+};
 
 }  // namespace
 
-void ReplaceFile(const std::string& path, std::string_view bytes) {
-  TemporaryFile file(path);
-  struct stat replaced {};
-  if (stat(path.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) file.KeepModeOf(replaced);
-  file.WriteAll(bytes);
-  file.Commit();
-  SyncFolder(FolderOf(path));
+std::error_code NotAFileError() {
+  static const OutputCategory category;
+  return {1, category};
+}
+
+void ReplaceFiles(std::span<const FileWrite> files, Existing existing) {
+  std::vector<std::unique_ptr<PendingFile>> pending;
+  for (const FileWrite& file : files) {
+    pending.push_back(std::make_unique<PendingFile>(file.path, existing));
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) pending[i]->Write(files[i].bytes);
+  // Declared after the files, so it is released before they clean up.
+  std::unique_lock lock(Registered().mutex);
+  std::size_t moved = 0;
+  try {
+    for (; moved < pending.size(); ++moved) pending[moved]->Commit();
+  } catch (...) {
+    while (moved > 0) pending[--moved]->Undo();
+    throw;
+  }
+  for (const auto& file : pending) file->Finish();
+}
+
+void ReplaceFile(const std::string& path, std::string_view bytes, Existing existing) {
+  const FileWrite file{path, bytes};
+  ReplaceFiles({&file, 1}, existing);
+}
+
+void AbandonWrites() {
+  Registry& registry = Registered();
+  registry.mutex.lock();  // never unlocked: the program is on its way out
+  for (const std::string& name : registry.names) unlink(name.c_str());
+}
+
+std::optional<FileIdentity> IdentifyFile(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return std::nullopt;
+  return FileIdentity{status.st_dev, status.st_ino};
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 }  // namespace zektrel

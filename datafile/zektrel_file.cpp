@@ -78,12 +78,12 @@ ZektrelContents ReadZektrel(const std::string& path) {
 }
 
 void WriteZektrel(const std::string& path, const LevelImage& image,
-                  const std::optional<std::string>& text) {
+                  const std::optional<std::string>& text, Existing existing) {
   // Built whole before the file is touched, so nothing can fail half-way through the format.
   const std::string bytes = EncodeZektrel(image, text);
   try {
-    ReplaceFile(path, bytes);
-  } catch (const std::system_error& error) {
+    ReplaceFile(path, bytes, existing);
+  } catch (const FileWriteError& error) {
     throw ZektrelWriteError(error.what(), error.code());
   }
 }

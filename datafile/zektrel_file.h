@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "datafile/replace_file.h"
 #include "engine/image.h"
 
 namespace zektrel {
@@ -51,11 +52,11 @@ struct ZektrelContents {
 // header is accepted reading cannot fail (missing pixels are white, a missing text is no text).
 ZektrelContents ReadZektrel(const std::string& path);
 
-// Writes `image` and, when given, `text` (code page 932 bytes) to `path`, replacing any file
-// there only once every byte is written; a replaced file keeps its permission bits. The text ends
-// before its first zero byte and is cut to the last whole character within 1,276 bytes. Throws
-// ZektrelWriteError.
+// Writes `image` and, when given, `text` (code page 932 bytes) to `path` as ReplaceFile does:
+// a file there is replaced only once every byte is written, and only when `existing` allows it.
+// The text ends before its first zero byte and is cut to the last whole character within 1,276
+// bytes. Throws ZektrelWriteError.
 void WriteZektrel(const std::string& path, const LevelImage& image,
-                  const std::optional<std::string>& text);
+                  const std::optional<std::string>& text, Existing existing = Existing::Replace);
 
 }  // namespace zektrel

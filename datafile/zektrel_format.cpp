@@ -42,20 +42,19 @@ void AppendPixelRows(std::string& bytes, const LevelImage& image) {
   }
 }
 
-// No length field and no terminator: the text runs to the end of the file.
-void AppendText(std::string& bytes, std::string_view text) {
-  text = text.substr(0, text.find('\0'));
-  bytes.append(CutCp932(text, kZektrelMaxWrittenText));
-}
-
 }  // namespace
+
+std::string_view KeptText(std::string_view text) {
+  return CutCp932(text.substr(0, text.find('\0')), kZektrelMaxWrittenText);
+}
 
 std::string EncodeZektrel(const LevelImage& image, const std::optional<std::string>& text) {
   std::string bytes;
   bytes.reserve(kZektrelHeaderBytes + kZektrelPixelBytes + kZektrelMaxWrittenText);
   AppendHeader(bytes);
   AppendPixelRows(bytes, image);
-  if (text) AppendText(bytes, *text);
+  // No length field and no terminator: the text runs to the end of the file.
+  if (text) bytes.append(KeptText(*text));
   return bytes;
 }
 

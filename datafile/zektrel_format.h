@@ -23,6 +23,10 @@ inline constexpr std::size_t kZektrelMaxReadText = 4095;
 inline constexpr std::size_t kZektrelMaxUsedBytes =
     kZektrelHeaderBytes + kZektrelPixelBytes + kZektrelMaxReadText;
 
+// What a ".zkt" file keeps of `text` (code page 932): the bytes before its first zero byte, cut
+// to the last whole character within 1,276 bytes.
+std::string_view KeptText(std::string_view text);
+
 // The bytes of a ".zkt" file holding `image` and, when given, `text` (code page 932): the text
 // ends before its first zero byte and is cut to the last whole character within 1,276 bytes.
 std::string EncodeZektrel(const LevelImage& image, const std::optional<std::string>& text);

@@ -49,7 +49,7 @@ void PrepareQtImage() {
   try {
     Module().claimMainThread();
   } catch (const QtImageModuleError&) {
-    // left for ReadQtBitmap and SaveGrayPng to report
+    // left for ReadQtBitmap and EncodeGrayPng to report
   }
 }
 
@@ -70,10 +70,13 @@ QtBitmap ReadQtBitmap(int descriptor, bool png) {
   return bitmap;
 }
 
-std::string SaveGrayPng(const std::string& path, const std::uint8_t* gray, int width, int height) {
+std::string EncodeGrayPng(const std::uint8_t* gray, int width, int height, std::string& png) {
   try {
     char message[512];
-    if (Module().saveGrayPng(path.c_str(), gray, width, height, message, sizeof message) != 0) {
+    auto take = [](void* context, const char* bytes, std::size_t size) {
+      static_cast<std::string*>(context)->assign(bytes, size);
+    };
+    if (Module().encodeGrayPng(gray, width, height, take, &png, message, sizeof message) != 0) {
       return message;
     }
     return {};

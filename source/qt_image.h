@@ -35,9 +35,8 @@ QtBitmap ReadQtBitmap(int descriptor, bool png);
 // below.
 void PrepareQtImage();
 
-// Saves width x height 8-bit gray pixels, row after row, as a PNG; `path` is replaced only once
-// the whole file is written. Returns the reason it failed (the module missing too), or an
-// empty string.
-std::string SaveGrayPng(const std::string& path, const std::uint8_t* gray, int width, int height);
+// Encodes width x height 8-bit gray pixels, row after row, as a PNG into `png`. Returns the
+// reason it failed (the module missing too), or an empty string.
+std::string EncodeGrayPng(const std::uint8_t* gray, int width, int height, std::string& png);
 
 }  // namespace zektrel

@@ -25,9 +25,10 @@ struct ZektrelQtImageApi {
   int (*readBitmap)(int descriptor, int png, ZektrelQtBitmap* bitmap, char* message,
                     std::size_t messageSize);
   void (*releaseBitmap)(void* owner);
-  // 8-bit gray rows saved as a PNG; `path` is replaced only once the whole file is written.
-  int (*saveGrayPng)(const char* path, const std::uint8_t* gray, int width, int height,
-                     char* message, std::size_t messageSize);
+  // 8-bit gray rows encoded as a PNG in memory, handed to `take` in one piece.
+  int (*encodeGrayPng)(const std::uint8_t* gray, int width, int height,
+                       void (*take)(void* context, const char* bytes, std::size_t size),
+                       void* context, char* message, std::size_t messageSize);
   // Without an application object Qt takes the first thread that uses it for its main thread,
   // whose data lives to the end; this makes it the calling thread.
   void (*claimMainThread)();

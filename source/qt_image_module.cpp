@@ -1,9 +1,10 @@
-// The Qt image module: BMP and PNG reading and gray PNG writing through Qt, behind the plain
+// The Qt image module: BMP and PNG reading and gray PNG encoding through Qt, behind the plain
 // interface of source/qt_image_api.h.
+#include <QBuffer>
+#include <QByteArray>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QThread>
 #include <algorithm>
 #include <cstring>
@@ -102,13 +103,16 @@ int ReadBitmap(int descriptor, int png, ZektrelQtBitmap* bitmap, char* message,
 
 void ReleaseBitmap(void* owner) { delete static_cast<QImage*>(owner); }
 
-int SaveGrayPng(const char* path, const std::uint8_t* gray, int width, int height, char* message,
-                std::size_t messageSize) {
+int EncodeGrayPng(const std::uint8_t* gray, int width, int height,
+                  void (*take)(void* context, const char* bytes, std::size_t size), void* context,
+                  char* message, std::size_t messageSize) {
   const QImage png(gray, width, height, width, QImage::Format_Grayscale8);  // no copy
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly) || !png.save(&file, "PNG") || !file.commit()) {
-    return Report(1, file.errorString().toStdString(), message, messageSize);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !png.save(&buffer, "PNG")) {
+    return Report(1, "the PNG encoder failed", message, messageSize);
   }
+  take(context, bytes.constData(), static_cast<std::size_t>(bytes.size()));
   return 0;
 }
 
@@ -119,6 +123,6 @@ void ClaimMainThread() { QThread::currentThread(); }
 
 extern "C" __attribute__((visibility("default"))) const ZektrelQtImageApi* ZektrelQtImage() {
   static const ZektrelQtImageApi api{zektrel::ReadBitmap, zektrel::ReleaseBitmap,
-                                     zektrel::SaveGrayPng, zektrel::ClaimMainThread};
+                                     zektrel::EncodeGrayPng, zektrel::ClaimMainThread};
   return &api;
 }

@@ -1,6 +1,7 @@
 #include "ui/MainUnit.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -32,6 +33,7 @@
 #include "ui/setting_group.h"
 #include "ui/up_down.h"
 #include "ui/zoom_window.h"
+#include "workspace/messages.h"
 
 namespace zektrel {
 
@@ -400,7 +402,7 @@ std::optional<std::string> TMainForm::AskSaveFile(const std::string& folder,
   dialog.setObjectName(QStringLiteral("SaveDialog"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  // An existing file is replaced without a question, as the save command intends.
+  // The save command asks before it replaces a file (AskReplace), once the name is final.
   dialog.setOptions(QFileDialog::HideNameFilterDetails | QFileDialog::DontConfirmOverwrite);
   SizeFileDialog(dialog, DesignScale(font()));
   dialog.setNameFilters(NameFilters(kSaveFilter));
@@ -600,6 +602,63 @@ void TMainForm::ShowVersion() {
                QStringLiteral("\n\n写真を P/ECE の 128 × 88、4 階調の画像にします。"));
   box.setObjectName(QStringLiteral("VersionBox"));
   ExecDialog(box);
+}
+
+namespace {
+
+// The button clicked; a box closed without one was cancelled.
+QAbstractButton* Clicked(const QMessageBox& box, QAbstractButton* cancel) {
+  return box.clickedButton() != nullptr ? box.clickedButton() : cancel;
+}
+
+}  // namespace
+
+bool TMainForm::Confirm(const std::string& question) {
+  QMessageBox box(this);
+  box.setWindowTitle(kAppTitle);
+  box.setText(QString::fromStdString(question));
+  QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  ExecDialog(box);
+  return Clicked(box, cancel) == ok;
+}
+
+bool TMainForm::AskReplace(const std::string& path) {
+  // The file dialog's own question, in its own words and buttons.
+  QMessageBox box(QMessageBox::Warning, kAppTitle,
+                  QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                      .arg(QFileInfo(QString::fromStdString(path)).fileName()),
+                  QMessageBox::Yes | QMessageBox::No, this);
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  ExecDialog(box);
+  return Clicked(box, box.button(QMessageBox::No)) == box.button(QMessageBox::Yes);
+}
+
+SaveChoice TMainForm::AskSaveChanges() {
+  QMessageBox box(this);
+  box.setWindowTitle(kAppTitle);
+  box.setText(QString::fromUtf8(kSaveChangesQuestion));
+  QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(QStringLiteral("破棄"), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+  box.setDefaultButton(save);
+  box.setEscapeButton(cancel);
+  ExecDialog(box);
+  QAbstractButton* clicked = Clicked(box, cancel);
+  if (clicked == save) return SaveChoice::Save;
+  if (clicked == discard) return SaveChoice::Discard;
+  return SaveChoice::Cancel;
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (workspace_.MayClose()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
 }
 
 void TMainForm::PostClose() {

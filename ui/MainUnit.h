@@ -59,6 +59,9 @@ class TMainForm : public QMainWindow, public WindowPort {
   void ShowMessage(const std::string& text, const std::string& detail) override;
   void ShowStatus(const std::string& text) override;
   void ShowDocument(const DocumentState& state) override;
+  bool Confirm(const std::string& question) override;
+  bool AskReplace(const std::string& path) override;
+  SaveChoice AskSaveChanges() override;
   void PostClose() override;
   void RunInBackground(std::function<void()> work, std::function<void()> done,
                        std::shared_ptr<const DecodeProgress> progress) override;
@@ -73,6 +76,7 @@ class TMainForm : public QMainWindow, public WindowPort {
 
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void CreateMenu();

@@ -1,11 +1,13 @@
 #include "ui/TextEditDlgUnit.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "ui/design.h"
 #include "ui/plain_message.h"
+#include "workspace/text_size.h"
 
 namespace zektrel {
 
@@ -30,6 +32,11 @@ TTextEditDlg::TTextEditDlg(QWidget* parent)
   Panel1_->setObjectName(QStringLiteral("Panel1"));
   Panel1_->setGeometry(scale.Rect(0, 328, 542, 41));
 
+  LabelBytes_ = new QLabel(Panel1_);
+  LabelBytes_->setObjectName(QStringLiteral("LabelBytes"));
+  LabelBytes_->setGeometry(scale.Rect(8, 8, 176, 25));
+  connect(Memo_, &QPlainTextEdit::textChanged, this, &TTextEditDlg::ShowBytes);
+
   OKBtn_ = new QPushButton(QStringLiteral("OK"), Panel1_);
   OKBtn_->setObjectName(QStringLiteral("OKBtn"));
   OKBtn_->setGeometry(scale.Rect(189, 8, 75, 25));
@@ -46,8 +53,13 @@ void TTextEditDlg::Prepare(const QString& text) {
   QString lines = text;
   lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
   Memo_->setPlainText(lines);
+  ShowBytes();
   (lastFocus_ ? lastFocus_.data() : Memo_)->setFocus();
   CentreOverOwner(*this);
+}
+
+void TTextEditDlg::ShowBytes() {
+  LabelBytes_->setText(QString::fromStdString(TextSizeCaption(Text().toStdString())));
 }
 
 QString TTextEditDlg::Text() const {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPointer>
 
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -26,8 +27,11 @@ class TTextEditDlg : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void ShowBytes();
+
   QPlainTextEdit* Memo_;
   QWidget* Panel1_;
+  QLabel* LabelBytes_;  // code page 932 bytes used and left
   QPushButton* OKBtn_;
   QPushButton* CancelBtn_;
   QPointer<QWidget> lastFocus_;

@@ -26,6 +26,9 @@ struct DocumentState {
   bool operator==(const DocumentState&) const = default;
 };
 
+// The answers to "save the changes?" when the window is about to close.
+enum class SaveChoice { Save, Discard, Cancel };
+
 // Everything the workspace asks of the main window. The window implements it with widgets; the
 // workspace tests implement it with a fake. Texts and paths are UTF-8.
 class WindowPort {
@@ -58,6 +61,12 @@ class WindowPort {
   virtual void ShowStatus(const std::string& text) = 0;
   // The title and the status bar's lasting fields.
   virtual void ShowDocument(const DocumentState& state) = 0;
+  // A question with OK and Cancel; true for OK.
+  virtual bool Confirm(const std::string& question) = 0;
+  // The save dialog's own question whether the existing file at `path` is to be replaced.
+  virtual bool AskReplace(const std::string& path) = 0;
+  // Whether to save the changes before the window closes.
+  virtual SaveChoice AskSaveChanges() = 0;
   virtual void PostClose() = 0;
 
   // Runs `work` on another thread, then `done` on the window's thread, with the window usable

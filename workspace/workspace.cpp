@@ -11,6 +11,7 @@
 #include "source/load_reason.h"
 #include "workspace/file_path.h"
 #include "workspace/messages.h"
+#include "workspace/text_size.h"
 
 namespace zektrel {
 namespace {
@@ -142,7 +143,8 @@ void Workspace::FinishConversion(Conversion& conversion) {
     window_.ShowMessage(kConversionFailedMessage, Detail(conversion.path, kTooSmallPictureReason));
   }
   crop_ = conversion.crop;
-  if (!conversion.afterOpen) unsaved_ = true;
+  // What an open converts counts as what was opened.
+  if (conversion.afterOpen) saved_ = {conversion.image, TextToSave()};
   ShowConverted(conversion.image);
 }
 
@@ -189,6 +191,7 @@ void Workspace::FinishOpen(Loaded& loaded) {
   window_.SizeSourceView(loaded.width, loaded.height);
   source_ = std::move(loaded.picture);
   sourcePath_ = loaded.path;
+  sourceFile_ = IdentifyFile(loaded.path);
   sourceWidth_ = loaded.width;
   sourceHeight_ = loaded.height;
   // A conversion of the previous picture still running is not shown.
@@ -197,7 +200,7 @@ void Workspace::FinishOpen(Loaded& loaded) {
   addText_.clear();
   AppendTextChanged(false);
   currentFile_ = loaded.path;
-  unsaved_ = false;
+  saved_ = Current();
   crop_.reset();
   if (loaded.height == 0) {
     Publish();
@@ -250,12 +253,23 @@ void Workspace::LoadDataFile(const std::string& path) {
   currentFile_ = path;
   addText_ = std::move(contents.text);
   AppendTextChanged(contents.textPresent);
-  unsaved_ = false;
   crop_.reset();
+  converted_ = contents.image;
+  saved_ = Current();
   ShowConverted(contents.image);
 }
 
-void Workspace::Save() {
+void Workspace::Save() { SaveConverted(); }
+
+bool Workspace::SaveConverted() {
+  if (!converted_) {
+    window_.ShowMessage(kNothingToSaveMessage, "");
+    return false;
+  }
+  if (const TextSize size = MeasureText(appendText_ ? addText_ : std::string());
+      size.kept < size.bytes && !window_.Confirm(TextCutQuestion(size))) {
+    return false;
+  }
   std::string folder;
   std::string name;
   if (!currentFile_.empty()) {
@@ -263,33 +277,42 @@ void Workspace::Save() {
     name = ReplaceExtension(PathFileName(currentFile_), kDataExtension);
   }
   const auto path = window_.AskSaveFile(folder, name);
-  if (!path) return;
-  if (!converted_) {
-    // Nothing to write: the chosen file is left as it was.
-    window_.ShowMessage(kSaveFailedMessage, "");
-    return;
+  if (!path) return false;
+  if (sourceFile_ && IdentifyFile(*path) == sourceFile_) {
+    window_.ShowMessage(kSaveOverSourceMessage, "");
+    return false;
+  }
+  // Asked here rather than by the dialog, so that a file that appears meanwhile is kept.
+  Existing existing = Existing::Keep;
+  if (IsRegularFile(*path)) {
+    if (!window_.AskReplace(*path)) return false;
+    existing = Existing::Replace;
   }
   addText_ = TrimAppendText(addText_);
-  std::optional<std::string> text;
-  if (appendText_ && !addText_.empty()) text = addText_;
   try {
-    WriteZektrel(*path, *converted_, text);
+    WriteZektrel(*path, *converted_, TextToSave(), existing);
   } catch (const ZektrelWriteError& error) {
     window_.ShowMessage(kSaveFailedMessage, Detail(*path, std::string(kZektrelWriteReason) + " (" +
                                                               error.code().message() + ")"));
-    return;
+    return false;
   } catch (const std::exception& error) {
     window_.ShowMessage(kSaveFailedMessage, Detail(*path, error.what()));
-    return;
+    return false;
   }
   currentFile_ = *path;
-  unsaved_ = false;
+  saved_ = Current();
   window_.ShowStatus(kSavedStatus + std::string(PathFileName(*path)));
   Publish();
+  return true;
+}
+
+std::optional<std::string> Workspace::TextToSave() const {
+  std::string text = TrimAppendText(addText_);
+  if (!appendText_ || text.empty()) return std::nullopt;
+  return text;
 }
 
 void Workspace::AppendTextChanged(bool on) {
-  if (on != appendText_) unsaved_ = true;
   appendText_ = on;
   window_.SetAppendText(on);
   Publish();
@@ -301,9 +324,7 @@ void Workspace::EditText() {
     const auto edited = window_.RunTextEditor(typed);
     if (!edited) return;
     try {
-      std::string text = TrimAppendText(Utf8ToCp932(ToCrLf(*edited)));
-      if (text != addText_) unsaved_ = true;
-      addText_ = std::move(text);
+      addText_ = TrimAppendText(Utf8ToCp932(ToCrLf(*edited)));
       Publish();
       return;
     } catch (const TextEncodingError& error) {
@@ -320,10 +341,25 @@ void Workspace::SettingsChanged() {
 
 void Workspace::Exit() { window_.PostClose(); }
 
+bool Workspace::Modified() const { return converted_ && Current() != saved_; }
+
+bool Workspace::MayClose() {
+  if (!Modified()) return true;
+  switch (window_.AskSaveChanges()) {
+    case SaveChoice::Save:
+      return SaveConverted();
+    case SaveChoice::Discard:
+      return true;
+    case SaveChoice::Cancel:
+      break;
+  }
+  return false;
+}
+
 void Workspace::Publish() {
   DocumentState state;
   state.path = currentFile_;
-  state.unsaved = unsaved_;
+  state.unsaved = Modified();
   state.sourceWidth = sourceWidth_;
   state.sourceHeight = sourceHeight_;
   state.crop = crop_;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "datafile/replace_file.h"
 #include "engine/convert.h"
 #include "source/source_picture.h"
 #include "workspace/big_view.h"
@@ -33,6 +34,11 @@ class Workspace {
   void AppendTextChanged(bool on);
   void EditText();
   void Exit();
+  // The window is about to close (終了, its close button, Alt+F4): asks whether to save a
+  // changed image or text, and saves when told to. Whether the window may close.
+  bool MayClose();
+  // Whether the image or the text to save changed since the last open or save.
+  bool Modified() const;
 
   // A setting control changed: with auto-convert on, a Transform follows when there is a
   // picture to convert.
@@ -50,7 +56,6 @@ class Workspace {
   const std::string& AddText() const { return addText_; }  // code page 932 bytes
   bool appendText() const { return appendText_; }
   const std::string& CurrentFile() const { return currentFile_; }
-  bool unsaved() const { return unsaved_; }
   bool busy() const { return pendingLoad_ != nullptr; }
 
  private:
@@ -64,6 +69,18 @@ class Workspace {
   // The message of a failed open, with the file's name and the reason.
   void OpenFailed(const std::string& path, const std::string& reason);
   void Publish();
+  // Save, telling whether the file was written.
+  bool SaveConverted();
+  // The text Save writes: AddText trimmed, when appended and not empty.
+  std::optional<std::string> TextToSave() const;
+
+  // What was opened or saved last, to tell whether anything changed since.
+  struct Saved {
+    std::optional<LevelImage> image;
+    std::optional<std::string> text;
+    bool operator==(const Saved&) const = default;
+  };
+  Saved Current() const { return {converted_, TextToSave()}; }
 
   WindowPort& window_;
   DitherGenerator dither_;  // one for the whole run, never reset
@@ -77,7 +94,8 @@ class Workspace {
   std::string addText_;
   bool appendText_ = false;
   std::string currentFile_;
-  bool unsaved_ = false;
+  std::optional<FileIdentity> sourceFile_;  // the opened picture, which Save never replaces
+  Saved saved_;
   std::optional<CropWindow> crop_;
   bool autoConvert_ = false;
   bool keepSettings_ = false;

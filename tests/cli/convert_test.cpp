@@ -41,6 +41,10 @@ const OptionCase kOptionCases[] = {
      4000000000u},
     {"brightness", {"-b", "140"}, Settings({}, {}, {}, 140)},
     {"brightness zero", {"--brightness", "0"}, Settings({}, {}, {}, 0)},
+    {"numbers are decimal",
+     {"-b", "050", "--seed", "010", "-l", "dither"},
+     Settings({}, {}, LevelMethod::Dither, 50),
+     10},
     {"all at once",
      {"-a", "BOTTOM-RIGHT", "-g", "1", "-l", "dither", "-b", "60", "--seed", "7"},
      Settings(Anchor::BottomRight, GrayMethod::Mean, LevelMethod::Dither, 60),
@@ -154,9 +158,24 @@ TEST(ZktConvert, TextLongerThanAFileHoldsIsCutWithAWarning) {
   WriteBytes(textFile, std::string(1300, 'a'));
   const ZktRun run = RunZktBinary({"convert", photo, "-t", textFile});
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.err.starts_with("zkt: " + textFile + ": warning: the text is 1300 bytes"))
-      << run.err;
+  EXPECT_EQ(run.err, "zkt: " + textFile +
+                         ": warning: the text is 1300 bytes in code page 932; the file keeps the "
+                         "whole characters of its first 1276, so 24 bytes are dropped\n");
   EXPECT_EQ(ReadBytes(folder / "photo.zkt"), LibraryZkt(photo, {}) + std::string(1276, 'a'));
+}
+
+TEST(ZktConvert, TextCutAtAZeroByteIsCutWithAWarning) {
+  ScratchFolder folder;
+  const std::string photo = folder / "photo.png";
+  WritePicture(photo, 160, 110);
+  const std::string textFile = folder / "zero.txt";
+  WriteBytes(textFile, std::string("abc\0defg", 8));
+  const ZktRun run = RunZktBinary({"convert", photo, "-t", textFile});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "zkt: " + textFile +
+                         ": warning: the text holds a zero byte after 3 bytes; a .zkt file's text "
+                         "ends there, so 5 bytes are dropped\n");
+  EXPECT_EQ(ReadBytes(folder / "photo.zkt"), LibraryZkt(photo, {}) + "abc");
 }
 
 TEST(ZktConvert, PreviewIsTheResultScaledByPixelReplication) {
@@ -223,7 +242,7 @@ TEST(ZktConvert, BatchGivesTheSameFilesWithAnyNumberOfJobs) {
   }
 }
 
-TEST(ZktConvert, SameOutputNameIsWrittenByTheFirstInputOnly) {
+TEST(ZktConvert, TwoInputsForOneOutputNameAreRefusedBeforeAnythingIsWritten) {
   ScratchFolder folder;
   const std::string jpeg = folder / "cat.jpg";
   const std::string png = folder / "cat.png";
@@ -231,8 +250,10 @@ TEST(ZktConvert, SameOutputNameIsWrittenByTheFirstInputOnly) {
   WritePicture(png, 140, 100, 2);
   const ZktRun run = RunZktBinary({"convert", "-j", "2", "-o", folder / "out", jpeg, png});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "zkt: " + png + ": same output as " + jpeg + ": " + folder / "out/cat.zkt\n");
-  EXPECT_EQ(ReadBytes(folder / "out/cat.zkt"), LibraryZkt(jpeg, {}));
+  EXPECT_EQ(run.err, "zkt: " + jpeg + ": same output as " + png + ": " + folder / "out/cat.zkt\n" +
+                         "zkt: " + png + ": same output as " + jpeg + ": " +
+                         folder / "out/cat.zkt\n");
+  EXPECT_FALSE(fs::exists(folder / "out"));
 }
 
 struct FailureCase {
@@ -366,6 +387,15 @@ TEST(ZktUsage, BadUsageIsOneLineAndStatusTwo) {
        "zkt convert --help"},
       {"set and clear", {"text", folder / "file.zkt", "--set", "-", "--clear"}, "zkt text --help"},
       {"export scale 0", {"export", folder / "file.zkt", "--scale", "0"}, "zkt export --help"},
+      {"hexadecimal brightness", {"convert", photo, "-b", "0x10"}, "zkt convert --help"},
+      {"negative jobs", {"convert", photo, "-j", "-1"}, "zkt convert --help"},
+      {"scale with an exponent",
+       {"convert", photo, "--preview", "--scale", "1e1"},
+       "zkt convert --help"},
+      {"seed with a sign", {"convert", photo, "--seed", "+5"}, "zkt convert --help"},
+      {"export scale in octal",
+       {"export", folder / "file.zkt", "--scale", "0o7"},
+       "zkt export --help"},
   };
   for (const UsageCase& c : cases) {
     SCOPED_TRACE(c.name);

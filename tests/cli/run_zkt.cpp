@@ -44,7 +44,8 @@ void Pipe(int fds[2]) {
 
 }  // namespace
 
-ZktRun RunZktBinary(const std::vector<std::string>& args, const std::string& input) {
+ZktRun RunZktBinary(const std::vector<std::string>& args, const std::string& input,
+                    const std::string& outputFile) {
   int in[2], out[2], err[2];
   Pipe(in);
   Pipe(out);
@@ -52,7 +53,11 @@ ZktRun RunZktBinary(const std::vector<std::string>& args, const std::string& inp
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  if (outputFile.empty()) {
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY, 0);
+  }
   posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
   std::vector<std::string> argStrings = args;
   std::vector<char*> argv = Argv(argStrings);

@@ -11,8 +11,10 @@ struct ZktRun {
   std::string err;
 };
 
-// Runs the real zkt binary with `args`, feeding `input` to its standard input.
-ZktRun RunZktBinary(const std::vector<std::string>& args, const std::string& input = "");
+// Runs the real zkt binary with `args`, feeding `input` to its standard input. With `outputFile`
+// its standard output goes to that file (such as /dev/full) instead of `out`.
+ZktRun RunZktBinary(const std::vector<std::string>& args, const std::string& input = "",
+                    const std::string& outputFile = "");
 
 // Runs zkt with its standard error (and output) on a pseudo-terminal; returns what it wrote.
 ZktRun RunZktOnTerminal(const std::vector<std::string>& args);

@@ -157,6 +157,47 @@ TEST(ZktText, SetAndClearKeepTheImageBytes) {
   EXPECT_EQ(ReadBytes(file), image);
 }
 
+TEST(ZktCommands, AFailedWriteOnStandardOutputFailsTheRun) {
+  ScratchFolder folder;
+  const std::string file = WriteZkt(folder / "memo.zkt", kJapaneseCp932);
+  for (const std::vector<std::string> args :
+       {std::vector<std::string>{"info", file}, {"text", file}, {"--help"}}) {
+    SCOPED_TRACE(args.front());
+    const ZktRun run = RunZktBinary(args, "", "/dev/full");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "zkt: cannot write to standard output: No space left on device\n");
+  }
+}
+
+TEST(ZktCommands, AFilesTextNeverDrivesTheTerminal) {
+  ScratchFolder folder;
+  // Sets the terminal's title, clears the screen, rings the bell.
+  const std::string crafted = "\x1b]0;owned\x07\x1b[2Jok\x7f";
+  const std::string file = WriteZkt(folder / "crafted.zkt", crafted);
+  const std::string shown = "^[]0;owned^G^[[2Jok^?\n";
+
+  const ZktRun info = RunZktBinary({"info", file});
+  EXPECT_EQ(info.status, 0);
+  EXPECT_TRUE(info.out.ends_with("text:   " + std::to_string(crafted.size()) + " bytes\n" + shown))
+      << info.out;
+  // Into a pipe or a file, `text` gives the text itself; on a terminal, what it would do.
+  const ZktRun piped = RunZktBinary({"text", file});
+  EXPECT_EQ(piped.out, crafted + "\n");
+  const ZktRun terminal = RunZktOnTerminal({"text", file});
+  EXPECT_EQ(terminal.status, 0);
+  EXPECT_EQ(terminal.err, std::string(shown.begin(), shown.end() - 1) + "\r\n");
+}
+
+TEST(ZktExport, IntoAPipeThroughDevStdout) {
+  ScratchFolder folder;
+  const std::string file = WriteZkt(folder / "memo.zkt", std::nullopt);
+  const std::string png = folder / "memo.png";
+  ASSERT_EQ(RunZktBinary({"export", file}).status, 0);
+  const ZktRun run = RunZktBinary({"export", file, "-o", "/dev/stdout"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, ReadBytes(png));
+}
+
 TEST(ZktExport, WritesTheImageAsGrayPng) {
   ScratchFolder folder;
   const std::string file = WriteZkt(folder / "card.zkt", "text");

@@ -147,10 +147,14 @@ TEST_P(FailingDisk, SaveFailsClearlyAndChangesNothing) {
       ASSERT_TRUE(workspace.converted().has_value());
       window.TakeLog();
       window.saveReplies.push_back(target_);
+      std::vector<std::string> expected{"AskSaveFile " + folder_ + "/ | picture.zkt"};
+      if (std::get<0>(GetParam()) != Situation::PathIsAFolder) {
+        window.replaceReplies.push_back(true);
+        expected.push_back("AskReplace " + target_);
+      }
+      expected.push_back(std::string("ShowMessage ") + kSaveFailedMessage);
       workspace.Save();
-      EXPECT_EQ(window.TakeLog(),
-                (std::vector<std::string>{"AskSaveFile " + folder_ + "/ | picture.zkt",
-                                          std::string("ShowMessage ") + kSaveFailedMessage}));
+      EXPECT_EQ(window.TakeLog(), expected);
       // The second line names the file and the system's reason, as zkt does.
       EXPECT_EQ(window.details.back(), std::filesystem::path(target_).filename().string() +
                                            ": cannot write the output (" + cause.message() + ")");

@@ -139,6 +139,7 @@ TEST_F(DesktopTest, TitleAndStatusBarTellWhereTheUserIs) {
   EXPECT_EQ(Child<QLabel>(form_, "CropLabel")->text(), "範囲 176 × 121 (0, 0)");
   EXPECT_EQ(Child<QLabel>(form_, "TextLabel")->text(), "ﾃｷｽﾄ 0 ﾊﾞｲﾄ");
 
+  Child<QLineEdit>(form_, "EdBright")->setText(QStringLiteral("150"));
   Child<QPushButton>(form_, "BtnTransform")->click();
   WaitIdle(form_);
   EXPECT_TRUE(form_.isWindowModified());
@@ -148,6 +149,7 @@ TEST_F(DesktopTest, TitleAndStatusBarTellWhereTheUserIs) {
     return int{QDialog::Accepted};
   };
   Action("SaveItem")->trigger();
+  EXPECT_TRUE(form_.messages.empty());
   EXPECT_EQ(form_.windowTitle(), "out.zkt[*] - " + kAppTitle);
   EXPECT_FALSE(form_.isWindowModified());
   EXPECT_EQ(form_.statusBar()->currentMessage(), "保存しました: out.zkt");

@@ -336,10 +336,53 @@ TEST_F(MainFormTest, SaveWritesTheFileChosenInTheDialog) {
   EXPECT_EQ(ReadZektrel(written).image, *form_.workspace().converted());
   EXPECT_EQ(form_.workspace().CurrentFile(), written);
 
-  // The menu item saves too, proposing the file just written.
-  form_.findChild<QAction*>(QStringLiteral("SaveItem"))->trigger();
-  EXPECT_EQ(proposed, folder + "/out.zkt");
   EXPECT_TRUE(form_.messages.empty());
+
+  // The menu item saves too, proposing the file just written, and asks before it replaces it.
+  TypeBrightness(form_, "150");
+  Child<QPushButton>(form_, "BtnTransform")->click();
+  WaitIdle(form_);
+  for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+    SCOPED_TRACE(answer);
+    const LevelImage before = ReadZektrel(written).image;
+    form_.messages.clear();
+    form_.seeMessage = [answer](QMessageBox& box) { box.button(answer)->click(); };
+    form_.findChild<QAction*>(QStringLiteral("SaveItem"))->trigger();
+    EXPECT_EQ(proposed, folder + "/out.zkt");
+    EXPECT_EQ(form_.messages,
+              std::vector<QString>{QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                                       .arg(QStringLiteral("out.zkt"))});
+    EXPECT_EQ(ReadZektrel(written).image,
+              answer == QMessageBox::Yes ? *form_.workspace().converted() : before);
+  }
+}
+
+TEST_F(MainFormTest, ClosingAfterAChangeAsksWhetherToSave) {
+  form_.OpenCommandLine({files_.Picture("photo.png")});
+  WaitIdle(form_);
+  form_.show();
+  TypeBrightness(form_, "150");
+  Child<QPushButton>(form_, "BtnTransform")->click();
+  WaitIdle(form_);
+  for (const char* answer : {"キャンセル", "破棄"}) {
+    SCOPED_TRACE(answer);
+    form_.messages.clear();
+    QStringList buttons;
+    form_.seeMessage = [&](QMessageBox& box) {
+      for (QAbstractButton* button : box.buttons()) {
+        buttons << button->text();
+        if (button->text() == QString::fromUtf8(answer)) button->click();
+      }
+    };
+    form_.findChild<QAction*>(QStringLiteral("ExitItem"))->trigger();
+    RunPosted();
+    EXPECT_EQ(form_.messages, std::vector<QString>{QString::fromUtf8(kSaveChangesQuestion)});
+    buttons.sort();  // in the order of the platform's button layout
+    QStringList expected{"保存", "破棄", "キャンセル"};
+    expected.sort();
+    EXPECT_EQ(buttons, expected);
+    EXPECT_EQ(form_.isVisible(), std::string(answer) == "キャンセル");
+  }
 }
 
 TEST_F(MainFormTest, OpenDialogKeepsTheLastFileAndFilter) {

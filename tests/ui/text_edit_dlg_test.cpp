@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -28,6 +29,29 @@ TEST_F(TextEditDlgTest, IsAFixedDialogWithOkAndCancel) {
   EXPECT_EQ(cancel_->text(), "キャンセル");
   EXPECT_EQ(memo_->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   EXPECT_EQ(memo_->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+TEST_F(TextEditDlgTest, ShowsTheBytesASavedFileUsesAndLeaves) {
+  struct Case {
+    QString text;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {QString(), "0 / 1276 ﾊﾞｲﾄ (残り 1276)"},
+      {QStringLiteral("  表紙\nb\n"), "7 / 1276 ﾊﾞｲﾄ (残り 1269)"},  // trimmed, CR LF: 4 + 2 + 1
+      {QString(1300, u'a'), "1300 / 1276 ﾊﾞｲﾄ (24 ﾊﾞｲﾄは保存されません)"},
+      {QStringLiteral("行😀"), "保存できない文字があります"},
+  };
+  auto* bytes = Child<QLabel>(dialog_, "LabelBytes");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    dialog_.Prepare(c.text);
+    EXPECT_EQ(bytes->text(), QString::fromUtf8(c.shown));
+  }
+  dialog_.Prepare(QStringLiteral("ab"));
+  dialog_.show();
+  QTest::keyClicks(memo_, "c");
+  EXPECT_EQ(bytes->text(), QString::fromUtf8("3 / 1276 ﾊﾞｲﾄ (残り 1273)"));
 }
 
 TEST_F(TextEditDlgTest, EveryLineBreakComesBackAsCrLf) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,18 @@ class FakeWindow : public WindowPort {
   }
   void ShowStatus(const std::string& text) override { statuses.push_back(text); }
   void ShowDocument(const DocumentState& state) override { document = state; }
+  bool Confirm(const std::string& question) override {
+    log.push_back("Confirm " + question);
+    return Next(confirmReplies);
+  }
+  bool AskReplace(const std::string& path) override {
+    log.push_back("AskReplace " + path);
+    return Next(replaceReplies);
+  }
+  SaveChoice AskSaveChanges() override {
+    log.push_back("AskSaveChanges");
+    return Next(saveChangesReplies);
+  }
   void PostClose() override { log.push_back("PostClose"); }
   void RunInBackground(std::function<void()> work, std::function<void()> done,
                        std::shared_ptr<const DecodeProgress> progress) override {
@@ -90,6 +103,9 @@ class FakeWindow : public WindowPort {
   std::deque<Reply> openReplies;
   std::deque<Reply> saveReplies;
   std::deque<Reply> editorReplies;
+  std::deque<bool> confirmReplies;
+  std::deque<bool> replaceReplies;
+  std::deque<SaveChoice> saveChangesReplies;
   ConversionSettings settings;  // what the controls show
   std::optional<bool> appendText;
   std::vector<std::string> editorTexts;
@@ -112,12 +128,18 @@ class FakeWindow : public WindowPort {
   static std::string Size(int width, int height) {
     return std::to_string(width) + "x" + std::to_string(height);
   }
-  static Reply Next(std::deque<Reply>& replies) {
+  // An unscripted question fails the test and gets the answer that changes nothing.
+  template <typename T>
+  static T Next(std::deque<T>& replies) {
     if (replies.empty()) {
       ADD_FAILURE() << "the window was asked for a reply that the test did not script";
-      return std::nullopt;
+      if constexpr (std::is_same_v<T, SaveChoice>) {
+        return SaveChoice::Cancel;
+      } else {
+        return T{};
+      }
     }
-    Reply reply = std::move(replies.front());
+    T reply = std::move(replies.front());
     replies.pop_front();
     return reply;
   }

@@ -12,6 +12,7 @@
 
 #include "datafile/text.h"
 #include "datafile/zektrel_file.h"
+#include "datafile/zektrel_format.h"
 #include "tests/workspace/fake_window.h"
 #include "tests/workspace/fixtures.h"
 
@@ -404,7 +405,6 @@ void SaveScanTo(WorkspaceTest& t, const std::string& name) {
 INSTANTIATE_TEST_SUITE_P(
     Workspace, SaveProposal,
     ::testing::Values(
-        ProposalCase{"nothing_opened", [](WorkspaceTest&) {}, nullptr, ""},
         ProposalCase{"after_bmp", OpenScan, "x/", "scan.zkt"},
         ProposalCase{"after_zkt",
                      [](WorkspaceTest& t) {
@@ -469,18 +469,11 @@ TEST_F(WorkspaceTest, SaveCancelledWritesNothing) {
   EXPECT_EQ(workspace.CurrentFile(), gray);
 }
 
-TEST_F(WorkspaceTest, SaveWithNothingConvertedTouchesNoFile) {
-  const std::string existing = File("existing.zkt", "old contents");
-  const std::string fresh = folder.Root() + "/fresh.zkt";
-  for (const std::string& path : {existing, fresh}) {
-    SCOPED_TRACE(path);
-    window.saveReplies.push_back(path);
-    workspace.Save();
-    EXPECT_EQ(window.TakeLog(), (Log{"AskSaveFile  | ", "ShowMessage ﾌｧｲﾙ保存失敗"}));
-    EXPECT_EQ(workspace.CurrentFile(), "");
-  }
-  EXPECT_EQ(ReadBytes(existing), "old contents");
-  EXPECT_FALSE(std::filesystem::exists(fresh));
+TEST_F(WorkspaceTest, SaveWithNothingConvertedSaysSoBeforeAnyDialog) {
+  workspace.Save();
+  EXPECT_EQ(window.TakeLog(), (Log{"ShowMessage 保存する画像がありません"}));
+  EXPECT_EQ(workspace.CurrentFile(), "");
+  EXPECT_TRUE(workspace.MayClose());
 }
 
 TEST_F(WorkspaceTest, AFailedSaveKeepsCurrentFileAndShowsOneMessage) {
@@ -499,6 +492,141 @@ TEST_F(WorkspaceTest, AFailedSaveKeepsCurrentFileAndShowsOneMessage) {
     EXPECT_EQ(workspace.CurrentFile(), gray);
   }
   EXPECT_EQ(ReadBytes(folderNamedZkt), "x");
+}
+
+// ---- Saving never destroys a file ----
+
+TEST_F(WorkspaceTest, SaveReplacesAFileOnlyWhenTheUserSaysSoAndNeverThePicture) {
+  const std::string picture = GrayBmp("photo.bmp");
+  const std::string pictureBytes = ReadBytes(picture);
+  struct Case {
+    const char* label;
+    const char* chosen;         // the name given in the save dialog
+    const char* linkTo;         // when set, `chosen` is a symbolic link to this name
+    const char* existing;       // the name of a file there before, holding "old"
+    std::optional<bool> reply;  // the answer to "replace?", when it is asked
+    std::string message;        // the one message shown, if any
+    bool written;               // whether `existing` (or `chosen`) holds the new file
+  };
+  const Case cases[] = {
+      {"new_file", "new.zkt", nullptr, nullptr, std::nullopt, "", true},
+      {"existing_kept", "old.zkt", nullptr, "old.zkt", false, "", false},
+      {"existing_replaced", "old.zkt", nullptr, "old.zkt", true, "", true},
+      {"link_target_replaced", "link.zkt", "target.zkt", "target.zkt", true, "", true},
+      {"the_picture", "photo.bmp", nullptr, nullptr, std::nullopt, "元の画像ﾌｧｲﾙには保存できません",
+       false},
+      {"the_picture_by_a_link", "alias.zkt", "photo.bmp", nullptr, std::nullopt,
+       "元の画像ﾌｧｲﾙには保存できません", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    workspace.OpenFile(picture);
+    const std::string expected = EncodeZektrel(*workspace.converted(), std::nullopt);
+    const std::string chosen = folder.Path(c.chosen);
+    if (c.existing) WriteBytes(folder.Path(c.existing), "old");
+    if (c.linkTo) std::filesystem::create_symlink(c.linkTo, chosen);
+    window.TakeLog();
+    window.saveReplies.push_back(chosen);
+    if (c.reply) window.replaceReplies.push_back(*c.reply);
+    workspace.Save();
+
+    Log log{"AskSaveFile " + folder.Root() + "/ | photo.zkt"};
+    if (c.reply) log.push_back("AskReplace " + chosen);
+    if (!c.message.empty()) log.push_back("ShowMessage " + c.message);
+    EXPECT_EQ(window.TakeLog(), log);
+    const std::string written = folder.Path(c.existing ? c.existing : c.chosen);
+    if (c.written) {
+      EXPECT_EQ(ReadBytes(written), expected);
+      EXPECT_EQ(workspace.CurrentFile(), chosen);
+    } else if (c.existing) {
+      EXPECT_EQ(ReadBytes(written), "old");
+    }
+    if (c.linkTo) {
+      EXPECT_TRUE(std::filesystem::is_symlink(chosen));
+    }
+    EXPECT_EQ(ReadBytes(picture), pictureBytes);
+    for (const char* name : {c.chosen, c.linkTo, c.existing}) {
+      if (name && std::string(name) != "photo.bmp") std::filesystem::remove(folder.Path(name));
+    }
+  }
+}
+
+TEST_F(WorkspaceTest, SaveWarnsBeforeATextIsCut) {
+  // A file written by another tool may hold more text than a saved file keeps.
+  const std::string long_text(1300, 'a');
+  const std::string source = File("long.zkt", EncodeZektrel(Pattern(), std::nullopt) + long_text);
+  const std::string out = folder.Path("out.zkt");
+  const std::string question =
+      "Confirm ﾃｷｽﾄの 24 ﾊﾞｲﾄは保存されません (保存されるのは先頭の 1276 ﾊﾞｲﾄ)。保存しますか?";
+  workspace.OpenFile(source);
+  ASSERT_EQ(workspace.AddText(), long_text);
+  window.TakeLog();
+  window.confirmReplies = {false, true};
+  workspace.Save();
+  EXPECT_EQ(window.TakeLog(), Log{question});
+  EXPECT_FALSE(std::filesystem::exists(out));
+
+  window.saveReplies.push_back(out);
+  workspace.Save();
+  EXPECT_EQ(window.TakeLog(), (Log{question, "AskSaveFile " + folder.Root() + "/ | long.zkt"}));
+  EXPECT_EQ(ReadBytes(out), EncodeZektrel(Pattern(), std::nullopt) + std::string(1276, 'a'));
+}
+
+TEST_F(WorkspaceTest, ClosingAsksOnlyAfterAChangeAndSavesWhenTold) {
+  struct Case {
+    const char* label;
+    std::function<void(WorkspaceTest&)> change;
+    std::optional<SaveChoice> reply;    // nothing: no question is asked
+    std::optional<std::string> saveTo;  // the save dialog's answer, when it opens
+    bool closes;
+  };
+  const auto brighter = [](WorkspaceTest& t) {
+    t.window.settings.brightness = 150;
+    t.workspace.Transform();
+  };
+  const auto sameAgain = [](WorkspaceTest& t) { t.workspace.Transform(); };
+  const auto textTyped = [](WorkspaceTest& t) {
+    t.workspace.AppendTextChanged(true);
+    t.window.editorReplies.push_back("memo");
+    t.workspace.EditText();
+  };
+  const auto savedAfterChange = [brighter](WorkspaceTest& t) {
+    brighter(t);
+    t.window.saveReplies.push_back(t.folder.Path("saved.zkt"));
+    t.workspace.Save();
+  };
+  const Case cases[] = {
+      {"just_opened", [](WorkspaceTest&) {}, std::nullopt, std::nullopt, true},
+      {"converted_to_the_same_image", sameAgain, std::nullopt, std::nullopt, true},
+      {"saved_since", savedAfterChange, std::nullopt, std::nullopt, true},
+      {"image_changed_cancel", brighter, SaveChoice::Cancel, std::nullopt, false},
+      {"image_changed_discard", brighter, SaveChoice::Discard, std::nullopt, true},
+      {"image_changed_save", brighter, SaveChoice::Save, "closing.zkt", true},
+      {"image_changed_save_cancelled", brighter, SaveChoice::Save, std::nullopt, false},
+      {"text_typed_save", textTyped, SaveChoice::Save, "memo.zkt", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    window.settings = {};
+    workspace.OpenFile(GrayBmp("gray.bmp"));
+    c.change(*this);
+    window.TakeLog();
+    if (c.reply) window.saveChangesReplies.push_back(*c.reply);
+    const bool asksForName = c.reply == SaveChoice::Save;
+    if (asksForName)
+      window.saveReplies.push_back(c.saveTo ? folder.Path(*c.saveTo) : FakeWindow::Reply());
+    EXPECT_EQ(workspace.MayClose(), c.closes);
+    Log log;
+    if (c.reply) log.push_back("AskSaveChanges");
+    if (asksForName) log.push_back("AskSaveFile " + folder.Root() + "/ | gray.zkt");
+    EXPECT_EQ(window.TakeLog(), log);
+    if (c.saveTo) {
+      const ZektrelContents saved = ReadZektrel(folder.Path(*c.saveTo));
+      EXPECT_EQ(saved.image, *workspace.converted());
+      EXPECT_EQ(saved.text, workspace.AddText());
+      EXPECT_FALSE(workspace.Modified());
+    }
+  }
 }
 
 // ---- The appended text ----
@@ -648,6 +776,7 @@ TEST_F(WorkspaceTest, TheDocumentFollowsOpenConvertEditAndSave) {
   EXPECT_EQ(window.document, (DocumentState{wide, false, 176, 88, CropWindow{24, 0, 128, 88}, 0}));
 
   window.settings.anchor = Anchor::TopLeft;
+  window.settings.brightness = 0;
   workspace.Transform();
   EXPECT_EQ(window.document, (DocumentState{wide, true, 176, 88, CropWindow{0, 0, 128, 88}, 0}));
 
@@ -660,8 +789,10 @@ TEST_F(WorkspaceTest, TheDocumentFollowsOpenConvertEditAndSave) {
 
   window.editorReplies.push_back("表紙");
   workspace.EditText();
-  EXPECT_TRUE(window.document.unsaved);
   EXPECT_EQ(window.document.textBytes, 4u);  // two characters of code page 932
+  EXPECT_FALSE(window.document.unsaved);     // a text is saved only when appended
+  workspace.AppendTextChanged(true);
+  EXPECT_TRUE(window.document.unsaved);
 
   workspace.OpenFile(out);
   EXPECT_FALSE(window.document.unsaved);
