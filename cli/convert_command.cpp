@@ -1,18 +1,14 @@
 #include "cli/convert_command.h"
 
-#include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <ostream>
 #include <system_error>
-#include <thread>
+#include <utility>
 
+#include "batch/batch_run.h"
+#include "batch/output_plan.h"
 #include "cli/append_text.h"
 #include "cli/batch_report.h"
-#include "cli/convert_file.h"
-#include "cli/output_plan.h"
-#include "source/qt_image.h"
-#include "source/source_picture.h"
 
 namespace zektrel {
 
@@ -54,34 +50,9 @@ int RunConvert(const ConvertOptions& options, Console& console) {
   const std::size_t count = names.size();
   BatchReport report(console.err, names, !options.quiet && count > 1 && console.errIsTerminal,
                      !options.quiet);
-  const std::size_t jobs = std::min<std::size_t>(std::max(options.jobs, 1), count);
-  // Qt's image code must take this thread, which outlives the workers, for its main thread.
-  const bool usesQt =
-      options.preview ||
-      std::any_of(options.inputs.begin(), options.inputs.end(), [](const std::string& input) {
-        const SourceKind kind = SourceKindOf(input);
-        return kind == SourceKind::Bmp || kind == SourceKind::Png;
-      });
-  if (usesQt && jobs > 1) PrepareQtImage();
-  // A decoder thread beside each job pays only while there are cores to spare; with every core
-  // busy, rows are converted where they are decoded, still in that core's cache.
-  const DecodeThread thread =
-      2 * jobs <= std::thread::hardware_concurrency() ? DecodeThread::Second : DecodeThread::Same;
-  std::atomic<std::size_t> next = 0;
-  auto work = [&] {
-    for (std::size_t i = next++; i < count; i = next++) {
-      report.Started(i);
-      const std::size_t input = plan.converted[i];
-      report.Finished(
-          i, ConvertFile(options.inputs[input], plan.outputs[input], options, text, thread));
-    }
-  };
-  std::vector<std::jthread> workers;
-  for (std::size_t j = 1; j < jobs; ++j) {
-    workers.emplace_back(work);
-  }
-  work();
-  workers.clear();
+  RunPlannedConversions(
+      options.inputs, plan, options, text, [&](std::size_t i) { report.Started(i); },
+      [&](std::size_t i, FileOutcome outcome) { report.Finished(i, std::move(outcome)); });
   return report.Close() ? 1 : 0;
 }
 

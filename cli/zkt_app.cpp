@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "batch/usage_error.h"
 #include "cli/console.h"
 #include "cli/convert_command.h"
 #include "cli/export_command.h"
@@ -16,7 +17,6 @@
 #include "cli/options.h"
 #include "cli/standard_output.h"
 #include "cli/text_command.h"
-#include "cli/usage_error.h"
 #include "engine/setting_tables.h"
 
 namespace zektrel {

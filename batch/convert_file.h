@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "cli/file_outcome.h"
-#include "cli/options.h"
-#include "cli/output_plan.h"
+#include "batch/convert_options.h"
+#include "batch/file_outcome.h"
+#include "batch/output_plan.h"
 #include "source/row_stream.h"
 
 namespace zektrel {

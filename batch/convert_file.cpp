@@ -1,4 +1,4 @@
-#include "cli/convert_file.h"
+#include "batch/convert_file.h"
 
 #include <sys/stat.h>
 
@@ -6,7 +6,7 @@
 #include <new>
 #include <system_error>
 
-#include "cli/gray_png.h"
+#include "batch/gray_png.h"
 #include "datafile/replace_file.h"
 #include "datafile/zektrel_format.h"
 #include "engine/convert.h"

@@ -1,4 +1,4 @@
-#include "cli/output_plan.h"
+#include "batch/output_plan.h"
 
 #include <sys/stat.h>
 
@@ -7,8 +7,8 @@
 #include <system_error>
 #include <utility>
 
+#include "batch/usage_error.h"
 #include "source/load_reason.h"
-#include "cli/usage_error.h"
 
 namespace zektrel {
 namespace fs = std::filesystem;
