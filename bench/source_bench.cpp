@@ -79,6 +79,11 @@ class SilentWindow final : public WindowPort {
     work();
     done();
   }
+  std::optional<std::string> AskFolder() override { return std::nullopt; }
+  void RunWithProgress(const std::string&, std::function<void()> work,
+                       std::shared_ptr<DecodeProgress>) override {
+    work();
+  }
 };
 
 void WindowOpen(benchmark::State& state) {

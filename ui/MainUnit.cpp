@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -16,6 +17,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
@@ -178,6 +180,9 @@ void TMainForm::CreateMenu() {
   SaveItem_ = FileItem_->addAction(QStringLiteral("保存(&S)"), this, &TMainForm::BtnSaveClick);
   SaveItem_->setObjectName(QStringLiteral("SaveItem"));
   SaveItem_->setShortcut(QKeySequence::Save);
+  BatchItem_ = FileItem_->addAction(QStringLiteral("一括変換(&B)…"), this,
+                                    [this] { workspace_.BatchMenu(); });
+  BatchItem_->setObjectName(QStringLiteral("BatchItem"));
   N1_ = FileItem_->addSeparator();
   N1_->setObjectName(QStringLiteral("N1"));
   ExitItem_ = FileItem_->addAction(QStringLiteral("終了(&X)"), this, &TMainForm::ExitItemClick);
@@ -526,6 +531,42 @@ void TMainForm::RunInBackground(std::function<void()> work, std::function<void()
         },
         Qt::QueuedConnection);
   });
+}
+
+std::optional<std::string> TMainForm::AskFolder() {
+  QFileDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("FolderDialog"));
+  dialog.setWindowTitle(QStringLiteral("一括変換する画像のﾌｫﾙﾀﾞ"));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  SizeFileDialog(dialog, DesignScale(font()));
+  if (!openFile_.isEmpty()) dialog.setDirectory(QFileInfo(openFile_).absolutePath());
+  if (ExecDialog(dialog) != QDialog::Accepted) return std::nullopt;
+  const QStringList folders = dialog.selectedFiles();
+  if (folders.isEmpty()) return std::nullopt;
+  return folders.first().toStdString();
+}
+
+void TMainForm::RunWithProgress(const std::string& title, std::function<void()> work,
+                                std::shared_ptr<DecodeProgress> progress) {
+  QProgressDialog dialog(QString::fromStdString(title), QStringLiteral("キャンセル"), 0,
+                         progress->height.load(), this);
+  dialog.setObjectName(QStringLiteral("BatchProgress"));
+  dialog.setWindowTitle(kAppTitle);
+  dialog.setWindowModality(Qt::WindowModal);
+  dialog.setMinimumDuration(0);
+  dialog.setValue(0);
+  connect(&dialog, &QProgressDialog::canceled, this, [progress] { progress->stop = true; });
+  QEventLoop wait;
+  QTimer tick;
+  connect(&tick, &QTimer::timeout, &dialog,
+          [&dialog, progress] { dialog.setValue(progress->rows.load()); });
+  tick.start(100);
+  pool_.start([&wait, work = std::move(work)] {
+    work();
+    QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  wait.exec();
 }
 
 void TMainForm::ShowBusy() {

@@ -65,6 +65,9 @@ class TMainForm : public QMainWindow, public WindowPort {
   void PostClose() override;
   void RunInBackground(std::function<void()> work, std::function<void()> done,
                        std::shared_ptr<const DecodeProgress> progress) override;
+  std::optional<std::string> AskFolder() override;
+  void RunWithProgress(const std::string& title, std::function<void()> work,
+                       std::shared_ptr<DecodeProgress> progress) override;
 
   // Whether background work is still running or its result is still to be taken.
   bool Busy() const { return jobs_ > 0; }
@@ -105,6 +108,7 @@ class TMainForm : public QMainWindow, public WindowPort {
   QMenu* FileItem_;
   QAction* OpenItem_;
   QAction* SaveItem_;
+  QAction* BatchItem_;
   QMenu* RecentItem_;
   QAction* N1_;
   QAction* ExitItem_;

@@ -74,6 +74,13 @@ class WindowPort {
   // only what it owns.
   virtual void RunInBackground(std::function<void()> work, std::function<void()> done,
                                std::shared_ptr<const DecodeProgress> progress) = 0;
+
+  // A folder chosen in the folder dialog; nothing on cancel.
+  virtual std::optional<std::string> AskFolder() = 0;
+  // Runs `work` off the window's thread behind a modal progress dialog and returns when it is
+  // done. The dialog counts `progress`'s rows (here: files) of its height; its Cancel sets stop.
+  virtual void RunWithProgress(const std::string& title, std::function<void()> work,
+                               std::shared_ptr<DecodeProgress> progress) = 0;
 };
 
 }  // namespace zektrel

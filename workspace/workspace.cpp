@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <string_view>
+#include <thread>
 #include <utility>
 
+#include "batch/batch_run.h"
 #include "datafile/text.h"
 #include "datafile/zektrel_file.h"
 #include "source/load_reason.h"
@@ -224,6 +227,12 @@ void Workspace::OpenFailed(const std::string& path, const std::string& reason) {
 }
 
 void Workspace::FilesDropped(const std::vector<std::string>& paths) {
+  std::vector<std::string> pictures;
+  std::copy_if(paths.begin(), paths.end(), std::back_inserter(pictures), &IsSourcePicture);
+  if (pictures.size() > 1 && window_.Confirm(std::to_string(pictures.size()) + kBatchQuestion)) {
+    BatchConvert(pictures);
+    return;
+  }
   const auto first = std::find_if(paths.begin(), paths.end(), &Workspace::Accepts);
   if (first != paths.end()) {
     OpenFile(*first);
@@ -337,6 +346,76 @@ void Workspace::EditText() {
 
 void Workspace::SettingsChanged() {
   if (autoConvert_ && source_ && SourceHeight(*source_) > 0) Transform();
+}
+
+void Workspace::BatchMenu() {
+  const std::optional<std::string> folder = window_.AskFolder();
+  if (!folder) return;
+  std::vector<std::string> pictures;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(*folder, error)) {
+    const std::string path = entry.path().string();
+    if (IsSourcePicture(path) && entry.is_regular_file(error)) pictures.push_back(path);
+  }
+  std::sort(pictures.begin(), pictures.end());
+  if (pictures.empty()) {
+    window_.ShowMessage(kBatchNoPictures, *folder);
+    return;
+  }
+  BatchConvert(pictures);
+}
+
+void Workspace::BatchConvert(const std::vector<std::string>& pictures) {
+  // What `zkt convert PICTURE...` with these settings does: each .zkt beside its picture, no
+  // file replaced, a fresh dither generator per picture.
+  ConvertOptions options;
+  options.inputs = pictures;
+  options.settings = window_.ReadSettings();
+  options.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const std::optional<std::string> text = TextToSave();
+  OutputPlan plan;
+  try {
+    plan = PlanOutputs(options.inputs, "", false);
+  } catch (const std::exception& error) {
+    window_.ShowMessage(kBatchTitle, error.what());
+    return;
+  }
+  std::vector<std::string> failures;
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    if (plan.refusals[i]) failures.push_back(Detail(pictures[i], *plan.refusals[i]));
+  }
+  std::vector<std::optional<FileOutcome>> outcomes(plan.converted.size());
+  auto progress = std::make_shared<DecodeProgress>();
+  if (!plan.Refused()) {
+    progress->height = static_cast<int>(plan.converted.size());
+    window_.RunWithProgress(
+        kBatchTitle,
+        [&] {
+          RunPlannedConversions(
+              options.inputs, plan, options, text, [](std::size_t) {},
+              [&](std::size_t i, FileOutcome outcome) {
+                outcomes[i] = std::move(outcome);
+                ++progress->rows;
+              },
+              &progress->stop);
+        },
+        progress);
+  }
+  std::size_t converted = 0;
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    if (!outcomes[i]) continue;
+    if (outcomes[i]->error) {
+      failures.push_back(Detail(pictures[plan.converted[i]], *outcomes[i]->error));
+    } else {
+      ++converted;
+    }
+  }
+  std::string summary = std::to_string(converted) + kBatchConverted;
+  if (!failures.empty()) summary += "、" + std::to_string(failures.size()) + kBatchFailed;
+  summary = (progress->stop ? kBatchCancelled : std::string(kBatchTitle) + ": ") + summary;
+  std::string lines;
+  for (const std::string& failure : failures) lines += (lines.empty() ? "" : "\n") + failure;
+  window_.ShowMessage(summary, lines);
 }
 
 void Workspace::Exit() { window_.PostClose(); }

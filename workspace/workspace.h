@@ -43,6 +43,11 @@ class Workspace {
   // A setting control changed: with auto-convert on, a Transform follows when there is a
   // picture to convert.
   void SettingsChanged();
+  // 一括変換…: every picture of a folder the user picks, converted with the window's settings
+  // exactly as `zkt convert` converts them, each .zkt file beside its picture.
+  void BatchMenu();
+  // The given pictures, converted so.
+  void BatchConvert(const std::vector<std::string>& pictures);
   void SetAutoConvert(bool on) { autoConvert_ = on; }
   // On: opening a picture keeps the settings instead of resetting them.
   void SetKeepSettings(bool on) { keepSettings_ = on; }

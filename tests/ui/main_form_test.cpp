@@ -165,7 +165,7 @@ TEST_F(MainFormTest, EveryControlCarriesItsCaption) {
     }
   }
   EXPECT_EQ(menu.join(u' '),
-            "ﾌｧｲﾙ(&F) 開く(&O) 最近使ったファイル(&R) 保存(&S) - 終了(&X) "
+            "ﾌｧｲﾙ(&F) 開く(&O) 最近使ったファイル(&R) 保存(&S) 一括変換(&B)… - 終了(&X) "
             "表示(&V) 3倍で表示(&3) 4倍で表示(&4) "
             "設定(&E) 自動変換(&A) 次の画像にも設定を引き継ぐ(&K) ﾍﾙﾌﾟ(&H) バージョン情報(&A)");
 }
@@ -212,8 +212,9 @@ TEST_F(MainFormTest, DropOpensTheFirstAcceptedFileAndConvertsIt) {
   EXPECT_EQ(form_.workspace().CurrentFile(), "");
   EXPECT_TRUE(Child<TImageView>(form_, "NormalImage")->Image().isNull());
 
+  // Two pictures: the window offers to convert them together; declined, it opens the first.
   Drop(form_, {notes, photo, later});
-  EXPECT_TRUE(form_.messages.empty());
+  EXPECT_EQ(form_.messages, std::vector<QString>{"2 枚の画像を今の設定で一括変換しますか?"});
   EXPECT_EQ(form_.workspace().CurrentFile(), photo.toStdString());
 
   const auto* source = Child<TImageView>(form_, "SceImege");

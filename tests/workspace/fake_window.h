@@ -90,6 +90,17 @@ class FakeWindow : public WindowPort {
     done();
   }
 
+  std::optional<std::string> AskFolder() override {
+    log.push_back("AskFolder");
+    return Next(folderReplies);
+  }
+  void RunWithProgress(const std::string& title, std::function<void()> work,
+                       std::shared_ptr<DecodeProgress> progress) override {
+    log.push_back("RunWithProgress " + title + " " + std::to_string(progress->height));
+    if (cancelProgress) progress->stop = true;  // as if Cancel was pressed at once
+    work();
+  }
+
   // Runs the held job `index`, work and then done.
   void RunHeld(std::size_t index) {
     const Job job = held.at(index);  // done may hold more work
@@ -122,6 +133,8 @@ class FakeWindow : public WindowPort {
     std::shared_ptr<const DecodeProgress> progress;
   };
   bool holdBackground = false;
+  bool cancelProgress = false;
+  std::deque<Reply> folderReplies;
   std::vector<Job> held;
 
  private:

@@ -13,6 +13,7 @@
 #include "datafile/text.h"
 #include "datafile/zektrel_file.h"
 #include "datafile/zektrel_format.h"
+#include "tests/cli/run_zkt.h"
 #include "tests/workspace/fake_window.h"
 #include "tests/workspace/fixtures.h"
 
@@ -120,6 +121,7 @@ TEST_P(OpenScenario, CallsTheWindowAsExpected) {
       workspace.OpenFile(paths.at(0));
       break;
     case How::Dropped:
+      window.confirmReplies.push_back(false);  // several pictures: not as a batch
       workspace.FilesDropped(paths);
       break;
     case How::Menu:
@@ -174,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"drop_first_accepted_only",
                  How::Dropped,
                  {"a.txt", "b.BMP", "c.jpg"},
-                 kOpenedAndConverted,
+                 Then({"Confirm 2 枚の画像を今の設定で一括変換しますか?"}, kOpenedAndConverted),
                  "b.BMP"},
         OpenCase{"drop_zkt_among_pictures",
                  How::Dropped,
@@ -830,6 +832,58 @@ TEST_F(WorkspaceTest, AutoConvertAndKeptSettingsAreOptIn) {
   other.SetAutoConvert(true);
   other.SettingsChanged();
   EXPECT_TRUE(otherWindow.log.empty());
+}
+
+TEST_F(WorkspaceTest, BatchConvertsAFolderAsZktDoes) {
+  const std::vector<std::string> pictures = {"a.jpg", "b.bmp", "c.jpg", "tiny.bmp"};
+  for (const std::string folderName : {"in", "zkt"}) {
+    File(folderName + "/a.jpg", GrayJpeg(300, 200, 90));
+    GrayBmp(folderName + "/b.bmp", 60, 200, 150);
+    File(folderName + "/c.jpg", GrayJpeg(176, 121, 200));
+    GrayBmp(folderName + "/tiny.bmp", 128, 100, 100);
+  }
+  File("in/notes.txt", "not a picture");
+  const ConversionSettings settings{Anchor::BottomRight, GrayMethod::Mean, LevelMethod::Dither,
+                                    130};
+  std::vector<std::string> args = {"convert", "-a",     "bottom-right", "-g", "mean",
+                                   "-l",      "dither", "-b",           "130"};
+  for (const std::string& name : pictures) args.push_back(folder.Path("zkt/" + name));
+  EXPECT_EQ(test::RunZktBinary(args).status, 1);  // tiny.bmp fails
+
+  window.settings = settings;
+  window.folderReplies.push_back(folder.Root() + "/in");
+  workspace.BatchMenu();
+  EXPECT_EQ(window.TakeLog(),
+            (Log{"AskFolder", "ReadSettings", "RunWithProgress 一括変換 4",
+                 "ShowMessage 一括変換: 3 枚を変換しました、1 枚は変換できませんでした"}));
+  EXPECT_EQ(window.details.back(), "tiny.bmp: smaller than 128 x 88");
+  for (const std::string name : {"a.zkt", "b.zkt", "c.zkt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ReadBytes(folder.Path("in/" + name)), ReadBytes(folder.Path("zkt/" + name)));
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("in/tiny.zkt")));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("in/notes.zkt")));
+
+  // Dropped pictures offer the same; outputs already there are kept, as zkt keeps them.
+  const std::string before = ReadBytes(folder.Path("in/a.zkt"));
+  window.confirmReplies.push_back(true);
+  workspace.FilesDropped({folder.Path("in/a.jpg"), folder.Path("in/c.jpg")});
+  EXPECT_EQ(window.TakeLog(),
+            (Log{"Confirm 2 枚の画像を今の設定で一括変換しますか?", "ReadSettings",
+                 "RunWithProgress 一括変換 2",
+                 "ShowMessage 一括変換: 0 枚を変換しました、2 枚は変換できませんでした"}));
+  EXPECT_EQ(window.details.back(), "a.jpg: output exists: " + folder.Path("in/a.zkt") + "\n" +
+                                       "c.jpg: output exists: " + folder.Path("in/c.zkt"));
+  EXPECT_EQ(ReadBytes(folder.Path("in/a.zkt")), before);
+  EXPECT_FALSE(workspace.converted());  // nothing was opened
+
+  // Cancelled at once: nothing is converted.
+  window.cancelProgress = true;
+  window.folderReplies.push_back(folder.Root() + "/zkt");
+  std::filesystem::remove(folder.Path("zkt/a.zkt"));
+  workspace.BatchMenu();
+  EXPECT_EQ(window.log.back(), "ShowMessage 一括変換を中止しました: 0 枚を変換しました");
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("zkt/a.zkt")));
 }
 
 TEST_F(WorkspaceTest, ExitPostsTheCloseRequest) {
