@@ -18,11 +18,7 @@ std::string GrayPng(const LevelImage& image, int scale) {
   } catch (const std::bad_alloc&) {
     throw PngWriteError("no memory for a preview of scale " + std::to_string(scale));
   }
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* levels = image.Row(y / scale);
-    std::uint8_t* row = &gray[static_cast<std::size_t>(y) * width];
-    for (int x = 0; x < width; ++x) row[x] = levels[x / scale];
-  }
+  EnlargeLevels(image, scale, gray.data());
   std::string png;
   if (const std::string failure = EncodeGrayPng(gray.data(), width, height, png);
       !failure.empty()) {

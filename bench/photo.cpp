@@ -1,12 +1,14 @@
 #include "bench/photo.h"
 
+// clang-format off
+#include <cstdio>
+#include <jpeglib.h>  // needs FILE declared before it
+// clang-format on
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <random>
-
-#include <jpeglib.h>
 
 namespace zektrel {
 

@@ -16,23 +16,18 @@ std::optional<ZektrelContents> ReadZktOrReport(const std::string& path, std::ost
 }
 
 std::string PrintableText(const std::string& cp932, bool showControls) {
-  const std::string utf8 = Cp932ToUtf8(cp932);
+  const std::string utf8 = WithLineBreaks(Cp932ToUtf8(cp932), "\n");
   std::string lines;
   lines.reserve(utf8.size() + 1);
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(utf8[i]);
-    if (byte == '\r') {
-      lines += '\n';
-      if (i + 1 < utf8.size() && utf8[i + 1] == '\n') {
-        ++i;
-      }
-    } else if (showControls && ((byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F)) {
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (showControls && ((byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F)) {
       // Caret notation, as cat -v shows them: ESC is ^[, DEL is ^?. Code page 932 has no
       // character among the C1 controls, so these are all.
       lines += '^';
       lines += static_cast<char>(byte ^ 0x40);
     } else {
-      lines += utf8[i];
+      lines += c;
     }
   }
   if (!lines.empty() && !lines.ends_with('\n')) {

@@ -134,12 +134,12 @@ std::string TrimAppendText(std::string_view text) {
   return std::string(text);
 }
 
-std::string ToCrLf(std::string_view text) {
+std::string WithLineBreaks(std::string_view text, std::string_view lineBreak) {
   std::string result;
   result.reserve(text.size() + text.size() / 8);
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' || text[i] == '\n') {
-      result.append("\r\n");
+      result.append(lineBreak);
       if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     } else {
       result.push_back(text[i]);

@@ -32,7 +32,9 @@ std::string TrimAppendText(std::string_view text);
 // page 932 character, so a cut never leaves half a character behind.
 std::string_view CutCp932(std::string_view text, std::size_t maxBytes);
 
-// LF, CR and CR LF line breaks all become CR LF, as the text editor writes them.
-std::string ToCrLf(std::string_view text);
+// LF, CR and CR LF line breaks all become `lineBreak`.
+std::string WithLineBreaks(std::string_view text, std::string_view lineBreak);
+// Line breaks as the text editor writes them and the file keeps them.
+inline std::string ToCrLf(std::string_view text) { return WithLineBreaks(text, "\r\n"); }
 
 }  // namespace zektrel

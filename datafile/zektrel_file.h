@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "datafile/replace_file.h"
+#include "datafile/zektrel_format.h"
 #include "engine/image.h"
 
 namespace zektrel {
@@ -21,12 +22,6 @@ class ZektrelOpenError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The two header bytes are missing or out of range.
-class ZektrelFormatError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // The file cannot be written; whatever stood at the path before is left as it was. code() says
 // why the system refused (no space left, a read-only file system, a folder in the way).
 class ZektrelWriteError : public std::runtime_error {
@@ -37,14 +32,6 @@ class ZektrelWriteError : public std::runtime_error {
 
  private:
   std::error_code code_;
-};
-
-struct ZektrelContents {
-  int rowBytes = 32;  // the header as read: bytes a row (four pixels each), 1 .. 32
-  int rows = 88;      // rows, 1 .. 88
-  LevelImage image;
-  bool textPresent = false;
-  std::string text;  // code page 932 bytes
 };
 
 // Reads a ".zkt" file, never more of it than the format uses. Throws ZektrelOpenError (also for a

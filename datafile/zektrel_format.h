@@ -2,13 +2,27 @@
 
 #include <cstddef>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "datafile/zektrel_file.h"
 #include "engine/image.h"
 
 namespace zektrel {
+
+// The two header bytes are missing or out of range.
+class ZektrelFormatError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct ZektrelContents {
+  int rowBytes = 32;  // the header as read: bytes a row (four pixels each), 1 .. 32
+  int rows = 88;      // rows, 1 .. 88
+  LevelImage image;
+  bool textPresent = false;
+  std::string text;  // code page 932 bytes
+};
 
 // Two header bytes: the row length in bytes (four pixels a byte), then the row count.
 inline constexpr std::size_t kZektrelHeaderBytes = 2;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/avx2.h"
+
 namespace zektrel {
 
 // Gray values of BGR pixels, equal for every pixel to the extended formulas of Steps.
@@ -86,7 +88,7 @@ struct SampleUnits {
   }
 };
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#ifdef ZEKTREL_HAS_AVX2
 // The same rows eight pixels at a time where the processor has AVX2 (engine/gray_avx2.h);
 // they return how many leading pixels they did.
 #define ZEKTREL_AVX2 __attribute__((target("avx2")))
@@ -96,18 +98,13 @@ ZEKTREL_AVX2 int GrayRowAvx2(const Kernel& kernel, const std::uint8_t* bgr, int 
 template <class Kernel>
 ZEKTREL_AVX2 int AddUnitsRowAvx2(const Kernel& kernel, const std::uint8_t* bgr, int count,
                                  SampleUnits units, std::uint32_t* totals);
-#define ZEKTREL_HAS_AVX2_ROWS 1
-inline bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 #endif
 
 // gray[x] = the gray value of pixel x.
 template <class Kernel>
 void GrayRow(const Kernel& kernel, const std::uint8_t* bgr, int count, std::uint8_t* gray) {
   int done = 0;
-#ifdef ZEKTREL_HAS_AVX2_ROWS
+#ifdef ZEKTREL_HAS_AVX2
   if (HasAvx2()) done = GrayRowAvx2(kernel, bgr, count, gray);
 #endif
   for (int x = done; x < count; ++x) gray[x] = kernel.One(bgr + 3 * x);
@@ -119,7 +116,7 @@ template <class Kernel>
 void AddUnitsRow(const Kernel& kernel, const std::uint8_t* bgr, int count, SampleUnits units,
                  std::uint32_t* totals) {
   int done = 0;
-#ifdef ZEKTREL_HAS_AVX2_ROWS
+#ifdef ZEKTREL_HAS_AVX2
   if (HasAvx2()) done = AddUnitsRowAvx2(kernel, bgr, count, units, totals);
 #endif
   for (int x = done; x < count; ++x) totals[x] += units.Of(kernel.One(bgr + 3 * x));
@@ -127,7 +124,7 @@ void AddUnitsRow(const Kernel& kernel, const std::uint8_t* bgr, int count, Sampl
 
 }  // namespace zektrel
 
-#ifdef ZEKTREL_HAS_AVX2_ROWS
+#ifdef ZEKTREL_HAS_AVX2
 #include "engine/gray_avx2.h"
 #undef ZEKTREL_AVX2
 #endif

@@ -1,5 +1,6 @@
 #include "engine/image.h"
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -25,6 +26,15 @@ std::uint8_t* RgbImage::Row(int y) { return const_cast<std::uint8_t*>(View().Row
 
 RgbView RgbImage::View() const {
   return RgbView(width_, height_, static_cast<std::ptrdiff_t>(width_) * 3, pixels_.data());
+}
+
+void EnlargeLevels(const LevelImage& image, int scale, std::uint8_t* out) {
+  const int width = LevelImage::kWidth * scale;
+  for (int y = 0; y < LevelImage::kHeight * scale; ++y) {
+    const std::uint8_t* levels = image.Row(y / scale);
+    std::uint8_t* row = out + static_cast<std::ptrdiff_t>(y) * width;
+    for (int x = 0; x < width; ++x) row[x] = levels[x / scale];
+  }
 }
 
 std::size_t LevelImage::Index(int x, int y) {

@@ -47,6 +47,12 @@ class RgbImage {
   std::vector<std::uint8_t> pixels_;
 };
 
+class LevelImage;
+
+// `image` with every pixel repeated scale x scale times: (128 x scale) x (88 x scale) channel
+// values, rows top to bottom, written to `out`.
+void EnlargeLevels(const LevelImage& image, int scale, std::uint8_t* out);
+
 // The 128 x 88 result. Its three channels are equal in every pixel, so one byte a pixel holds
 // the channel value; once a conversion has finished it is 0, 85, 170 or 255 (level x 85).
 class LevelImage {

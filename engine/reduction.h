@@ -145,7 +145,7 @@ template <class Steps>
 void BasicReduction<Steps>::AddSamples() {
   const std::uint8_t* row = grayRow_.data();
   int j = 0;
-#ifdef ZEKTREL_HAS_AVX2_SUMS
+#ifdef ZEKTREL_HAS_AVX2
   for (; HasAvx2() && j + 4 <= LevelImage::kWidth; j += 4) {
     const std::uint8_t* runs[4];
     int common = colStart_[j + 1] - colStart_[j];

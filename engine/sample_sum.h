@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
-#ifdef __x86_64__
+#include "engine/avx2.h"
+
+#ifdef ZEKTREL_HAS_AVX2
 #include <immintrin.h>
 #endif
 
@@ -31,8 +33,7 @@ inline double AddSample(double sum, double v) {
   return Steps::Accumulate(sum, v);
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define ZEKTREL_HAS_AVX2_SUMS 1
+#ifdef ZEKTREL_HAS_AVX2
 // AddSample for four column sums at once, one per lane: sums[k] takes the samples of
 // runs[k][0] .. runs[k][count - 1] in order, exactly as AddSample would add them one by one.
 template <class Steps>

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "datafile/text.h"
 #include "ui/design.h"
 #include "ui/plain_message.h"
 #include "workspace/text_size.h"
@@ -50,9 +51,7 @@ TTextEditDlg::TTextEditDlg(QWidget* parent)
 }
 
 void TTextEditDlg::Prepare(const QString& text) {
-  QString lines = text;
-  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-  Memo_->setPlainText(lines);
+  Memo_->setPlainText(QString::fromStdString(WithLineBreaks(text.toStdString(), "\n")));
   ShowBytes();
   (lastFocus_ ? lastFocus_.data() : Memo_)->setFocus();
   CentreOverOwner(*this);

@@ -52,7 +52,7 @@ const OptionCase kOptionCases[] = {
 };
 
 TEST(ZktConvert, EachOptionGivesTheLibrarysBytes) {
-  ScratchFolder folder;
+  TempFolder folder;
   // Wider than 16 : 11, so the anchor moves the window.
   const std::string photo = folder / "photo.jpg";
   WriteJpeg(photo, 301, 150);
@@ -75,7 +75,7 @@ TEST(ZktConvert, EachOptionGivesTheLibrarysBytes) {
 }
 
 TEST(ZktConvert, WritesBesideTheInputByDefault) {
-  ScratchFolder folder;
+  TempFolder folder;
   for (const std::string name : {"a.JPG", "b.jpeg", "c.bmp", "d.png", "e.f.Png"}) {
     SCOPED_TRACE(name);
     const std::string input = folder / name;
@@ -91,7 +91,7 @@ TEST(ZktConvert, WritesBesideTheInputByDefault) {
 }
 
 TEST(ZktConvert, OneInputIntoAFolder) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string input = folder / "cat.bmp";
   WritePicture(input, 130, 90);
   fs::create_directory(folder / "existing");
@@ -117,7 +117,7 @@ const TextCase kTextCases[] = {
 };
 
 TEST(ZktConvert, AppendsTheTextOfAFileOrOfStandardInput) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string photo = folder / "photo.png";
   WritePicture(photo, 160, 110);
   for (const TextCase& c : kTextCases) {
@@ -139,7 +139,7 @@ TEST(ZktConvert, AppendsTheTextOfAFileOrOfStandardInput) {
 }
 
 TEST(ZktConvert, TextThatCodePage932CannotHoldConvertsNothing) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string photo = folder / "photo.png";
   WritePicture(photo, 160, 110);
   const std::string textFile = folder / "emoji.txt";
@@ -151,7 +151,7 @@ TEST(ZktConvert, TextThatCodePage932CannotHoldConvertsNothing) {
 }
 
 TEST(ZktConvert, TextLongerThanAFileHoldsIsCutWithAWarning) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string photo = folder / "photo.png";
   WritePicture(photo, 160, 110);
   const std::string textFile = folder / "long.txt";
@@ -165,7 +165,7 @@ TEST(ZktConvert, TextLongerThanAFileHoldsIsCutWithAWarning) {
 }
 
 TEST(ZktConvert, TextCutAtAZeroByteIsCutWithAWarning) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string photo = folder / "photo.png";
   WritePicture(photo, 160, 110);
   const std::string textFile = folder / "zero.txt";
@@ -179,7 +179,7 @@ TEST(ZktConvert, TextCutAtAZeroByteIsCutWithAWarning) {
 }
 
 TEST(ZktConvert, PreviewIsTheResultScaledByPixelReplication) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string photo = folder / "photo.jpg";
   WriteJpeg(photo, 256, 200, 2);
   for (const int scale : {1, 3}) {
@@ -207,13 +207,13 @@ TEST(ZktConvert, PreviewIsTheResultScaledByPixelReplication) {
 }
 
 TEST(ZktConvert, BatchGivesTheSameFilesWithAnyNumberOfJobs) {
-  ScratchFolder folder;
+  TempFolder folder;
   std::vector<std::string> inputs;
   for (int i = 0; i < 8; ++i) {
-    const std::string name = folder / ("p" + std::to_string(i) +
-                                       (i % 3 == 0   ? ".jpg"
-                                        : i % 3 == 1 ? ".bmp"
-                                                     : ".png"));
+    std::string file = "p";
+    file += std::to_string(i);
+    file += i % 3 == 0 ? ".jpg" : i % 3 == 1 ? ".bmp" : ".png";
+    const std::string name = folder / file;
     if (i % 3 == 0) {
       WriteJpeg(name, 150 + 13 * i, 100 + 7 * i, i);
     } else {
@@ -243,7 +243,7 @@ TEST(ZktConvert, BatchGivesTheSameFilesWithAnyNumberOfJobs) {
 }
 
 TEST(ZktConvert, TwoInputsForOneOutputNameAreRefusedBeforeAnythingIsWritten) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string jpeg = folder / "cat.jpg";
   const std::string png = folder / "cat.png";
   WriteJpeg(jpeg, 140, 100, 1);
@@ -263,7 +263,7 @@ struct FailureCase {
 };
 
 TEST(ZktConvert, EachFailingInputGetsOneLineAndTheOthersAreConverted) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string good = folder / "good.jpg";
   WriteJpeg(good, 200, 150, 3);
   WritePicture(folder / "small.bmp", 100, 100);
@@ -321,7 +321,7 @@ TEST(ZktConvert, EachFailingInputGetsOneLineAndTheOthersAreConverted) {
 }
 
 TEST(ZktConvert, AnExistingPreviewIsAnExistingOutputToo) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string photo = folder / "photo.bmp";
   WritePicture(photo, 140, 100);
   WriteBytes(folder / "photo.png", "older preview");
@@ -333,7 +333,7 @@ TEST(ZktConvert, AnExistingPreviewIsAnExistingOutputToo) {
 }
 
 TEST(ZktConvert, UnwritableOutputIsReported) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string photo = folder / "photo.bmp";
   WritePicture(photo, 140, 100);
   const std::string output = folder / "no-such-folder/out.zkt";
@@ -344,7 +344,7 @@ TEST(ZktConvert, UnwritableOutputIsReported) {
 }
 
 TEST(ZktConvert, DecoderWarningIsPrintedUnlessQuiet) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string whole = folder / "whole.jpg";
   WriteJpeg(whole, 400, 300, 4);
   const std::string bytes = ReadBytes(whole);
@@ -369,7 +369,7 @@ struct UsageCase {
 };
 
 TEST(ZktUsage, BadUsageIsOneLineAndStatusTwo) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string photo = folder / "photo.bmp";
   WritePicture(photo, 140, 100);
   WriteBytes(folder / "file.zkt", "");
@@ -422,7 +422,7 @@ TEST(ZktUsage, HelpAndVersion) {
 }
 
 TEST(ZktProgress, OnlyOnATerminalAndForSeveralInputs) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string a = folder / "a.bmp";
   const std::string b = folder / "b.bmp";
   WritePicture(a, 140, 100);

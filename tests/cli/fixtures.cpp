@@ -44,40 +44,6 @@ std::vector<std::uint8_t> PhotoPixels(int width, int height, int variant) {
 
 }  // namespace
 
-ScratchFolder::ScratchFolder() {
-  static std::atomic<int> counter = 0;
-  path_ = fs::temp_directory_path() /
-          ("zkt-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-  fs::remove_all(path_);
-  fs::create_directories(path_);
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code error;
-  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, error);
-  fs::remove_all(path_, error);
-}
-
-std::string ScratchFolder::operator/(const std::string& name) const {
-  return (path_ / name).string();
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    throw std::runtime_error("cannot read " + path);
-  }
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) {
-    throw std::runtime_error("cannot write " + path);
-  }
-}
-
 void WriteJpeg(const std::string& path, int width, int height, int variant, bool progressive) {
   const std::vector<std::uint8_t> jpeg =
       test::EncodeJpeg(progressive ? test::JpegKind::Progressive : test::JpegKind::Baseline420,

@@ -1,31 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "engine/settings.h"
+#include "tests/support/temp_folder.h"
 
 namespace zektrel::test {
-
-// A folder of its own for one test, removed with everything in it afterwards.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  // The path of `name` inside the folder, as a string for the command line.
-  std::string operator/(const std::string& name) const;
-
- private:
-  std::filesystem::path path_;
-};
-
-std::string ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, const std::string& bytes);
 
 // Photo-like pictures of any size (smooth gradients with grain, different for every `variant`),
 // so that every setting changes the result.

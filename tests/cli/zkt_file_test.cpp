@@ -36,7 +36,7 @@ std::string WriteZkt(const std::string& path, const std::optional<std::string>& 
 }
 
 TEST(ZktInfo, ShowsHeaderAndTextAsUtf8) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string japanese = WriteZkt(folder / "japanese.zkt", kJapaneseCp932);
   const std::string plain = WriteZkt(folder / "plain.zkt", std::nullopt);
   const std::string small = folder / "small.zkt";
@@ -78,7 +78,7 @@ const BadFileCase kBadFiles[] = {
 };
 
 TEST(ZktCommands, UnreadableFilesAreStatusOneWithTheReasonAndNoOutput) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string good = WriteZkt(folder / "good.zkt", "abc");
   for (const BadFileCase& c : kBadFiles) {
     SCOPED_TRACE(c.name);
@@ -118,7 +118,7 @@ TEST(ZktCommands, UnreadableFilesAreStatusOneWithTheReasonAndNoOutput) {
 }
 
 TEST(ZktText, PrintsTheTextAsUtf8WithLfLineBreaks) {
-  ScratchFolder folder;
+  TempFolder folder;
   const struct {
     std::string name;
     std::optional<std::string> cp932;
@@ -137,7 +137,7 @@ TEST(ZktText, PrintsTheTextAsUtf8WithLfLineBreaks) {
 }
 
 TEST(ZktText, SetAndClearKeepTheImageBytes) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string file = WriteZkt(folder / "card.zkt", "old text that is longer");
   const std::string image = ReadBytes(file).substr(0, 2818);
   ASSERT_EQ(image.size(), 2818u);
@@ -158,7 +158,7 @@ TEST(ZktText, SetAndClearKeepTheImageBytes) {
 }
 
 TEST(ZktCommands, AFailedWriteOnStandardOutputFailsTheRun) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string file = WriteZkt(folder / "memo.zkt", kJapaneseCp932);
   for (const std::vector<std::string> args :
        {std::vector<std::string>{"info", file}, {"text", file}, {"--help"}}) {
@@ -170,7 +170,7 @@ TEST(ZktCommands, AFailedWriteOnStandardOutputFailsTheRun) {
 }
 
 TEST(ZktCommands, AFilesTextNeverDrivesTheTerminal) {
-  ScratchFolder folder;
+  TempFolder folder;
   // Sets the terminal's title, clears the screen, rings the bell.
   const std::string crafted = "\x1b]0;owned\x07\x1b[2Jok\x7f";
   const std::string file = WriteZkt(folder / "crafted.zkt", crafted);
@@ -189,7 +189,7 @@ TEST(ZktCommands, AFilesTextNeverDrivesTheTerminal) {
 }
 
 TEST(ZktExport, IntoAPipeThroughDevStdout) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string file = WriteZkt(folder / "memo.zkt", std::nullopt);
   const std::string png = folder / "memo.png";
   ASSERT_EQ(RunZktBinary({"export", file}).status, 0);
@@ -199,7 +199,7 @@ TEST(ZktExport, IntoAPipeThroughDevStdout) {
 }
 
 TEST(ZktExport, WritesTheImageAsGrayPng) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string file = WriteZkt(folder / "card.zkt", "text");
   const LevelImage expected = Pattern();
   for (const int scale : {1, 2}) {

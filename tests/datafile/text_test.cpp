@@ -146,5 +146,11 @@ TEST(ToCrLf, EveryLineBreakBecomesCrLf) {
   }
 }
 
+// What zkt prints and the editor shows: the same breaks as LF.
+TEST(WithLineBreaks, EveryLineBreakBecomesTheOneGiven) {
+  EXPECT_EQ(WithLineBreaks("a\r\nb\rc\nd\n\r", "\n"), "a\nb\nc\nd\n\n");
+  EXPECT_EQ(WithLineBreaks("\r\n\r\n", ""), "");
+}
+
 }  // namespace
 }  // namespace zektrel

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "datafile/zektrel_format.h"
+#include "tests/support/temp_folder.h"
 
 namespace zektrel {
 namespace {
@@ -45,19 +46,6 @@ const std::string kGoldenText = "P/ECE \xC3\xB7\xBD\xC4\r\n\x95\x5C\x8E\xA6";  /
 
 class ZektrelFile : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "zektrel-datafile-XXXXXX").string();
-    ASSERT_NE(mkdtemp(name.data()), nullptr);
-    folder_ = name;
-  }
-  void TearDown() override {
-    for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
-      if (entry.is_directory())
-        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
-    }
-    fs::remove_all(folder_);
-  }
-
   // Everything below the folder, to show that a failed save left nothing behind.
   std::set<std::string> Tree() const {
     std::set<std::string> names;
@@ -67,7 +55,8 @@ class ZektrelFile : public testing::Test {
     return names;
   }
 
-  fs::path folder_;
+  test::TempFolder temp_;
+  fs::path folder_ = temp_.Root();
 };
 
 TEST_F(ZektrelFile, WriterAndReaderMatchTheGoldenFile) {

@@ -158,8 +158,9 @@ BadFile PngHugeSizeTinyData() {
   PngChunk(png, "IHDR", header);
   // Enough bytes that the file could hold 16384 x 16384 pixels of one bit a pixel at deflate's
   // best.
-  Bytes comment = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
-  comment.resize(20000, 'x');
+  Bytes comment(20000, 'x');
+  const std::string keyword("Comment", 8);  // with its zero byte
+  std::copy(keyword.begin(), keyword.end(), comment.begin());
   PngChunk(png, "tEXt", comment);
   const Bytes row = {0, 0, 0, 0};
   Bytes packed(64);

@@ -58,7 +58,7 @@ std::map<std::string, Entry> Snapshot(const std::string& folder) {
     lstat(item.path().c_str(), &status);
     Entry entry{"", "", status.st_uid, status.st_gid, status.st_mode & 07777};
     if (S_ISLNK(status.st_mode)) {
-      entry = {"link to " + fs::read_symlink(item.path()).string()};
+      entry = {"link to " + fs::read_symlink(item.path()).string(), ""};
     } else if (S_ISDIR(status.st_mode)) {
       entry.kind = "folder";
     } else if (S_ISCHR(status.st_mode)) {
@@ -440,7 +440,9 @@ TEST_P(Writes, LeaveEveryFileAsItWasOrWhole) {
   const test::ZktRun run = test::RunZktBinary(args);
   EXPECT_EQ(run.status, c.status);
   EXPECT_EQ(run.err, At(c.err, folder));
-  if (c.fifo) EXPECT_EQ(fifo.get(), reference_.zkt);
+  if (c.fifo) {
+    EXPECT_EQ(fifo.get(), reference_.zkt);
+  }
 
   std::map<std::string, Entry> expected = before;
   for (const auto& [name, becomes] : c.after) {
@@ -529,8 +531,12 @@ TEST(Interrupt, LeavesWholeFilesAndNoTemporaryOnes) {
       SCOPED_TRACE(name);
       EXPECT_TRUE(std::binary_search(names.begin(), names.end(), name));
       const std::string bytes = Slurp(folder + "/" + name);
-      if (name.ends_with(".zkt")) EXPECT_TRUE(bytes == zkt || bytes == kOld);
-      if (name.ends_with(".png")) EXPECT_TRUE(bytes == png || bytes == kOld);
+      if (name.ends_with(".zkt")) {
+        EXPECT_TRUE(bytes == zkt || bytes == kOld);
+      }
+      if (name.ends_with(".png")) {
+        EXPECT_TRUE(bytes == png || bytes == kOld);
+      }
     }
     EXPECT_LT(std::count_if(left.begin(), left.end(),
                             [&](const std::string& name) {

@@ -9,22 +9,6 @@
 
 namespace zektrel::test {
 
-Scratch::Scratch() {
-  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "." + info->name();
-  std::replace(name.begin(), name.end(), '/', '_');
-  const std::filesystem::path dir =
-      std::filesystem::path(testing::TempDir()) / "zektrel-hardening" / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  folder_ = dir.string();
-}
-
-Scratch::~Scratch() {
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
-}
-
 std::string Scratch::Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
   const std::string path = Path(name);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -4,24 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace zektrel::test {
 
-// A fresh folder of the running test's own under the test temp folder, removed with everything
-// in it when the Scratch goes.
+// A test's temporary folder with the bad files written into it.
 class Scratch {
  public:
-  Scratch();
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  ~Scratch();
-
-  const std::string& Folder() const { return folder_; }
-  std::string Path(const std::string& name) const { return folder_ + "/" + name; }
+  std::string Folder() const { return folder_.Root(); }
+  std::string Path(const std::string& name) const { return folder_.Path(name); }
   // Writes the bytes to the named file in the folder and returns its path.
   std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
 
  private:
-  std::string folder_;
+  TempFolder folder_;
 };
 
 // Whether a regular file is at a path, and its bytes.

@@ -54,21 +54,27 @@ const Log kOpenedAndConverted = {"SizeSourceView 128x88", "SetSettings default",
 
 class WorkspaceTest : public ::testing::Test {
  public:
+  // The path of `name` in the test's folder, with the folders on the way made.
+  std::string Place(const std::string& name) {
+    const std::string path = folder.Path(name);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    return path;
+  }
   // A 128 x 88 gray BMP: every output pixel is exactly one source pixel.
   std::string GrayBmp(const std::string& name, std::uint8_t value = 128, int width = 128,
                       int height = 88) {
-    const std::string path = folder.Path(name);
+    const std::string path = Place(name);
     WriteGrayBmp(path, width, height, value);
     return path;
   }
   std::string Zkt(const std::string& name, const LevelImage& image,
                   const std::optional<std::string>& text) {
-    const std::string path = folder.Path(name);
+    const std::string path = Place(name);
     WriteZektrel(path, image, text);
     return path;
   }
   std::string File(const std::string& name, const std::string& bytes) {
-    const std::string path = folder.Path(name);
+    const std::string path = Place(name);
     WriteBytes(path, bytes);
     return path;
   }
@@ -309,7 +315,7 @@ TEST_F(WorkspaceTest, ConversionErrorShowsWhitePreviewsThatSaveWrites) {
                           [](std::uint8_t value) { return value == 255; }));
   EXPECT_EQ(window.shownImage, Uniform(255));
 
-  const std::string out = folder.Path("white.zkt");
+  const std::string out = Place("white.zkt");
   window.saveReplies.push_back(out);
   workspace.Save();
   EXPECT_EQ(ReadZektrel(out).image, Uniform(255));
@@ -400,7 +406,7 @@ void OpenScan(WorkspaceTest& t) { t.workspace.OpenFile(t.GrayBmp("x/scan.bmp"));
 
 void SaveScanTo(WorkspaceTest& t, const std::string& name) {
   OpenScan(t);
-  t.window.saveReplies.push_back(t.folder.Path(name));
+  t.window.saveReplies.push_back(t.Place(name));
   t.workspace.Save();
 }
 
@@ -446,7 +452,7 @@ TEST_F(WorkspaceTest, SaveTrimsTheTextAndWritesItOnlyWhenAppended) {
     const std::string source = Zkt("in.zkt", Pattern(), c.text);
     workspace.OpenFile(source);
     workspace.AppendTextChanged(c.append);
-    const std::string out = folder.Path(std::string(c.label) + ".zkt");
+    const std::string out = Place(std::string(c.label) + ".zkt");
     window.saveReplies.push_back(out);
     window.TakeLog();
     workspace.Save();
@@ -480,7 +486,7 @@ TEST_F(WorkspaceTest, SaveWithNothingConvertedSaysSoBeforeAnyDialog) {
 
 TEST_F(WorkspaceTest, AFailedSaveKeepsCurrentFileAndShowsOneMessage) {
   const std::string gray = GrayBmp("gray.bmp");
-  const std::string folderNamedZkt = folder.Path("taken.zkt/inside.txt");
+  const std::string folderNamedZkt = Place("taken.zkt/inside.txt");
   WriteBytes(folderNamedZkt, "x");
   for (const std::string& path :
        {folder.Root() + "/no/such/folder/out.zkt", folder.Root() + "/taken.zkt"}) {
