@@ -160,7 +160,7 @@ TEST(ZktText, SetAndClearKeepTheImageBytes) {
 TEST(ZktCommands, AFailedWriteOnStandardOutputFailsTheRun) {
   TempFolder folder;
   const std::string file = WriteZkt(folder / "memo.zkt", kJapaneseCp932);
-  for (const std::vector<std::string> args :
+  for (const std::vector<std::string>& args :
        {std::vector<std::string>{"info", file}, {"text", file}, {"--help"}}) {
     SCOPED_TRACE(args.front());
     const ZktRun run = RunZktBinary(args, "", "/dev/full");

@@ -502,7 +502,7 @@ TEST(Interrupt, LeavesWholeFilesAndNoTemporaryOnes) {
     std::vector<std::string> args{"convert", "-f", "-j", "2", "--preview", "--scale", "8"};
     std::vector<std::string> names;
     for (int i = 0; i < 60; ++i) {
-      const std::string name = "p" + std::to_string(i);
+      const std::string name = std::string("p").append(std::to_string(i));
       scratch.Write(fs::path(folder).filename().string() + "/" + name + ".jpg", jpeg);
       args.push_back(folder + "/" + name + ".jpg");
       names.insert(names.end(), {name + ".jpg", name + ".png", name + ".zkt"});
