@@ -1,5 +1,6 @@
 #include "fuzz/source_input.h"
 
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <optional>

@@ -94,7 +94,7 @@ const OrientationCase kOrientations[] = {
 // A photo whose file says how it was held converts upright: exactly the stored pixels turned
 // the way the tag says, streamed from the decoder. --no-auto-orient keeps the stored pixels.
 TEST(ZktFraming, OrientationTagStandsThePhotoUpright) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string plain = folder / "plain.jpg";
   WriteJpeg(plain, 203, 150);
   const std::string plainPng = folder / "plain.png";
@@ -122,7 +122,7 @@ TEST(ZktFraming, OrientationTagStandsThePhotoUpright) {
 
 // --rotate and --flip, after the orientation, give the bytes of the turned picture's file.
 TEST(ZktFraming, RotateAndFlipEqualTheTurnedPicture) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string photo = folder / "photo.png";
   WritePicture(photo, 203, 150, 2);
   const RgbImage stored = Pixels(photo);
@@ -149,7 +149,7 @@ TEST(ZktFraming, RotateAndFlipEqualTheTurnedPicture) {
 
 // --crop X,Y,W gives the bytes of exactly that part cut out on its own.
 TEST(ZktFraming, CropEqualsTheCutOutPart) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string photo = folder / "photo.png";
   WritePicture(photo, 331, 240, 3);
   const RgbImage stored = Pixels(photo);
@@ -181,7 +181,7 @@ TEST(ZktFraming, CropEqualsTheCutOutPart) {
 // A window outside one of the pictures is the command line's mistake for that picture: its
 // line names the allowed ranges, the others are converted, and the status is 2.
 TEST(ZktFraming, CropOutsideAPictureNamesTheRanges) {
-  ScratchFolder folder;
+  TempFolder folder;
   WritePicture(folder / "large.png", 400, 300);
   WritePicture(folder / "small.png", 200, 150);
   const ZktRun run = RunZktBinary(
@@ -196,7 +196,7 @@ TEST(ZktFraming, CropOutsideAPictureNamesTheRanges) {
 // A picture smaller than the screen is refused, saying --fit converts it; with --fit it is
 // enlarged twice on the pad, or kept at its size.
 TEST(ZktFraming, FitConvertsAPictureSmallerThanTheScreen) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string tiny = folder / "tiny.png";
   WritePicture(tiny, 40, 30, 4);
   const ZktRun refused = RunZktBinary({"convert", tiny});

@@ -182,7 +182,7 @@ TEST(ZktText, SetReadsOnlyWhatTheFileCanKeep) {
        std::string(1276, '\xB1'), true},
       {"blank lines before the text", std::string(100000, '\n') + "x", "x", false},
   };
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string file = WriteZkt(folder / "card.zkt", "old");
   const std::string image = ReadBytes(file).substr(0, 2818);
   for (const Case& c : cases) {
