@@ -70,11 +70,23 @@ class SilentWindow final : public WindowPort {
     benchmark::DoNotOptimize(converted.At(0, 0));
   }
   void ShowFrame(const FrameRect&) override {}
-  void ShowMessage(const std::string&) override {}
+  void ShowMessage(const std::string&, const std::string&) override {}
+  void ShowStatus(const std::string&) override {}
+  void ShowDocument(const DocumentState&) override {}
   bool Confirm(const std::string&) override { return false; }
   bool AskReplace(const std::string&) override { return false; }
   SaveChoice AskSaveChanges() override { return SaveChoice::Cancel; }
   void PostClose() override {}
+  void RunInBackground(std::function<void()> work, std::function<void()> done,
+                       std::shared_ptr<const DecodeProgress>) override {
+    work();
+    done();
+  }
+  std::optional<std::string> AskFolder() override { return std::nullopt; }
+  void RunWithProgress(const std::string&, std::function<void()> work,
+                       std::shared_ptr<DecodeProgress>) override {
+    work();
+  }
 };
 
 void WindowOpen(benchmark::State& state) {

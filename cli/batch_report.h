@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/file_outcome.h"
+#include "batch/file_outcome.h"
 
 namespace zektrel {
 

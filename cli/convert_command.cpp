@@ -1,41 +1,17 @@
 #include "cli/convert_command.h"
 
-#include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <limits>
 #include <ostream>
 #include <system_error>
-#include <thread>
+#include <utility>
 
+#include "batch/batch_run.h"
+#include "batch/output_plan.h"
 #include "cli/append_text.h"
 #include "cli/batch_report.h"
-#include "cli/convert_file.h"
-#include "cli/machine.h"
-#include "cli/memory_admission.h"
-#include "cli/output_plan.h"
-#include "source/idle_cores.h"
-#include "source/qt_image.h"
-#include "source/source_picture.h"
 
 namespace zektrel {
-namespace {
-
-// What a job holds besides its picture: the stack, a ring of rows, the output, Qt's own.
-constexpr std::int64_t kJobBytes = std::int64_t{16} << 20;
-
-// The most memory converting `input` is expected to take, from its header alone; a file that
-// will be refused takes little.
-std::int64_t ExpectedPeak(const std::string& input) {
-  try {
-    return kJobBytes + EstimateSource(input).streamedBytes;
-  } catch (const SourceLoadError&) {
-    return kJobBytes;
-  }
-}
-
-}  // namespace
-
 int RunConvert(const ConvertOptions& options, Console& console) {
   const OutputPlan plan = PlanOutputs(options.inputs, options.output, options.preview);
   if (plan.Refused()) {
@@ -76,45 +52,13 @@ int RunConvert(const ConvertOptions& options, Console& console) {
   const std::size_t count = names.size();
   BatchReport report(console.err, names, !options.quiet && count > 1 && console.errIsTerminal,
                      !options.quiet);
-  const std::size_t jobs = std::min<std::size_t>(std::max(options.jobs, 1), count);
-  // Qt's image code must take this thread, which outlives the workers, for its main thread.
-  const bool usesQt =
-      options.preview ||
-      std::any_of(options.inputs.begin(), options.inputs.end(), [](const std::string& input) {
-        const SourceKind kind = SourceKindOf(input);
-        return kind == SourceKind::Bmp || kind == SourceKind::Png;
-      });
-  if (usesQt && jobs > 1) PrepareQtImage();
-  // Each job has its share of the cores: with cores to spare, a decoder thread beside it or
-  // several decoders on one picture; with every core busy, one decoder, whose rows are converted
-  // where they are decoded, still in that core's cache.
-  const CoreShare share = ShareOfCores(static_cast<int>(jobs), UsableProcessors());
-  // Jobs start only while what they need fits: a batch of large pictures waits instead of
-  // asking the machine for more than it has.
-  const std::int64_t available = AvailableMemory();
-  MemoryAdmission admission(options.maxMemory > 0 ? options.maxMemory
-                            : available > 0       ? available / 2
-                                                  : std::numeric_limits<std::int64_t>::max());
-  std::atomic<std::size_t> next = 0;
   std::atomic<bool> usage = false;
-  auto work = [&] {
-    for (std::size_t i = next++; i < count; i = next++) {
-      const MemoryAdmission::Ticket ticket =
-          admission.Admit(jobs > 1 ? ExpectedPeak(options.inputs[i]) : 0);
-      report.Started(i);
-      const std::size_t input = plan.converted[i];
-      FileOutcome outcome =
-          ConvertFile(options.inputs[input], plan.outputs[input], options, text, share);
-      if (outcome.usage) usage = true;
-      report.Finished(i, std::move(outcome));
-    }
-  };
-  std::vector<std::jthread> workers;
-  for (std::size_t j = 1; j < jobs; ++j) {
-    workers.emplace_back(work);
-  }
-  work();
-  workers.clear();
+  RunPlannedConversions(
+      options.inputs, plan, options, text, [&](std::size_t i) { report.Started(i); },
+      [&](std::size_t i, FileOutcome outcome) {
+        if (outcome.usage) usage = true;
+        report.Finished(i, std::move(outcome));
+      });
   if (!report.Close()) return 0;
   return usage ? 2 : 1;
 }

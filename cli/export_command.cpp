@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <ostream>
 
-#include "cli/gray_png.h"
-#include "cli/output_plan.h"
+#include "batch/gray_png.h"
+#include "batch/output_plan.h"
 #include "cli/read_zkt.h"
 #include "datafile/replace_file.h"
 

@@ -5,30 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/frame.h"
-#include "engine/settings.h"
+#include "batch/convert_options.h"
 
 namespace zektrel {
-
-// One field per setting of `zkt convert`, named after its flag.
-struct ConvertOptions {
-  std::vector<std::string> inputs;      // INPUT...
-  std::string output;                   // -o: the output folder, or the output file of one input
-  ConversionSettings settings;          // -a, -g, -l, -b
-  bool autoOrient = true;               // --no-auto-orient: the stored pixels, unturned
-  Turn rotate;                          // --rotate, after the picture's own orientation
-  Turn flip;                            // --flip, after the rotation
-  Framing framing;                      // --crop, --fit, --pad, --no-enlarge (its turn unused)
-  std::optional<std::string> textFile;  // -t: UTF-8 text file, "-" for standard input
-  std::uint32_t seed = 0;               // --seed: first state of every input's dither generator
-  bool preview = false;                 // --preview
-  int scale = 1;                        // --scale
-  bool force = false;                   // -f
-  int jobs = 1;                         // -j
-  std::int64_t maxMemory = 0;           // --max-memory: bytes the running jobs may need; 0: a
-                                        // fair share of the memory available
-  bool quiet = false;                   // -q
-};
 
 struct InfoOptions {
   std::vector<std::string> files;

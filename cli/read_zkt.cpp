@@ -8,9 +8,9 @@ std::optional<ZektrelContents> ReadZktOrReport(const std::string& path, std::ost
   try {
     return ReadZektrel(path);
   } catch (const ZektrelOpenError&) {
-    err << "zkt: " << path << ": cannot be read\n";
+    err << "zkt: " << path << ": " << kZektrelUnreadableReason << '\n';
   } catch (const ZektrelFormatError&) {
-    err << "zkt: " << path << ": not a .zkt file\n";
+    err << "zkt: " << path << ": " << kZektrelFormatReason << '\n';
   }
   return std::nullopt;
 }

@@ -10,17 +10,17 @@
 #include <optional>
 #include <system_error>
 
+#include "batch/machine.h"
+#include "batch/usage_error.h"
 #include "cli/adjustment_options.h"
 #include "cli/console.h"
 #include "cli/convert_command.h"
 #include "cli/export_command.h"
 #include "cli/info_command.h"
 #include "cli/interrupts.h"
-#include "cli/machine.h"
 #include "cli/options.h"
 #include "cli/standard_output.h"
 #include "cli/text_command.h"
-#include "cli/usage_error.h"
 #include "engine/framing_choices.h"
 #include "engine/image.h"
 #include "engine/setting_tables.h"

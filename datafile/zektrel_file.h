@@ -11,6 +11,11 @@
 
 namespace zektrel {
 
+// The plain words for these failures, as `zkt` and the window both give them.
+inline constexpr char kZektrelUnreadableReason[] = "cannot be read";
+inline constexpr char kZektrelFormatReason[] = "not a .zkt file";
+inline constexpr char kZektrelWriteReason[] = "cannot write the output";
+
 // The file cannot be opened for reading.
 class ZektrelOpenError : public std::runtime_error {
  public:

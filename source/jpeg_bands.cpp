@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include "source/source_picture.h"
+
 namespace zektrel {
 namespace {
 
@@ -238,11 +240,12 @@ JpegOutcome DecodeJpegBands(std::span<const std::uint8_t> bytes, const JpegLayou
 namespace zektrel {
 
 JpegBitmap DecodeJpegOnCores(std::span<const std::uint8_t> bytes, JpegMessages& messages,
-                             CoreShare share) {
+                             CoreShare share, DecodeProgress* progress) {
   const JpegLayout layout = ReadJpegLayout(bytes);
   const SourceRect all{0, 0, layout.width, layout.height};
   const int decoders = JpegDecoders(layout, all, share);
-  if (decoders == 1) return DecodeJpeg(bytes, messages);
+  if (decoders == 1) return DecodeJpeg(bytes, messages, nullptr, progress);
+  if (progress != nullptr) progress->height.store(layout.height, std::memory_order_relaxed);
 
   JpegBitmap bitmap;
   const std::size_t stride = static_cast<std::size_t>(layout.width) * 3;
@@ -260,6 +263,7 @@ JpegBitmap DecodeJpegOnCores(std::span<const std::uint8_t> bytes, JpegMessages& 
   for (std::size_t b = 0; b + 1 < starts.size(); ++b)
     bands.push_back({starts[b], starts[b + 1], &rows});
   const JpegOutcome outcome = DecodeJpegBands(bytes, layout, messages, bands, 0, 0);
+  if (progress != nullptr) progress->rows.store(layout.height, std::memory_order_relaxed);
   bitmap.error = outcome.error;
   if (outcome.width == 0) {
     bitmap.pixels.reset();

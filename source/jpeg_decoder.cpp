@@ -394,18 +394,26 @@ namespace {
 // The whole picture in one bitmap.
 class BitmapTarget final : public JpegRowTarget {
  public:
+  explicit BitmapTarget(DecodeProgress* progress) : progress_(progress) {}
+
   bool Start(int width, int height) noexcept override {
+    if (progress_ != nullptr) progress_->height.store(height, std::memory_order_relaxed);
     stride_ = static_cast<std::size_t>(width) * 3;
     pixels_.reset(AllocateLarge(stride_ * static_cast<std::size_t>(height)));
     return pixels_ != nullptr;
   }
   std::uint8_t* Row(int y) noexcept override { return pixels_.get() + y * stride_; }
-  bool RowDone(int) noexcept override { return true; }
+  bool RowDone(int y) noexcept override {
+    if (progress_ == nullptr) return true;
+    progress_->rows.store(y + 1, std::memory_order_relaxed);
+    return !progress_->stop.load(std::memory_order_relaxed);
+  }
 
   LargeBuffer Take() { return std::move(pixels_); }
   std::size_t Stride() const { return stride_; }
 
  private:
+  DecodeProgress* progress_;
   std::size_t stride_ = 0;
   LargeBuffer pixels_;
 };
@@ -413,8 +421,8 @@ class BitmapTarget final : public JpegRowTarget {
 }  // namespace
 
 JpegBitmap DecodeJpeg(std::span<const std::uint8_t> bytes, JpegMessages& messages,
-                      JpegSourceInstaller install) {
-  BitmapTarget target;
+                      JpegSourceInstaller install, DecodeProgress* progress) {
+  BitmapTarget target(progress);
   const JpegOutcome outcome = DecodeJpegRows(bytes, messages, target, {}, install);
   JpegBitmap bitmap;
   bitmap.error = outcome.error;

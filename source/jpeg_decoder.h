@@ -73,8 +73,10 @@ struct JpegBitmap {
   std::string error;  // empty when the decode ran to the last row
 };
 
-// DecodeJpegRows into one bitmap.
+struct DecodeProgress;
+
+// DecodeJpegRows into one bitmap; `progress`, when given, counts the rows and can stop it.
 JpegBitmap DecodeJpeg(std::span<const std::uint8_t> bytes, JpegMessages& messages,
-                      JpegSourceInstaller install = nullptr);
+                      JpegSourceInstaller install = nullptr, DecodeProgress* progress = nullptr);
 
 }  // namespace zektrel

@@ -148,7 +148,7 @@ int SourceHeight(const SourcePicture& picture) {
   return p.decoded ? p.jpeg.height : p.header.height;
 }
 
-RgbView SourceToRgb(SourcePicture& picture) {
+RgbView SourceToRgb(SourcePicture& picture, DecodeProgress* progress) {
   SourcePicture::Impl& p = picture.impl();
   if (p.kind == SourcePicture::Impl::Kind::Bitmap) {
     return RgbView(p.bitmap.width, p.bitmap.height, p.bitmap.stride, p.bitmap.pixels);
@@ -157,7 +157,7 @@ RgbView SourceToRgb(SourcePicture& picture) {
     p.decoded = true;  // whatever happens below, this picture is never decoded again
     if (p.jpegSize > 0) {
       try {
-        p.jpeg = DecodeJpegOnCores(p.Bytes(), p.messages, ShareOfCores(1));
+        p.jpeg = DecodeJpegOnCores(p.Bytes(), p.messages, ShareOfCores(1), progress);
       } catch (const std::bad_alloc&) {
         p.jpeg = JpegBitmap();
         p.jpeg.error = "not enough memory to decode the JPEG";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -67,11 +68,19 @@ SourcePicture LoadSource(const std::string& path);
 int SourceWidth(const SourcePicture& picture);
 int SourceHeight(const SourcePicture& picture);
 
+// What a long decode reports while it runs, and how its owner stops it from another thread.
+struct DecodeProgress {
+  std::atomic<int> rows{0};       // rows decoded so far
+  std::atomic<int> height{0};     // of this many; 0 until the decode has started
+  std::atomic<bool> stop{false};  // set: the decode ends at the next row, as if the file ended
+};
+
 // The picture's pixels, read in place. The first call on a JPEG decodes it; a decoding failure
 // throws SourceDecodeError once, and from then on the partly decoded pixels are returned without
 // error (an error before decompression started, which is any error in a progressive file, leaves
 // a 0 x 0 picture).
-RgbView SourceToRgb(SourcePicture& picture);
+// `progress`, when given, counts the decoded rows and can stop the decode.
+RgbView SourceToRgb(SourcePicture& picture, DecodeProgress* progress = nullptr);
 
 // The turn that stands the picture upright, from the EXIF Orientation tag of a JPEG or PNG;
 // kUnturned for a picture without one. The pixels are always the stored ones, unturned.

@@ -2,20 +2,28 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSettings>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
@@ -30,6 +38,7 @@
 #include "ui/setting_group.h"
 #include "ui/source_view.h"
 #include "ui/up_down.h"
+#include "ui/zoom_window.h"
 #include "workspace/messages.h"
 
 namespace zektrel {
@@ -59,6 +68,31 @@ std::vector<std::string> LocalFiles(const QMimeData* mime) {
     if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
   }
   return paths;
+}
+
+// What the window remembers between runs.
+const QString kRecentKey = QStringLiteral("recentFiles");
+const QString kAutoConvertKey = QStringLiteral("autoConvert");
+const QString kKeepSettingsKey = QStringLiteral("keepSettings");
+constexpr int kRecentCount = 8;
+// A decode shows its progress only once it has taken this long, so quick opens do not flicker.
+constexpr int kProgressDelayMs = 300;
+
+// Qt's own file dialog, large enough that sizes, types and dates are not cut.
+void SizeFileDialog(QFileDialog& dialog, const DesignScale& scale) {
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.resize(scale(760), scale(460));
+  if (auto* places = dialog.findChild<QSplitter*>(QStringLiteral("splitter"))) {
+    places->setSizes({scale(150), scale(610)});
+  }
+  if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column) {
+      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+  }
 }
 
 QFrame* PreviewPanel(const QString& name, QPoint designPosition, const DesignScale& scale,
@@ -94,6 +128,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), workspace_(*this) {
   const DesignScale scale(font());
 
   CreateMenu();
+  CreateStatusBar();
 
   Splitter_ = new QSplitter(Qt::Horizontal, this);
   Splitter_->setObjectName(QStringLiteral("Splitter"));
@@ -128,30 +163,135 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), workspace_(*this) {
   EditPanel_->setMinimumWidth(scale(30));
   CreateEditPanel(scale);
   const int editWidth = AdjustmentGroup_->geometry().right() + 1 + scale(8);
-  resize(scale(601 - 272) + editWidth, scale(444 + LevelGroupGrowth()));
+  // The design's source width, or more when the framing controls need it to be seen whole.
+  const int sourceWidth = std::max(scale(601 - 272 - 2), FramingBar_->sizeHint().width());
+  // The design's client height, with the status bar below it.
+  resize(sourceWidth + 2 + editWidth,
+         scale(444 + LevelGroupGrowth()) + statusBar()->sizeHint().height());
 
   Splitter_->setStretchFactor(0, 1);
   Splitter_->setStretchFactor(1, 0);
-  Splitter_->setSizes({scale(601 - 272 - 2), editWidth});
+  Splitter_->setSizes({sourceWidth, editWidth});
   setCentralWidget(Splitter_);
 
   TextEditDlg_ = new TTextEditDlg(this);
+  SetToolTips();
+  FitEditPanel();
+
+  progressTimer_.setInterval(100);
+  connect(&progressTimer_, &QTimer::timeout, this, &TMainForm::UpdateProgress);
+
+  QSettings settings;
+  AutoConvertItem_->setChecked(settings.value(kAutoConvertKey, false).toBool());
+  KeepSettingsItem_->setChecked(settings.value(kKeepSettingsKey, false).toBool());
+  workspace_.SetAutoConvert(AutoConvertItem_->isChecked());
+  workspace_.SetKeepSettings(KeepSettingsItem_->isChecked());
+  RebuildRecentMenu();
   FormCreate();
 }
 
-TMainForm::~TMainForm() = default;
+// Work still running holds only what it owns, but its result is handed to this window.
+TMainForm::~TMainForm() { pool_.waitForDone(); }
 
 void TMainForm::CreateMenu() {
   FileItem_ = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
   FileItem_->setObjectName(QStringLiteral("FileItem"));
   OpenItem_ = FileItem_->addAction(QStringLiteral("開く(&O)"), this, &TMainForm::OpenItemClick);
   OpenItem_->setObjectName(QStringLiteral("OpenItem"));
+  OpenItem_->setShortcut(QKeySequence::Open);
+  RecentItem_ = FileItem_->addMenu(QStringLiteral("最近使ったファイル(&R)"));
+  RecentItem_->setObjectName(QStringLiteral("RecentItem"));
   SaveItem_ = FileItem_->addAction(QStringLiteral("保存(&S)"), this, &TMainForm::BtnSaveClick);
   SaveItem_->setObjectName(QStringLiteral("SaveItem"));
+  SaveItem_->setShortcut(QKeySequence::Save);
+  BatchItem_ = FileItem_->addAction(QStringLiteral("一括変換(&B)…"), this,
+                                    [this] { workspace_.BatchMenu(); });
+  BatchItem_->setObjectName(QStringLiteral("BatchItem"));
   N1_ = FileItem_->addSeparator();
   N1_->setObjectName(QStringLiteral("N1"));
   ExitItem_ = FileItem_->addAction(QStringLiteral("終了(&X)"), this, &TMainForm::ExitItemClick);
   ExitItem_->setObjectName(QStringLiteral("ExitItem"));
+  ExitItem_->setShortcut(QKeySequence::Quit);
+
+  QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+  view->setObjectName(QStringLiteral("ViewItem"));
+  Zoom3Item_ = view->addAction(QStringLiteral("3倍で表示(&3)"), this,
+                               [this](bool on) { SetZoomWindow(on ? 3 : 0); });
+  Zoom3Item_->setObjectName(QStringLiteral("Zoom3Item"));
+  Zoom3Item_->setCheckable(true);
+  Zoom4Item_ = view->addAction(QStringLiteral("4倍で表示(&4)"), this,
+                               [this](bool on) { SetZoomWindow(on ? 4 : 0); });
+  Zoom4Item_->setObjectName(QStringLiteral("Zoom4Item"));
+  Zoom4Item_->setCheckable(true);
+
+  QMenu* options = menuBar()->addMenu(QStringLiteral("設定(&E)"));
+  options->setObjectName(QStringLiteral("OptionsItem"));
+  AutoConvertItem_ = options->addAction(QStringLiteral("自動変換(&A)"), this, [this](bool on) {
+    QSettings().setValue(kAutoConvertKey, on);
+    workspace_.SetAutoConvert(on);
+    workspace_.SettingsChanged();
+  });
+  AutoConvertItem_->setObjectName(QStringLiteral("AutoConvertItem"));
+  AutoConvertItem_->setCheckable(true);
+  KeepSettingsItem_ =
+      options->addAction(QStringLiteral("次の画像にも設定を引き継ぐ(&K)"), this, [this](bool on) {
+        QSettings().setValue(kKeepSettingsKey, on);
+        workspace_.SetKeepSettings(on);
+      });
+  KeepSettingsItem_->setObjectName(QStringLiteral("KeepSettingsItem"));
+  KeepSettingsItem_->setCheckable(true);
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+  help->setObjectName(QStringLiteral("HelpItem"));
+  help->addAction(QStringLiteral("バージョン情報(&A)"), this, &TMainForm::ShowVersion)
+      ->setObjectName(QStringLiteral("VersionItem"));
+}
+
+void TMainForm::CreateStatusBar() {
+  SizeLabel_ = new QLabel(this);
+  SizeLabel_->setObjectName(QStringLiteral("SizeLabel"));
+  SizeLabel_->setToolTip(QStringLiteral("読み込んだ画像の大きさ (画素)"));
+  CropLabel_ = new QLabel(this);
+  CropLabel_->setObjectName(QStringLiteral("CropLabel"));
+  CropLabel_->setToolTip(
+      QStringLiteral("最後の変換で使った画像の範囲: 幅 × 高さ と左上の位置 (画素)"));
+  TextLabel_ = new QLabel(this);
+  TextLabel_->setObjectName(QStringLiteral("TextLabel"));
+  TextLabel_->setToolTip(QStringLiteral("付加ﾃｷｽﾄの大きさ (Shift-JIS のﾊﾞｲﾄ数)"));
+  Progress_ = new QProgressBar(this);
+  Progress_->setObjectName(QStringLiteral("Progress"));
+  Progress_->setToolTip(QStringLiteral("画像を読み込んでいます"));
+  Progress_->setMaximumWidth(160);
+  Progress_->setFormat(QStringLiteral("読み込み中 %p%"));
+  Progress_->hide();
+  statusBar()->addPermanentWidget(Progress_);
+  statusBar()->addPermanentWidget(SizeLabel_);
+  statusBar()->addPermanentWidget(CropLabel_);
+  statusBar()->addPermanentWidget(TextLabel_);
+}
+
+void TMainForm::SetToolTips() {
+  // The items' tips come from the tables; the groups say what the choice is about.
+  RgKijyun_->setToolTip(QStringLiteral("画像が 16:11 より横長・縦長のとき、どこを切り出すか"));
+  RgGensyoku1_->setToolTip(QStringLiteral("色をどう灰色にするか"));
+  RgGensyoku2_->setToolTip(QStringLiteral("灰色を 4 階調にどう分けるか"));
+  Label1_->setToolTip(QStringLiteral("変換前に掛ける明るさ (%)"));
+  EdBright_->setToolTip(
+      QStringLiteral("明るさ 0～200 (%)。Enter で変換、ﾎｲｰﾙ・↑↓・PageUp/PageDown で増減します"));
+  UdBright_->setToolTip(QStringLiteral("明るさを 1 ずつ増減します"));
+  CbAddText_->setToolTip(QStringLiteral("保存するﾌｧｲﾙの後ろにﾃｷｽﾄを付けます"));
+  BtnTextEdit_->setToolTip(QStringLiteral("付加するﾃｷｽﾄを編集します"));
+  BtnTransform_->setToolTip(QStringLiteral("今の設定で変換し直します (Alt+T)"));
+  BtnSave_->setToolTip(QStringLiteral("変換結果を .zkt ﾌｧｲﾙに保存します (Ctrl+S)"));
+  SceScrollBox_->setToolTip(QStringLiteral("読み込んだ画像。ﾌｧｲﾙをここへﾄﾞﾛｯﾌﾟしても開けます"));
+  NormalImage_->setToolTip(QStringLiteral("変換結果 (P/ECE の画面と同じ 128 × 88)"));
+  BigImage_->setToolTip(QStringLiteral("変換結果の 2 倍表示"));
+}
+
+void TMainForm::FitEditPanel() {
+  const QRect used = EditPanel_->childrenRect();
+  const int margin = DesignScale(font())(8);
+  EditPanel_->setMinimumSize(used.right() + 1 + margin, used.bottom() + 1 + margin);
 }
 
 // Created in tab order, which is the order Qt's focus chain follows.
@@ -170,6 +310,10 @@ void TMainForm::CreateEditPanel(const DesignScale& scale) {
   RgGensyoku2_->setObjectName(QStringLiteral("RgGensyoku2"));
   RgGensyoku2_->setGeometry(scale.Rect(160, 0, 110, SettingGroupHeight(kLevelMethods)));
   const int below = LevelGroupGrowth();
+  // The anchor converts again by itself (AnchorChosen); the other choices when auto-convert is on.
+  for (TRadioGroup* group : {RgGensyoku1_, RgGensyoku2_}) {
+    group->OnChanged([this] { workspace_.SettingsChanged(); });
+  }
 
   Label1_ = new QLabel(QStringLiteral("明るさ"), EditPanel_);
   Label1_->setObjectName(QStringLiteral("Label1"));
@@ -185,6 +329,8 @@ void TMainForm::CreateEditPanel(const DesignScale& scale) {
   UdBright_->setObjectName(QStringLiteral("UdBright"));
   UdBright_->setGeometry(scale.Rect(249, 80 + below, 11, 20));
   UdBright_->Associate(EdBright_);
+  UdBright_->OnChanged([this] { workspace_.SettingsChanged(); });
+  connect(EdBright_, &QLineEdit::returnPressed, this, &TMainForm::BtnTransformClick);
 
   CbAddText_ = new QCheckBox(QStringLiteral("ﾃｷｽﾄﾃﾞｰﾀを付加"), EditPanel_);
   CbAddText_->setObjectName(QStringLiteral("CbAddText"));
@@ -213,6 +359,9 @@ void TMainForm::CreateEditPanel(const DesignScale& scale) {
   BigPanel_ = PreviewPanel(QStringLiteral("BigPanel"), {8, 224 + below}, scale,
                            {BigView::kWidth, BigView::kHeight}, BigImage_,
                            QStringLiteral("BigImage"), EditPanel_);
+
+  NormalImage_->SetExactPixels(1, 1);
+  BigImage_->SetExactPixels(2, 2);
 
   // The new settings in a column of their own, right of the original ones.
   AdjustmentGroup_ = new TAdjustmentGroup(EditPanel_);
@@ -263,10 +412,11 @@ void TMainForm::UpdateSourceZoom() {
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
-  if (LocalFiles(event->mimeData()).empty()) {
-    event->ignore();
-  } else {
+  const std::vector<std::string> paths = LocalFiles(event->mimeData());
+  if (std::any_of(paths.begin(), paths.end(), &Workspace::Accepts)) {
     event->acceptProposedAction();
+  } else {
+    event->ignore();
   }
 }
 
@@ -291,6 +441,7 @@ std::optional<std::string> TMainForm::AskOpenFile() {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
+  SizeFileDialog(dialog, DesignScale(font()));
   const QStringList filters = NameFilters(kOpenFilter);
   dialog.setNameFilters(filters);
   if (!openFile_.isEmpty()) dialog.selectFile(openFile_);
@@ -315,6 +466,7 @@ std::optional<std::string> TMainForm::AskSaveFile(const std::string& folder,
   dialog.setFileMode(QFileDialog::AnyFile);
   // The save command asks before it replaces a file (AskReplace), once the name is final.
   dialog.setOptions(QFileDialog::HideNameFilterDetails | QFileDialog::DontConfirmOverwrite);
+  SizeFileDialog(dialog, DesignScale(font()));
   dialog.setNameFilters(NameFilters(kSaveFilter));
   const QString start = folder.empty() ? saveFolder_ : QString::fromStdString(folder);
   if (!start.isEmpty()) dialog.setDirectory(start);
@@ -341,6 +493,7 @@ ConversionSettings TMainForm::ReadSettings() {
   ReadChoice(*RgGensyoku2_, kLevelMethods, settings);
   settings.brightness = UdBright_->Position();
   AdjustmentGroup_->Read(settings);
+  UdBright_->Settle();  // the box shows the brightness used
   return settings;
 }
 
@@ -391,11 +544,171 @@ void TMainForm::ShowPreviews(const LevelImage& converted, const BigView& bigView
   }
   NormalImage_->SetImage(normal);
   BigImage_->SetImage(big);
+  if (ZoomWindow_ != nullptr) ZoomWindow_->Show(normal);
 }
 
-void TMainForm::ShowMessage(const std::string& text) {
+void TMainForm::ShowMessage(const std::string& text, const std::string& detail) {
   QMessageBox box(this);
-  PreparePlainMessage(box, QString::fromStdString(text));
+  QString shown = QString::fromStdString(text);
+  if (!detail.empty()) shown += u'\n' + QString::fromStdString(detail);
+  PreparePlainMessage(box, shown);
+  ExecDialog(box);
+}
+
+void TMainForm::ShowStatus(const std::string& text) {
+  statusBar()->showMessage(QString::fromStdString(text));
+}
+
+void TMainForm::ShowDocument(const DocumentState& state) {
+  const QString path = QString::fromStdString(state.path);
+  if (path.isEmpty()) {
+    setWindowTitle(kAppTitle);
+  } else {
+    setWindowTitle(QFileInfo(path).fileName() + QStringLiteral("[*] - ") + kAppTitle);
+  }
+  setWindowModified(state.unsaved);
+  if (!path.isEmpty() && path != shownPath_) RememberRecent(path);
+  shownPath_ = path;
+  SizeLabel_->setText(
+      state.sourceWidth > 0 || state.sourceHeight > 0
+          ? QStringLiteral("画像 %1 × %2").arg(state.sourceWidth).arg(state.sourceHeight)
+          : QString());
+  CropLabel_->setText(state.crop ? QStringLiteral("範囲 %1 × %2 (%3, %4)")
+                                       .arg(state.crop->width)
+                                       .arg(state.crop->height)
+                                       .arg(state.crop->x)
+                                       .arg(state.crop->y)
+                                 : QString());
+  TextLabel_->setText(QStringLiteral("ﾃｷｽﾄ %1 ﾊﾞｲﾄ").arg(state.textBytes));
+}
+
+void TMainForm::RunInBackground(std::function<void()> work, std::function<void()> done,
+                                std::shared_ptr<const DecodeProgress> progress) {
+  if (jobs_++ == 0) busyFor_.start();
+  if (progress) progress_ = std::move(progress);
+  ShowBusy();
+  pool_.start([this, work = std::move(work), done = std::move(done)]() mutable {
+    work();
+    QMetaObject::invokeMethod(
+        this,
+        [this, done = std::move(done)] {
+          --jobs_;
+          ShowBusy();
+          done();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+std::optional<std::string> TMainForm::AskFolder() {
+  QFileDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("FolderDialog"));
+  dialog.setWindowTitle(QStringLiteral("一括変換する画像のﾌｫﾙﾀﾞ"));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  SizeFileDialog(dialog, DesignScale(font()));
+  if (!openFile_.isEmpty()) dialog.setDirectory(QFileInfo(openFile_).absolutePath());
+  if (ExecDialog(dialog) != QDialog::Accepted) return std::nullopt;
+  const QStringList folders = dialog.selectedFiles();
+  if (folders.isEmpty()) return std::nullopt;
+  return folders.first().toStdString();
+}
+
+void TMainForm::RunWithProgress(const std::string& title, std::function<void()> work,
+                                std::shared_ptr<DecodeProgress> progress) {
+  QProgressDialog dialog(QString::fromStdString(title), QStringLiteral("キャンセル"), 0,
+                         progress->height.load(), this);
+  dialog.setObjectName(QStringLiteral("BatchProgress"));
+  dialog.setWindowTitle(kAppTitle);
+  dialog.setWindowModality(Qt::WindowModal);
+  dialog.setMinimumDuration(0);
+  dialog.setValue(0);
+  connect(&dialog, &QProgressDialog::canceled, this, [progress] { progress->stop = true; });
+  QEventLoop wait;
+  QTimer tick;
+  connect(&tick, &QTimer::timeout, &dialog,
+          [&dialog, progress] { dialog.setValue(progress->rows.load()); });
+  tick.start(100);
+  pool_.start([&wait, work = std::move(work)] {
+    work();
+    QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  wait.exec();
+}
+
+void TMainForm::ShowBusy() {
+  if (jobs_ > 0) {
+    setCursor(Qt::BusyCursor);
+    if (!progressTimer_.isActive()) progressTimer_.start();
+    return;
+  }
+  unsetCursor();
+  progressTimer_.stop();
+  progress_.reset();
+  Progress_->hide();
+}
+
+void TMainForm::UpdateProgress() {
+  const int height = progress_ ? progress_->height.load() : 0;
+  if (height <= 0 || busyFor_.elapsed() < kProgressDelayMs) return;
+  Progress_->setMaximum(height);
+  Progress_->setValue(std::min(progress_->rows.load(), height));
+  Progress_->show();
+}
+
+void TMainForm::RememberRecent(const QString& path) {
+  QSettings settings;
+  QStringList recent = settings.value(kRecentKey).toStringList();
+  recent.removeAll(path);
+  recent.prepend(path);
+  while (recent.size() > kRecentCount) recent.removeLast();
+  settings.setValue(kRecentKey, recent);
+  RebuildRecentMenu();
+}
+
+void TMainForm::RebuildRecentMenu() {
+  RecentItem_->clear();
+  const QStringList recent = QSettings().value(kRecentKey).toStringList();
+  for (int i = 0; i < recent.size(); ++i) {
+    const QString path = recent[i];
+    QAction* item =
+        RecentItem_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()),
+                               this, [this, path] { workspace_.OpenFile(path.toStdString()); });
+    item->setToolTip(path);
+    item->setStatusTip(path);
+  }
+  RecentItem_->setEnabled(!recent.isEmpty());
+}
+
+void TMainForm::SetZoomWindow(int zoom) {
+  Zoom3Item_->setChecked(zoom == 3);
+  Zoom4Item_->setChecked(zoom == 4);
+  if (zoom == 0) {
+    if (ZoomWindow_ != nullptr) ZoomWindow_->hide();
+    return;
+  }
+  if (ZoomWindow_ == nullptr) {
+    ZoomWindow_ = new TZoomWindow(this);
+    connect(ZoomWindow_, &QDialog::finished, this, [this] {
+      Zoom3Item_->setChecked(false);
+      Zoom4Item_->setChecked(false);
+    });
+  }
+  ZoomWindow_->SetZoom(zoom);
+  ZoomWindow_->Show(NormalImage_->Image());
+  if (!ZoomWindow_->isVisible()) {
+    // Beside the main window, where it does not cover the controls.
+    ZoomWindow_->move(frameGeometry().topRight() + QPoint(8, 0));
+    ZoomWindow_->show();
+  }
+}
+
+void TMainForm::ShowVersion() {
+  QMessageBox box(this);
+  PreparePlainMessage(
+      box, kAppTitle + QStringLiteral("\nバージョン ") + QCoreApplication::applicationVersion() +
+               QStringLiteral("\n\n写真を P/ECE の 128 × 88、4 階調の画像にします。"));
+  box.setObjectName(QStringLiteral("VersionBox"));
   ExecDialog(box);
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
+#include <QThreadPool>
+#include <QTimer>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +20,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QSplitter;
@@ -30,6 +35,7 @@ class TRadioGroup;
 class TTextEditDlg;
 class TAdjustmentGroup;
 class TUpDown;
+class TZoomWindow;
 
 // The main window. Every event is handed to one workspace command; the window itself only
 // draws what the workspace tells it and asks the user what the workspace needs to know.
@@ -55,11 +61,21 @@ class TMainForm : public QMainWindow, public WindowPort {
   void PaintSourceView(const RgbView& pixels) override;
   void ShowPreviews(const LevelImage& converted, const BigView& bigView) override;
   void ShowFrame(const FrameRect& frame) override;
-  void ShowMessage(const std::string& text) override;
+  void ShowMessage(const std::string& text, const std::string& detail) override;
+  void ShowStatus(const std::string& text) override;
+  void ShowDocument(const DocumentState& state) override;
   bool Confirm(const std::string& question) override;
   bool AskReplace(const std::string& path) override;
   SaveChoice AskSaveChanges() override;
   void PostClose() override;
+  void RunInBackground(std::function<void()> work, std::function<void()> done,
+                       std::shared_ptr<const DecodeProgress> progress) override;
+  std::optional<std::string> AskFolder() override;
+  void RunWithProgress(const std::string& title, std::function<void()> work,
+                       std::shared_ptr<DecodeProgress> progress) override;
+
+  // Whether background work is still running or its result is still to be taken.
+  bool Busy() const { return jobs_ > 0; }
 
  protected:
   // Every modal dialog of the window runs through here, so that tests can answer in the
@@ -74,6 +90,17 @@ class TMainForm : public QMainWindow, public WindowPort {
  private:
   void CreateMenu();
   void CreateEditPanel(const DesignScale& scale);
+  void CreateStatusBar();
+  void SetToolTips();
+  // The panel's controls are placed by hand; the panel, and so the window, never gets smaller
+  // than they need.
+  void FitEditPanel();
+  void ShowBusy();
+  void UpdateProgress();
+  void RebuildRecentMenu();
+  void RememberRecent(const QString& path);
+  void SetZoomWindow(int zoom);
+  void ShowVersion();
 
   void FormCreate();
   void OpenItemClick();
@@ -90,8 +117,14 @@ class TMainForm : public QMainWindow, public WindowPort {
   QMenu* FileItem_;
   QAction* OpenItem_;
   QAction* SaveItem_;
+  QAction* BatchItem_;
+  QMenu* RecentItem_;
   QAction* N1_;
   QAction* ExitItem_;
+  QAction* AutoConvertItem_;
+  QAction* KeepSettingsItem_;
+  QAction* Zoom3Item_;
+  QAction* Zoom4Item_;
 
   QSplitter* Splitter_;
   QWidget* SourcePane_;
@@ -115,11 +148,24 @@ class TMainForm : public QMainWindow, public WindowPort {
   QFrame* BigPanel_;
   TImageView* BigImage_;
   TTextEditDlg* TextEditDlg_;
+  TZoomWindow* ZoomWindow_ = nullptr;
+  QLabel* SizeLabel_;
+  QLabel* CropLabel_;
+  QLabel* TextLabel_;
+  QProgressBar* Progress_;
 
   // What the file dialogs last used, for the rest of the run.
   QString openFile_;
   QString openFilter_;
   QString saveFolder_;
+  QString shownPath_;  // the document last put into the title
+
+  // Background work: a pool of the window's own, so that closing waits for what still runs.
+  QThreadPool pool_;
+  int jobs_ = 0;
+  std::shared_ptr<const DecodeProgress> progress_;  // of the newest job that has one
+  QElapsedTimer busyFor_;
+  QTimer progressTimer_;
 
   Workspace workspace_;
 };

@@ -54,7 +54,7 @@ void TTextEditDlg::Prepare(const QString& text) {
   Memo_->setPlainText(QString::fromStdString(WithLineBreaks(text.toStdString(), "\n")));
   ShowBytes();
   (lastFocus_ ? lastFocus_.data() : Memo_)->setFocus();
-  CentreOnScreen(*this);
+  CentreOverOwner(*this);
 }
 
 void TTextEditDlg::ShowBytes() {

@@ -15,8 +15,8 @@ class TTextEditDlg : public QDialog {
  public:
   explicit TTextEditDlg(QWidget* parent);
 
-  // Fills the memo (CR, LF and CR LF each break a line), focuses and centres the dialog; the
-  // caller then runs it modally.
+  // Fills the memo (CR, LF and CR LF each break a line), focuses the dialog and centres it over
+  // the main window; the caller then runs it modally.
   void Prepare(const QString& text);
   // The memo's lines joined by CR LF; lines that only wrap on screen stay one line.
   QString Text() const;

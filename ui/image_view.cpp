@@ -2,6 +2,8 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 namespace zektrel {
 
@@ -17,10 +19,29 @@ void TImageView::Clear() {
   update();
 }
 
+void TImageView::SetExactPixels(int zoom, int replication) {
+  zoom_ = zoom;
+  replication_ = replication;
+  update();
+}
+
+int TImageView::DevicePixelsPerScreenPixel(double ratio) const {
+  // A hair below a whole number still counts as it: 1.5 x 2 may come out as 2.9999.
+  return std::max(1, static_cast<int>(std::floor(zoom_ * ratio + 1e-6)));
+}
+
 void TImageView::paintEvent(QPaintEvent* event) {
   if (image_.isNull()) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  if (zoom_ > 0) {
+    // The painter's own scale is the ratio of the surface it draws on (the screen's, or an image's
+    // when the view is rendered into one).
+    const double ratio = painter.deviceTransform().m11();
+    const double pixel = DevicePixelsPerScreenPixel(ratio) / (ratio * replication_);
+    painter.drawImage(QRectF(0, 0, image_.width() * pixel, image_.height() * pixel), image_);
+    return;
+  }
   const QSize natural = image_.size();
   if (natural.width() <= width() && natural.height() <= height()) {
     // Only the exposed part: a large source picture is converted for the screen piece by piece.

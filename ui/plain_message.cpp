@@ -16,15 +16,21 @@ void PreparePlainMessage(QMessageBox& box, const QString& text) {
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
   box.adjustSize();
-  CentreOnScreen(box);
+  CentreOverOwner(box);
 }
 
-void CentreOnScreen(QWidget& window) {
-  if (const QScreen* screen = window.screen()) {
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
+void CentreOverOwner(QWidget& dialog) {
+  QRect over;
+  if (const QWidget* owner = dialog.parentWidget(); owner != nullptr && owner->isVisible()) {
+    over = owner->window()->frameGeometry();
+  } else if (const QScreen* screen = dialog.screen()) {
+    over = screen->availableGeometry();
+  } else {
+    return;
   }
+  QRect frame = dialog.frameGeometry();
+  frame.moveCenter(over.center());
+  dialog.move(frame.topLeft());
 }
 
 }  // namespace zektrel

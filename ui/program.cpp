@@ -2,7 +2,10 @@
 
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 #include <exception>
 
 #include "ui/MainUnit.h"
@@ -38,11 +41,20 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 void SetUpApplication(QApplication& app) {
   // The title holds a "/", so it cannot name the application's folders and temporary files.
   app.setApplicationName(QStringLiteral("zektrel"));
+  app.setOrganizationName(QStringLiteral("zektrel"));  // where the remembered choices are kept
   app.setApplicationDisplayName(kAppTitle);
   app.setApplicationVersion(QStringLiteral(ZEKTREL_VERSION));
   app.setDesktopFileName(QStringLiteral("io.github.zektrel.Zektrel"));
   app.setWindowIcon(QIcon(QStringLiteral(":/zektrel/zektrel.png")));
   app.setFont(UiFont());
+  // The interface is Japanese, so Qt's own dialogs, buttons, dates and sizes are Japanese too.
+  const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+  QLocale::setDefault(japanese);
+  auto* translator = new QTranslator(&app);
+  if (translator->load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator);
+  }
 }
 
 int RunProgram(int argc, char** argv) {

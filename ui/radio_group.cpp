@@ -21,6 +21,10 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, const
   SetItemIndex(0);
 }
 
+void TRadioGroup::OnChanged(std::function<void()> changed) {
+  connect(&group_, &QButtonGroup::idClicked, this, [changed = std::move(changed)] { changed(); });
+}
+
 void TRadioGroup::SetItemIndex(int index) {
   if (QAbstractButton* button = group_.button(index)) button->setChecked(true);
 }

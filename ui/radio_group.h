@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QStringList>
+#include <functional>
 
 namespace zektrel {
 
@@ -16,6 +17,8 @@ class TRadioGroup : public QGroupBox {
   int ItemIndex() const { return group_.checkedId(); }
   void SetItemIndex(int index);
   QButtonGroup* Buttons() { return &group_; }
+  // Called when the user picks an item.
+  void OnChanged(std::function<void()> changed);
 
  private:
   QButtonGroup group_;

@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QValidator>
+#include <QWheelEvent>
 #include <algorithm>
 #include <optional>
 
@@ -21,6 +23,27 @@ std::optional<int> WholeNumber(const QString& text) {
   return value;
 }
 
+// A whole number from minimum to maximum; an empty box may stand while the user retypes.
+class RangeValidator : public QValidator {
+ public:
+  RangeValidator(int minimum, int maximum, QObject* parent)
+      : QValidator(parent), minimum_(minimum), maximum_(maximum) {}
+
+  State validate(QString& input, int&) const override {
+    // An input method with full-width input on hands over "１２０"; it is the number 120.
+    for (QChar& c : input) {
+      if (c >= u'０' && c <= u'９') c = QChar(c.unicode() - u'０' + u'0');
+    }
+    if (input.isEmpty()) return Intermediate;
+    const std::optional<int> value = WholeNumber(input);
+    return value && *value >= minimum_ && *value <= maximum_ ? Acceptable : Invalid;
+  }
+
+ private:
+  int minimum_;
+  int maximum_;
+};
+
 QToolButton* ArrowButton(Qt::ArrowType arrow, QWidget* parent) {
   auto* button = new QToolButton(parent);
   button->setArrowType(arrow);
@@ -28,6 +51,8 @@ QToolButton* ArrowButton(Qt::ArrowType arrow, QWidget* parent) {
   button->setFocusPolicy(Qt::NoFocus);
   return button;
 }
+
+constexpr int kPageStep = 10;
 
 }  // namespace
 
@@ -44,7 +69,9 @@ TUpDown::TUpDown(int minimum, int maximum, int position, QWidget* parent)
 
 void TUpDown::Associate(QLineEdit* edit) {
   edit_ = edit;
+  edit_->setValidator(new RangeValidator(minimum_, maximum_, edit_));
   edit_->installEventFilter(this);
+  connect(edit_, &QLineEdit::textEdited, this, [this] { Typed(); });
   SetPosition(position_);
 }
 
@@ -58,7 +85,27 @@ int TUpDown::Position() const {
 
 void TUpDown::SetPosition(int position) {
   position_ = std::clamp(position, minimum_, maximum_);
-  if (edit_ != nullptr) edit_->setText(QString::number(position_));
+  if (edit_ != nullptr) {
+    edit_->setText(QString::number(position_));
+    edit_->setProperty("empty", false);
+    edit_->setStyleSheet(QString());
+  }
+}
+
+void TUpDown::Settle() {
+  const int position = Position();
+  if (edit_ != nullptr && edit_->text() != QString::number(position)) SetPosition(position);
+}
+
+void TUpDown::Typed() {
+  const bool empty = edit_->text().isEmpty();
+  edit_->setProperty("empty", empty);
+  // The mark of an empty box: its position is what a conversion would use meanwhile.
+  edit_->setStyleSheet(empty ? QStringLiteral("QLineEdit { background: #ffd8d8; }") : QString());
+  if (!empty) {
+    Position();
+    if (changed_) changed_();
+  }
 }
 
 void TUpDown::resizeEvent(QResizeEvent*) {
@@ -69,15 +116,35 @@ void TUpDown::resizeEvent(QResizeEvent*) {
 
 bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
   if (watched == edit_ && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Up || key == Qt::Key_Down) {
-      Step(key == Qt::Key_Up ? 1 : -1);
-      return true;
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+      case Qt::Key_Up:
+        Step(1);
+        return true;
+      case Qt::Key_Down:
+        Step(-1);
+        return true;
+      case Qt::Key_PageUp:
+        Step(kPageStep);
+        return true;
+      case Qt::Key_PageDown:
+        Step(-kPageStep);
+        return true;
+      default:
+        break;
     }
+  }
+  if (watched == edit_ && event->type() == QEvent::Wheel) {
+    const int notches = static_cast<QWheelEvent*>(event)->angleDelta().y() / 120;
+    if (notches != 0) Step(notches);
+    return true;
   }
   return QWidget::eventFilter(watched, event);
 }
 
-void TUpDown::Step(int delta) { SetPosition(Position() + delta); }
+void TUpDown::Step(int delta) {
+  const int before = Position();
+  SetPosition(before + delta);
+  if (position_ != before && changed_) changed_();
+}
 
 }  // namespace zektrel

@@ -1,24 +1,31 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QLineEdit;
 class QToolButton;
 
 namespace zektrel {
 
-// An up-down control attached to an edit box, as the brightness setting needs it: the arrows
-// step the position and write it into the box. The position is taken from the box whenever it
-// is asked for: a whole number within the range there becomes the position; any other text is
-// left standing and the position stays what it was when last asked for or set.
+// An up-down control attached to an edit box, as the brightness setting needs it: the arrows,
+// the Up and Down keys (one step), Page Up and Page Down (ten) and the mouse wheel over the box
+// step the position and write it into the box. The box takes only a whole number within the
+// range: full-width digits become ASCII as they are typed, anything else cannot be typed, and an
+// empty box is marked until a number is there again.
 class TUpDown : public QWidget {
  public:
   TUpDown(int minimum, int maximum, int position, QWidget* parent);
 
   void Associate(QLineEdit* edit);
+  // The number in the box, or the last position while the box is empty.
   int Position() const;
   // Also shows the position in the edit box, whatever was typed there.
   void SetPosition(int position);
+  // Writes the position into the box when the box shows something else (empty, "007").
+  void Settle();
+  // Called whenever the user moves the position, by typing or stepping.
+  void OnChanged(std::function<void()> changed) { changed_ = std::move(changed); }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -26,6 +33,7 @@ class TUpDown : public QWidget {
 
  private:
   void Step(int delta);
+  void Typed();
 
   int minimum_;
   int maximum_;
@@ -33,6 +41,7 @@ class TUpDown : public QWidget {
   QToolButton* up_;
   QToolButton* down_;
   QLineEdit* edit_ = nullptr;
+  std::function<void()> changed_;
 };
 
 }  // namespace zektrel

@@ -18,4 +18,17 @@ inline constexpr char kSaveOverSourceMessage[] = "元の画像ﾌｧｲﾙには
 // Closing with an image or a text that changed since the last open or save.
 inline constexpr char kSaveChangesQuestion[] = "変更が保存されていません。保存しますか?";
 
+// Lines in the status bar, followed by the file's name.
+inline constexpr char kUnsupportedStatus[] = "対応していないﾌｧｲﾙです: ";
+inline constexpr char kSavedStatus[] = "保存しました: ";
+
+// The batch conversion: the question when several pictures are dropped (after their number),
+// the progress dialog's caption, and the summary's pieces around the numbers.
+inline constexpr char kBatchQuestion[] = " 枚の画像を今の設定で一括変換しますか?";
+inline constexpr char kBatchTitle[] = "一括変換";
+inline constexpr char kBatchNoPictures[] = "一括変換する画像がありません";
+inline constexpr char kBatchConverted[] = " 枚を変換しました";
+inline constexpr char kBatchFailed[] = " 枚は変換できませんでした";
+inline constexpr char kBatchCancelled[] = "一括変換を中止しました: ";
+
 }  // namespace zektrel

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/frame.h"
 #include "engine/image.h"
 #include "engine/settings.h"
+#include "source/source_picture.h"
 #include "workspace/big_view.h"
 
 namespace zektrel {
@@ -20,6 +24,19 @@ struct FrameRect {
 
   bool operator==(const FrameRect&) const = default;
 };
+
+// What the window tells the user about the file being worked on.
+struct DocumentState {
+  std::string path;  // CurrentFile; empty: none yet
+  bool unsaved = false;
+  int sourceWidth = 0;  // the loaded source picture; 0 x 0: none
+  int sourceHeight = 0;
+  std::optional<FrameRect> crop;  // where the last conversion cut the shown picture
+  std::size_t textBytes = 0;      // AddText, in code page 932 bytes
+
+  bool operator==(const DocumentState&) const = default;
+};
+
 // The answers to "save the changes?" when the window is about to close.
 enum class SaveChoice { Save, Discard, Cancel };
 
@@ -52,7 +69,13 @@ class WindowPort {
   // Draws the converted window over the source view and shows its X, Y and width.
   virtual void ShowFrame(const FrameRect& frame) = 0;
 
-  virtual void ShowMessage(const std::string& text) = 0;
+  // A message box: `text` is the fixed message; `detail`, when not empty, a second line naming
+  // the file and the reason.
+  virtual void ShowMessage(const std::string& text, const std::string& detail) = 0;
+  // A passing line in the status bar, for what needs no dialog.
+  virtual void ShowStatus(const std::string& text) = 0;
+  // The title and the status bar's lasting fields.
+  virtual void ShowDocument(const DocumentState& state) = 0;
   // A question with OK and Cancel; true for OK.
   virtual bool Confirm(const std::string& question) = 0;
   // The save dialog's own question whether the existing file at `path` is to be replaced.
@@ -60,6 +83,19 @@ class WindowPort {
   // Whether to save the changes before the window closes.
   virtual SaveChoice AskSaveChanges() = 0;
   virtual void PostClose() = 0;
+
+  // Runs `work` on another thread, then `done` on the window's thread, with the window usable
+  // and showing that it is busy in between (the rows of `progress`, when given). `work` touches
+  // only what it owns.
+  virtual void RunInBackground(std::function<void()> work, std::function<void()> done,
+                               std::shared_ptr<const DecodeProgress> progress) = 0;
+
+  // A folder chosen in the folder dialog; nothing on cancel.
+  virtual std::optional<std::string> AskFolder() = 0;
+  // Runs `work` off the window's thread behind a modal progress dialog and returns when it is
+  // done. The dialog counts `progress`'s rows (here: files) of its height; its Cancel sets stop.
+  virtual void RunWithProgress(const std::string& title, std::function<void()> work,
+                               std::shared_ptr<DecodeProgress> progress) = 0;
 };
 
 }  // namespace zektrel

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <stdexcept>
+#include <filesystem>
+#include <new>
 #include <string_view>
 #include <utility>
 
+#include "batch/batch_run.h"
+#include "batch/convert_file.h"
+#include "batch/machine.h"
 #include "datafile/text.h"
 #include "datafile/zektrel_file.h"
 #include "engine/extended_steps.h"
@@ -17,66 +21,149 @@
 namespace zektrel {
 namespace {
 
-// No picture has been loaded, or the loaded one has no pixels.
-class NoPictureError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 constexpr std::string_view kDataExtension = ".zkt";
 
 bool IsSourcePicture(const std::string& path) { return SourceKindOf(path) != SourceKind::None; }
 
-bool IsAccepted(const std::string& path) {
-  return IsSourcePicture(path) || HasExtension(path, kDataExtension);
+// The second line of a message: which file, and why.
+std::string Detail(const std::string& path, const std::string& reason) {
+  return std::string(PathFileName(path)) + ": " + reason;
+}
+
+std::string ReasonOf(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::bad_alloc&) {
+    return "too large";
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+  }
+  return "unknown failure";
 }
 
 }  // namespace
 
+// A picture loaded and decoded off the window's thread.
+struct Workspace::Loaded {
+  std::string path;
+  std::shared_ptr<DecodeProgress> progress = std::make_shared<DecodeProgress>();
+  std::shared_ptr<SourcePicture> picture;
+  int width = 0;  // as the file declares it, before a decode that may fail
+  int height = 0;
+  std::optional<std::string> loadFailure;    // the picture could not be loaded: nothing changes
+  std::optional<std::string> decodeFailure;  // it was loaded but decoded only in part
+
+  void Run() {
+    try {
+      picture = std::make_shared<SourcePicture>(LoadSource(path));
+    } catch (const SourceLoadError& error) {
+      loadFailure = error.reason();
+      return;
+    } catch (...) {
+      loadFailure = ReasonOf(std::current_exception());
+      return;
+    }
+    width = SourceWidth(*picture);
+    height = SourceHeight(*picture);
+    if (height == 0) return;
+    try {
+      SourceToRgb(*picture, progress.get());
+    } catch (const SourceDecodeError& error) {
+      decodeFailure = error.what();
+    } catch (...) {
+      decodeFailure = ReasonOf(std::current_exception());
+    }
+  }
+};
+
+// One conversion off the window's thread, with a copy of the dither generator that becomes the
+// workspace's own once the result is taken.
+struct Workspace::Conversion {
+  std::shared_ptr<SourcePicture> source;   // keeps the pixels alive
+  std::shared_ptr<const RgbImage> turned;  // and these, when they are turned
+  RgbView pixels;
+  std::string path;
+  ConversionSettings settings;
+  Framing framing;
+  std::optional<Crop> crop;  // the framing's own crop: none for the anchor's window
+  DitherGenerator dither;
+  bool afterOpen = false;
+  LevelImage image;
+  FrameRect frame;  // where it cut the picture; none for a fit
+  bool tooSmall = false;
+  std::exception_ptr failure;  // anything else, reported on the window's thread
+
+  void Run() {
+    try {
+      ConvertFramedImage(pixels, framing, settings, image, dither);
+      if (!framing.fit) {
+        const Window window = crop ? CropWindow(pixels.Width(), pixels.Height(), *crop)
+                                   : AnchorWindow<ExtendedSteps<Extended>>(
+                                         pixels.Width(), pixels.Height(), settings.anchor);
+        frame = {window.x0, window.y0, window.width, window.height};
+      }
+    } catch (const ConversionError&) {
+      // The image is still all white, and it is shown and saved as such.
+      tooSmall = true;
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+};
+
 Workspace::Workspace(WindowPort& window) : window_(window) {}
 
-void Workspace::Transform() {
-  try {
-    ConvertSource();
-  } catch (const NoPictureError&) {
-    window_.ShowMessage(kNoPictureMessage);
-  } catch (const SourceDecodeError&) {
-    window_.ShowMessage(kOpenFailedMessage);
-  }
+Workspace::~Workspace() {
+  if (pendingLoad_) pendingLoad_->stop = true;
 }
 
-void Workspace::ConvertSource() {
-  if (!source_ || SourceHeight(*source_) == 0) throw NoPictureError("no picture to convert");
-  LevelImage image;
-  RgbView pixels;
-  try {
-    pixels = SourceToRgb(*source_);
-  } catch (const SourceDecodeError&) {
-    // The rows decoded before the failure are the picture from now on; the view shows them.
-    const RgbView partial = SourceToRgb(*source_);
-    if (partial.Width() > 0 && partial.Height() > 0) {
-      window_.PaintSourceView(TurnedPixels(partial));
-    }
-    throw;
+bool Workspace::Accepts(const std::string& path) {
+  return IsSourcePicture(path) || HasExtension(path, kDataExtension);
+}
+
+void Workspace::Transform() {
+  // The open in flight converts its picture as soon as it is there.
+  if (pendingLoad_) return;
+  if (!source_ || SourceHeight(*source_) == 0) {
+    window_.ShowMessage(kNoPictureMessage, "");
+    return;
   }
-  const RgbView shown = TurnedPixels(pixels);
-  window_.PaintSourceView(shown);
-  const ConversionSettings settings = window_.ReadSettings();
-  FrameRect frame;
-  try {
-    ConvertFramedImage(shown, framing(), settings, image, dither_);
-    if (!fit_) {
-      const Window window = crop_ ? CropWindow(shown.Width(), shown.Height(), *crop_)
-                                  : AnchorWindow<ExtendedSteps<Extended>>(
-                                        shown.Width(), shown.Height(), settings.anchor);
-      frame = {window.x0, window.y0, window.width, window.height};
-    }
-  } catch (const ConversionError&) {
-    // The image is still all white, and it is shown and saved as such.
-    window_.ShowMessage(kConversionFailedMessage);
+  StartConversion(false);
+}
+
+void Workspace::StartConversion(bool afterOpen) {
+  auto conversion = std::make_shared<Conversion>();
+  conversion->source = source_;
+  conversion->pixels = TurnedPixels(SourceToRgb(*source_));
+  conversion->turned = turned_;
+  window_.PaintSourceView(conversion->pixels);
+  conversion->path = sourcePath_;
+  conversion->settings = window_.ReadSettings();
+  conversion->framing = framing();
+  conversion->crop = crop_;
+  conversion->dither = dither_;
+  conversion->afterOpen = afterOpen;
+  const std::uint64_t request = ++conversionRequest_;
+  window_.RunInBackground([conversion] { conversion->Run(); },
+                          [this, conversion, request] {
+                            if (request == conversionRequest_) FinishConversion(*conversion);
+                          },
+                          nullptr);
+}
+
+void Workspace::FinishConversion(Conversion& conversion) {
+  if (conversion.failure) std::rethrow_exception(conversion.failure);
+  dither_ = conversion.dither;
+  if (conversion.tooSmall) {
+    window_.ShowMessage(kConversionFailedMessage, Detail(conversion.path, kTooSmallPictureReason));
   }
-  window_.ShowFrame(frame);
-  ShowConverted(image);
+  shownWindow_.reset();
+  if (conversion.frame.width > 0) shownWindow_ = conversion.frame;
+  window_.ShowFrame(conversion.frame);
+  // What an open converts counts as what was opened.
+  if (conversion.afterOpen) saved_ = {conversion.image, TextToSave()};
+  ShowConverted(conversion.image);
 }
 
 RgbView Workspace::TurnedPixels(const RgbView& pixels) {
@@ -87,7 +174,7 @@ RgbView Workspace::TurnedPixels(const RgbView& pixels) {
   }
   if (!turned_ || turnedBy_ != turn) {
     turned_.reset();  // the old turned pixels go before the new ones are made
-    turned_ = TurnImage(pixels, turn);
+    turned_ = std::make_shared<const RgbImage>(TurnImage(pixels, turn));
     turnedBy_ = turn;
   }
   return turned_->View();
@@ -174,6 +261,7 @@ void Workspace::ShowConverted(const LevelImage& image) {
       window_.ReadScreenPreview() ? ScreenGrays(image, window_.ReadSettings().display) : image;
   bigView_.emplace(shown);
   window_.ShowPreviews(shown, *bigView_);
+  Publish();
 }
 
 void Workspace::OpenMenu() {
@@ -185,33 +273,80 @@ void Workspace::OpenFile(const std::string& path) {
     LoadDataFile(path);
     return;
   }
-  if (!IsSourcePicture(path)) return;
-  bool loaded = false;
-  try {
-    SourcePicture picture = LoadSource(path);
-    loaded = true;
-    // The view lets go of the old picture's pixels before that picture is released.
-    window_.SizeSourceView(SourceWidth(picture), SourceHeight(picture));
-    turned_.reset();
-    source_ = std::move(picture);
-    chosenTurn_ = kUnturned;
-    crop_.reset();
-    sourceFile_ = IdentifyFile(path);
-    window_.SetSettings(ConversionSettings{});
-    addText_.clear();
-    AppendTextChanged(false);
-    currentFile_ = path;
-    ConvertSource();
-  } catch (const std::exception&) {
-    window_.ShowMessage(kOpenFailedMessage);
+  if (!IsSourcePicture(path)) {
+    window_.ShowStatus(kUnsupportedStatus + std::string(PathFileName(path)));
+    return;
   }
-  if (loaded) saved_ = Current();
+  if (pendingLoad_) pendingLoad_->stop = true;
+  auto loaded = std::make_shared<Loaded>();
+  loaded->path = path;
+  pendingLoad_ = loaded->progress;
+  const std::uint64_t request = ++loadRequest_;
+  window_.RunInBackground([loaded] { loaded->Run(); },
+                          [this, loaded, request] {
+                            if (request != loadRequest_) return;
+                            pendingLoad_.reset();
+                            FinishOpen(*loaded);
+                          },
+                          loaded->progress);
+}
+
+void Workspace::FinishOpen(Loaded& loaded) {
+  if (loaded.loadFailure) {
+    OpenFailed(loaded.path, *loaded.loadFailure);
+    return;
+  }
+  // The view lets go of the old picture's pixels before that picture is released.
+  window_.SizeSourceView(loaded.width, loaded.height);
+  turned_.reset();
+  source_ = std::move(loaded.picture);
+  chosenTurn_ = kUnturned;
+  sourcePath_ = loaded.path;
+  sourceFile_ = IdentifyFile(loaded.path);
+  sourceWidth_ = loaded.width;
+  sourceHeight_ = loaded.height;
+  // A conversion of the previous picture still running is not shown.
+  ++conversionRequest_;
+  if (!keepSettings_) window_.SetSettings(ConversionSettings{});
+  addText_.clear();
+  AppendTextChanged(false);
+  currentFile_ = loaded.path;
+  saved_ = Current();
+  crop_.reset();
+  shownWindow_.reset();
+  if (loaded.height == 0) {
+    Publish();
+    OpenFailed(loaded.path, kEmptyPictureReason);
+    return;
+  }
+  const RgbView pixels = SourceToRgb(*source_);
+  if (loaded.decodeFailure) {
+    // The rows decoded before the failure are the picture from now on; the view shows them.
+    if (pixels.Width() > 0 && pixels.Height() > 0) window_.PaintSourceView(TurnedPixels(pixels));
+    Publish();
+    OpenFailed(loaded.path, *loaded.decodeFailure);
+    return;
+  }
+  StartConversion(true);
+}
+
+void Workspace::OpenFailed(const std::string& path, const std::string& reason) {
+  window_.ShowMessage(kOpenFailedMessage, Detail(path, reason));
 }
 
 void Workspace::FilesDropped(const std::vector<std::string>& paths) {
-  const auto first = std::find_if(paths.begin(), paths.end(),
-                                  [](const std::string& path) { return IsAccepted(path); });
-  if (first != paths.end()) OpenFile(*first);
+  std::vector<std::string> pictures;
+  std::copy_if(paths.begin(), paths.end(), std::back_inserter(pictures), &IsSourcePicture);
+  if (pictures.size() > 1 && window_.Confirm(std::to_string(pictures.size()) + kBatchQuestion)) {
+    BatchConvert(pictures);
+    return;
+  }
+  const auto first = std::find_if(paths.begin(), paths.end(), &Workspace::Accepts);
+  if (first != paths.end()) {
+    OpenFile(*first);
+  } else if (!paths.empty()) {
+    window_.ShowStatus(kUnsupportedStatus + std::string(PathFileName(paths.front())));
+  }
 }
 
 void Workspace::LoadDataFile(const std::string& path) {
@@ -219,24 +354,33 @@ void Workspace::LoadDataFile(const std::string& path) {
   try {
     contents = ReadZektrel(path);
   } catch (const ZektrelFormatError&) {
-    window_.ShowMessage(kDataFormatMessage);
+    window_.ShowMessage(kDataFormatMessage, Detail(path, kZektrelFormatReason));
     return;
   } catch (const std::exception&) {
-    window_.ShowMessage(kDataReadFailedMessage);
+    window_.ShowMessage(kDataReadFailedMessage, Detail(path, kZektrelUnreadableReason));
     return;
   }
+  // The newer request wins over a picture still loading.
+  if (pendingLoad_) {
+    pendingLoad_->stop = true;
+    pendingLoad_.reset();
+    ++loadRequest_;
+  }
+  ++conversionRequest_;
   currentFile_ = path;
   addText_ = std::move(contents.text);
   AppendTextChanged(contents.textPresent);
-  ShowConverted(contents.image);
+  shownWindow_.reset();
+  converted_ = contents.image;
   saved_ = Current();
+  ShowConverted(contents.image);
 }
 
 void Workspace::Save() { SaveConverted(); }
 
 bool Workspace::SaveConverted() {
   if (!converted_) {
-    window_.ShowMessage(kNothingToSaveMessage);
+    window_.ShowMessage(kNothingToSaveMessage, "");
     return false;
   }
   if (const TextSize size = MeasureText(appendText_ ? addText_ : std::string());
@@ -252,7 +396,7 @@ bool Workspace::SaveConverted() {
   const auto path = window_.AskSaveFile(folder, name);
   if (!path) return false;
   if (sourceFile_ && IdentifyFile(*path) == sourceFile_) {
-    window_.ShowMessage(kSaveOverSourceMessage);
+    window_.ShowMessage(kSaveOverSourceMessage, "");
     return false;
   }
   // Asked here rather than by the dialog, so that a file that appears meanwhile is kept.
@@ -264,12 +408,18 @@ bool Workspace::SaveConverted() {
   addText_ = TrimAppendText(addText_);
   try {
     WriteZektrel(*path, *converted_, TextToSave(), existing);
-  } catch (const std::exception&) {
-    window_.ShowMessage(kSaveFailedMessage);
+  } catch (const ZektrelWriteError& error) {
+    window_.ShowMessage(kSaveFailedMessage, Detail(*path, std::string(kZektrelWriteReason) + " (" +
+                                                              error.code().message() + ")"));
+    return false;
+  } catch (const std::exception& error) {
+    window_.ShowMessage(kSaveFailedMessage, Detail(*path, error.what()));
     return false;
   }
   currentFile_ = *path;
   saved_ = Current();
+  window_.ShowStatus(kSavedStatus + std::string(PathFileName(*path)));
+  Publish();
   return true;
 }
 
@@ -282,6 +432,7 @@ std::optional<std::string> Workspace::TextToSave() const {
 void Workspace::AppendTextChanged(bool on) {
   appendText_ = on;
   window_.SetAppendText(on);
+  Publish();
 }
 
 void Workspace::EditText() {
@@ -291,13 +442,89 @@ void Workspace::EditText() {
     if (!edited) return;
     try {
       addText_ = TrimAppendText(Utf8ToCp932(ToCrLf(*edited)));
+      Publish();
       return;
     } catch (const TextEncodingError& error) {
       // Reopen with what was typed, so nothing is lost while the character is replaced.
-      window_.ShowMessage(kUnencodableMessage + error.character());
+      window_.ShowMessage(kUnencodableMessage + error.character(), "");
       typed = *edited;
     }
   }
+}
+
+void Workspace::SettingsChanged() {
+  if (autoConvert_ && source_ && SourceHeight(*source_) > 0) Transform();
+}
+
+void Workspace::BatchMenu() {
+  const std::optional<std::string> folder = window_.AskFolder();
+  if (!folder) return;
+  std::vector<std::string> pictures;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(*folder, error)) {
+    const std::string path = entry.path().string();
+    if (IsSourcePicture(path) && entry.is_regular_file(error)) pictures.push_back(path);
+  }
+  std::sort(pictures.begin(), pictures.end());
+  if (pictures.empty()) {
+    window_.ShowMessage(kBatchNoPictures, *folder);
+    return;
+  }
+  BatchConvert(pictures);
+}
+
+void Workspace::BatchConvert(const std::vector<std::string>& pictures) {
+  // What `zkt convert PICTURE...` with these settings does: each .zkt beside its picture, no
+  // file replaced, a fresh dither generator per picture.
+  ConvertOptions options;
+  options.inputs = pictures;
+  options.settings = window_.ReadSettings();
+  options.autoOrient = autoOrient_;  // the window's EXIF choice
+  options.jobs = UsableProcessors();
+  const std::optional<std::string> text = TextToSave();
+  OutputPlan plan;
+  try {
+    plan = PlanOutputs(options.inputs, "", false);
+  } catch (const std::exception& error) {
+    window_.ShowMessage(kBatchTitle, error.what());
+    return;
+  }
+  std::vector<std::string> failures;
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    if (plan.refusals[i]) failures.push_back(Detail(pictures[i], *plan.refusals[i]));
+  }
+  std::vector<std::optional<FileOutcome>> outcomes(plan.converted.size());
+  auto progress = std::make_shared<DecodeProgress>();
+  if (!plan.Refused()) {
+    progress->height = static_cast<int>(plan.converted.size());
+    window_.RunWithProgress(
+        kBatchTitle,
+        [&] {
+          RunPlannedConversions(
+              options.inputs, plan, options, text, [](std::size_t) {},
+              [&](std::size_t i, FileOutcome outcome) {
+                outcomes[i] = std::move(outcome);
+                ++progress->rows;
+              },
+              &progress->stop);
+        },
+        progress);
+  }
+  std::size_t converted = 0;
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    if (!outcomes[i]) continue;
+    if (outcomes[i]->error) {
+      failures.push_back(Detail(pictures[plan.converted[i]], *outcomes[i]->error));
+    } else {
+      ++converted;
+    }
+  }
+  std::string summary = std::to_string(converted) + kBatchConverted;
+  if (!failures.empty()) summary += "、" + std::to_string(failures.size()) + kBatchFailed;
+  summary = (progress->stop ? kBatchCancelled : std::string(kBatchTitle) + ": ") + summary;
+  std::string lines;
+  for (const std::string& failure : failures) lines += (lines.empty() ? "" : "\n") + failure;
+  window_.ShowMessage(summary, lines);
 }
 
 void Workspace::Exit() { window_.PostClose(); }
@@ -315,6 +542,17 @@ bool Workspace::MayClose() {
       break;
   }
   return false;
+}
+
+void Workspace::Publish() {
+  DocumentState state;
+  state.path = currentFile_;
+  state.unsaved = Modified();
+  state.sourceWidth = sourceWidth_;
+  state.sourceHeight = sourceHeight_;
+  state.crop = shownWindow_;
+  state.textBytes = addText_.size();
+  window_.ShowDocument(state);
 }
 
 }  // namespace zektrel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,10 +16,14 @@
 namespace zektrel {
 
 // The state behind the main window and every command on it. It reaches the window only through
-// its WindowPort, so each command runs the same in the program and in the tests.
+// its WindowPort, so each command runs the same in the program and in the tests. Loading,
+// decoding and converting run through the port's RunInBackground; the state changes only in
+// what runs on the window's thread afterwards, and a newer request makes an older one's result
+// count for nothing.
 class Workspace {
  public:
   explicit Workspace(WindowPort& window);
+  ~Workspace();
 
   void Transform();
   void ShowConverted(const LevelImage& image);
@@ -54,22 +60,47 @@ class Workspace {
   bool autoOrient() const { return autoOrient_; }
   // The framing of the shown picture's last conversion: its crop (none: the anchor's) or fit.
   Framing framing() const;
-  const std::optional<SourcePicture>& source() const { return source_; }
+
+  // A setting control changed: with auto-convert on, a Transform follows when there is a
+  // picture to convert.
+  void SettingsChanged();
+  // 一括変換…: every picture of a folder the user picks, converted with the window's settings
+  // exactly as `zkt convert` converts them, each .zkt file beside its picture.
+  void BatchMenu();
+  // The given pictures, converted so.
+  void BatchConvert(const std::vector<std::string>& pictures);
+  void SetAutoConvert(bool on) { autoConvert_ = on; }
+  // On: opening a picture keeps the settings instead of resetting them.
+  void SetKeepSettings(bool on) { keepSettings_ = on; }
+
+  // Whether a dropped or opened file of this name is taken at all.
+  static bool Accepts(const std::string& path);
+
+  const SourcePicture* source() const { return source_.get(); }
   const std::optional<LevelImage>& converted() const { return converted_; }
   const std::optional<BigView>& bigView() const { return bigView_; }
   const std::string& AddText() const { return addText_; }  // code page 932 bytes
   bool appendText() const { return appendText_; }
   const std::string& CurrentFile() const { return currentFile_; }
+  bool busy() const { return pendingLoad_ != nullptr; }
 
  private:
-  // Transform without its message for a missing picture: Open reports every failure but the
-  // conversion error as its own.
-  void ConvertSource();
   // The picture as shown and converted: the source's pixels turned.
   RgbView TurnedPixels(const RgbView& pixels);
   // The window being converted, a crop made from the anchor's when there is none yet.
   std::optional<Crop> CurrentCrop();
   void Reframe();
+
+  struct Loaded;
+  struct Conversion;
+
+  void FinishOpen(Loaded& loaded);
+  // Reads the settings now and converts the source off the window's thread.
+  void StartConversion(bool afterOpen);
+  void FinishConversion(Conversion& conversion);
+  // The message of a failed open, with the file's name and the reason.
+  void OpenFailed(const std::string& path, const std::string& reason);
+  void Publish();
   // Save, telling whether the file was written.
   bool SaveConverted();
   // The text Save writes: AddText trimmed, when appended and not empty.
@@ -85,7 +116,11 @@ class Workspace {
 
   WindowPort& window_;
   DitherGenerator dither_;  // one for the whole run, never reset
-  std::optional<SourcePicture> source_;
+  // Shared with a conversion running in the background, which keeps it alive.
+  std::shared_ptr<SourcePicture> source_;
+  std::string sourcePath_;  // where source_ was loaded from
+  int sourceWidth_ = 0;     // its declared size
+  int sourceHeight_ = 0;
   std::optional<LevelImage> converted_;
   std::optional<BigView> bigView_;
   std::string addText_;
@@ -96,10 +131,18 @@ class Workspace {
   Turn chosenTurn_;           // the turn buttons' since the picture was opened
   std::optional<Crop> crop_;  // none: the largest window at the anchor
   bool fit_ = false;
-  std::optional<RgbImage> turned_;  // the source's pixels turned, while they are turned
+  // The source's pixels turned, while they are turned; shared with a conversion still running.
+  std::shared_ptr<const RgbImage> turned_;
   Turn turnedBy_;
   std::optional<FileIdentity> sourceFile_;  // the opened picture, which Save never replaces
   Saved saved_;
+  std::optional<FrameRect> shownWindow_;  // where the last conversion cut the shown picture
+  bool autoConvert_ = false;
+  bool keepSettings_ = false;
+
+  std::shared_ptr<DecodeProgress> pendingLoad_;  // the open in flight, if any
+  std::uint64_t loadRequest_ = 0;
+  std::uint64_t conversionRequest_ = 0;
 };
 
 }  // namespace zektrel

@@ -103,6 +103,13 @@ TEST_P(BadInput, TheWindowAnswersAndWritesNothing) {
     EXPECT_EQ(call, std::string("ShowMessage ") + (c.windowMessage ? c.windowMessage : ""));
   }
   EXPECT_EQ(messages, c.windowMessage != nullptr ? 1 : 0);
+  // The message's second line names the file and gives the reason zkt gives.
+  if (c.windowMessage != nullptr) {
+    ASSERT_EQ(window.details.size(), 1u);
+    const std::string name = std::filesystem::path(path_).filename().string();
+    EXPECT_TRUE(window.details[0].starts_with(name + ": ")) << window.details[0];
+    EXPECT_NE(window.details[0].find(c.zktSays), std::string::npos) << window.details[0];
+  }
   EXPECT_EQ(Snapshot(scratch_.Folder()), before_);
 }
 

@@ -155,6 +155,9 @@ TEST_P(FailingDisk, SaveFailsClearlyAndChangesNothing) {
       expected.push_back(std::string("ShowMessage ") + kSaveFailedMessage);
       workspace.Save();
       EXPECT_EQ(window.TakeLog(), expected);
+      // The second line names the file and the system's reason, as zkt does.
+      EXPECT_EQ(window.details.back(), std::filesystem::path(target_).filename().string() +
+                                           ": cannot write the output (" + cause.message() + ")");
       EXPECT_EQ(workspace.CurrentFile(), picture);
       break;
     }

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
+#include <QWheelEvent>
 #include <cstring>
 
 #include "datafile/text.h"
@@ -31,14 +33,6 @@
 
 namespace zektrel {
 namespace {
-
-LevelImage ConvertedWith(const std::string& path, const ConversionSettings& settings) {
-  SourcePicture picture = LoadSource(path);
-  LevelImage image;
-  DitherGenerator dither;
-  ConvertImage(SourceToRgb(picture), settings, image, dither);
-  return image;
-}
 
 // The gray bytes a preview shows, row by row.
 std::vector<std::uint8_t> Shown(const TImageView& view) {
@@ -66,8 +60,8 @@ bool DragEnter(QWidget& target, const QMimeData& mime) {
   return enter.isAccepted();
 }
 
-// Drags the files onto the window and lets go, as a file manager does.
-void Drop(QWidget& target, const QStringList& paths) {
+// Drags the files onto the window and lets go, as a file manager does; waits for the open.
+void Drop(TMainForm& target, const QStringList& paths) {
   QList<QUrl> urls;
   for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
   QMimeData mime;
@@ -77,6 +71,7 @@ void Drop(QWidget& target, const QStringList& paths) {
   QApplication::sendEvent(&target, &drop);
   EXPECT_TRUE(drop.isAccepted());
   RunPosted();
+  WaitIdle(target);
 }
 
 QString CheckedItem(const QObject& form, const char* group) {
@@ -94,11 +89,21 @@ QString FocusName(const QWidget& widget) {
   return widget.objectName();
 }
 
+// Types into the brightness box: ASCII key by key, anything else one character at a time as an
+// input method commits it.
 void TypeBrightness(const QObject& form, const QString& text) {
   auto* box = Child<QLineEdit>(form, "EdBright");
   box->selectAll();
   QTest::keyClick(box, Qt::Key_Delete);
-  QTest::keyClicks(box, text);
+  for (const QChar c : text) {
+    if (c.unicode() < 128) {
+      QTest::keyClicks(box, QString(c));
+    } else {
+      QInputMethodEvent commit;
+      commit.setCommitString(QString(c));
+      QApplication::sendEvent(box, &commit);
+    }
+  }
 }
 
 class MainFormTest : public ::testing::Test {
@@ -162,7 +167,10 @@ TEST_F(MainFormTest, EveryControlCarriesItsCaption) {
       menu << (item->isSeparator() ? QStringLiteral("-") : item->text());
     }
   }
-  EXPECT_EQ(menu.join(u' '), "ﾌｧｲﾙ(&F) 開く(&O) 保存(&S) - 終了(&X)");
+  EXPECT_EQ(menu.join(u' '),
+            "ﾌｧｲﾙ(&F) 開く(&O) 最近使ったファイル(&R) 保存(&S) 一括変換(&B)… - 終了(&X) "
+            "表示(&V) 3倍で表示(&3) 4倍で表示(&4) "
+            "設定(&E) 自動変換(&A) 次の画像にも設定を引き継ぐ(&K) ﾍﾙﾌﾟ(&H) バージョン情報(&A)");
 }
 
 TEST_F(MainFormTest, TabVisitsTheControlsInTheirOrder) {
@@ -202,12 +210,16 @@ TEST_F(MainFormTest, DropOpensTheFirstAcceptedFileAndConvertsIt) {
   QApplication::sendEvent(&form_, &enterText);
   EXPECT_FALSE(enterText.isAccepted());
 
-  Drop(form_, {notes});
+  // Nothing the window can open: the drop is refused at the door.
+  QMimeData notesOnly;
+  notesOnly.setUrls({QUrl::fromLocalFile(notes)});
+  EXPECT_FALSE(DragEnter(form_, notesOnly));
   EXPECT_EQ(form_.workspace().CurrentFile(), "");
   EXPECT_TRUE(Child<TImageView>(form_, "NormalImage")->Image().isNull());
 
+  // Two pictures: the window offers to convert them together; declined, it opens the first.
   Drop(form_, {notes, photo, later});
-  EXPECT_TRUE(form_.messages.empty());
+  EXPECT_EQ(form_.messages, std::vector<QString>{"2 枚の画像を今の設定で一括変換しますか?"});
   EXPECT_EQ(form_.workspace().CurrentFile(), photo.toStdString());
 
   const auto* source = Child<TImageView>(form_, "SceImege");
@@ -224,6 +236,7 @@ TEST_F(MainFormTest, DropOpensTheFirstAcceptedFileAndConvertsIt) {
 TEST_F(MainFormTest, CommandLinePathOpensAsIfDropped) {
   const QString photo = files_.Picture("photo.bmp");
   form_.OpenCommandLine({photo});
+  WaitIdle(form_);
   EXPECT_EQ(form_.workspace().CurrentFile(), photo.toStdString());
   EXPECT_FALSE(Child<TImageView>(form_, "NormalImage")->Image().isNull());
 }
@@ -231,8 +244,10 @@ TEST_F(MainFormTest, CommandLinePathOpensAsIfDropped) {
 TEST_F(MainFormTest, BrightnessTypedIntoTheBoxConvertsWithIt) {
   const std::string photo = files_.Picture("photo.png").toStdString();
   form_.OpenCommandLine({QString::fromStdString(photo)});
+  WaitIdle(form_);
   TypeBrightness(form_, "150");
   Child<QPushButton>(form_, "BtnTransform")->click();
+  WaitIdle(form_);
 
   ConversionSettings brighter;
   brighter.brightness = 150;
@@ -243,22 +258,29 @@ TEST_F(MainFormTest, BrightnessTypedIntoTheBoxConvertsWithIt) {
   EXPECT_EQ(Shown(*Child<TImageView>(form_, "NormalImage")), Bytes(expected));
 }
 
-TEST_F(MainFormTest, BrightnessBoxMovesTheUpDownOnlyForWholeNumbersInRange) {
+TEST_F(MainFormTest, BrightnessBoxTakesOnlyWholeNumbersInRange) {
   struct Case {
     const char* typed;
+    const char* shown;  // what the box holds after the typing
     int position;
+    const char* settled;  // what it shows once a conversion has read it
   };
-  const Case cases[] = {{"150", 150}, {"0", 0},    {"200", 200}, {"201", 100}, {"abc", 100},
-                        {"", 100},    {"-5", 100}, {"1.5", 100}, {" 50", 100}};
+  const Case cases[] = {
+      {"150", "150", 150, "150"}, {"0", "0", 0, "0"},      {"200", "200", 200, "200"},
+      {"201", "20", 20, "20"},    {"-5", "5", 5, "5"},     {"1.5", "15", 15, "15"},
+      {" 50", "50", 50, "50"},    {"abc", "", 100, "100"}, {"１２０", "120", 120, "120"},
+      {"２５０", "25", 25, "25"}, {"007", "007", 7, "7"},  {"", "", 100, "100"},
+  };
+  auto* box = Child<QLineEdit>(form_, "EdBright");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     form_.SetSettings(ConversionSettings{});
-    TypeBrightness(form_, c.typed);
+    TypeBrightness(form_, QString::fromUtf8(c.typed));
+    EXPECT_EQ(box->text(), QString::fromUtf8(c.shown));
     EXPECT_EQ(form_.ReadSettings().brightness, c.position);
-    EXPECT_EQ(Child<QLineEdit>(form_, "EdBright")->text(), c.typed);
+    EXPECT_EQ(box->text(), QString::fromUtf8(c.settled));
   }
   // The arrows step from the position and write it back over whatever was typed.
-  auto* box = Child<QLineEdit>(form_, "EdBright");
   QTest::keyClick(box, Qt::Key_Up);
   EXPECT_EQ(box->text(), "101");
   const auto arrows = Child<QWidget>(form_, "UdBright")->findChildren<QToolButton*>();
@@ -268,11 +290,37 @@ TEST_F(MainFormTest, BrightnessBoxMovesTheUpDownOnlyForWholeNumbersInRange) {
   TypeBrightness(form_, "200");
   QTest::keyClick(box, Qt::Key_Up);
   EXPECT_EQ(form_.ReadSettings().brightness, 200);
+
+  // Page keys step by ten and the wheel by one a notch, within the range.
+  QTest::keyClick(box, Qt::Key_PageDown);
+  EXPECT_EQ(box->text(), "190");
+  QTest::keyClick(box, Qt::Key_PageUp);
+  QTest::keyClick(box, Qt::Key_PageUp);
+  EXPECT_EQ(box->text(), "200");
+  const QPointF inside(box->width() / 2.0, box->height() / 2.0);
+  QWheelEvent wheel(inside, box->mapToGlobal(inside), QPoint(), QPoint(0, -240), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(box, &wheel);
+  EXPECT_EQ(box->text(), "198");
+}
+
+TEST_F(MainFormTest, EnterInTheBrightnessBoxConverts) {
+  const std::string photo = files_.Picture("photo.png").toStdString();
+  form_.OpenCommandLine({QString::fromStdString(photo)});
+  WaitIdle(form_);
+  TypeBrightness(form_, "６０");
+  QTest::keyClick(Child<QLineEdit>(form_, "EdBright"), Qt::Key_Return);
+  WaitIdle(form_);
+  ConversionSettings darker;
+  darker.brightness = 60;
+  ASSERT_TRUE(form_.workspace().converted());
+  EXPECT_EQ(*form_.workspace().converted(), ConvertedWith(photo, darker));
 }
 
 TEST_F(MainFormTest, SaveWritesTheFileChosenInTheDialog) {
   const QString photo = files_.Picture("photo.png");
   form_.OpenCommandLine({photo});
+  WaitIdle(form_);
   const QString folder = QFileInfo(photo).absolutePath();
 
   QString proposed;
@@ -299,6 +347,7 @@ TEST_F(MainFormTest, SaveWritesTheFileChosenInTheDialog) {
   // The menu item saves too, proposing the file just written, and asks before it replaces it.
   TypeBrightness(form_, "150");
   Child<QPushButton>(form_, "BtnTransform")->click();
+  WaitIdle(form_);
   for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
     SCOPED_TRACE(answer);
     const LevelImage before = ReadZektrel(written).image;
@@ -316,9 +365,11 @@ TEST_F(MainFormTest, SaveWritesTheFileChosenInTheDialog) {
 
 TEST_F(MainFormTest, ClosingAfterAChangeAsksWhetherToSave) {
   form_.OpenCommandLine({files_.Picture("photo.png")});
+  WaitIdle(form_);
   form_.show();
   TypeBrightness(form_, "150");
   Child<QPushButton>(form_, "BtnTransform")->click();
+  WaitIdle(form_);
   for (const char* answer : {"キャンセル", "破棄"}) {
     SCOPED_TRACE(answer);
     form_.messages.clear();

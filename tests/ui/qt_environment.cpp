@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QStandardPaths>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "ui/program.h"
@@ -13,7 +14,9 @@ namespace {
 class QtEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    QStandardPaths::setTestModeEnabled(true);  // remembered options go to a test place
+    // What the window remembers goes to a folder of this test program's own, never to the
+    // user's settings nor to those of a test running beside it.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
     app_ = std::make_unique<QApplication>(argc_, argv_);
     SetUpApplication(*app_);
   }
@@ -23,6 +26,7 @@ class QtEnvironment : public ::testing::Environment {
   int argc_ = 1;
   char name_[9] = "ui_tests";
   char* argv_[2] = {name_, nullptr};
+  QTemporaryDir settings_;
   std::unique_ptr<QApplication> app_;
 };
 

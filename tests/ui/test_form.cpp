@@ -5,6 +5,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QTest>
+
+#include "engine/convert.h"
+#include "source/source_picture.h"
 
 namespace zektrel {
 
@@ -41,6 +45,18 @@ QString Fixtures::Text(const QString& name) const {
   return path;
 }
 
+LevelImage ConvertedWith(const std::string& path, const ConversionSettings& settings) {
+  SourcePicture picture = LoadSource(path);
+  LevelImage image;
+  DitherGenerator dither;
+  ConvertImage(SourceToRgb(picture), settings, image, dither);
+  return image;
+}
+
 void RunPosted() { QCoreApplication::sendPostedEvents(); }
+
+void WaitIdle(const TMainForm& form) {
+  EXPECT_TRUE(QTest::qWaitFor([&form] { return !form.Busy(); }, 20000));
+}
 
 }  // namespace zektrel

@@ -49,7 +49,13 @@ T* Child(const QObject& parent, const char* name) {
   return child;
 }
 
+// What a first conversion of the picture at `path` gives, straight from the engine.
+LevelImage ConvertedWith(const std::string& path, const ConversionSettings& settings);
+
 // Runs what the window posted to itself (a drop's hand-over, a close request).
 void RunPosted();
+
+// Lets the event loop run until the window's background work is done and its results shown.
+void WaitIdle(const TMainForm& form);
 
 }  // namespace zektrel

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -14,7 +16,10 @@
 namespace zektrel {
 
 // A window that answers from scripted replies and writes every call into `log`, so a test can
-// compare the whole conversation of a command with what it expects.
+// compare the whole conversation of a command with what it expects. What only informs (the
+// messages' second lines, the status bar, the title) is kept apart from the log. Background
+// work runs at once, on the caller's thread, unless `holdBackground` keeps it for the test to
+// finish with RunHeld.
 class FakeWindow : public WindowPort {
  public:
   using Reply = std::optional<std::string>;
@@ -59,7 +64,12 @@ class FakeWindow : public WindowPort {
   }
   // Kept apart from the log: the conversation of the commands before framing stays as it was.
   void ShowFrame(const FrameRect& frame) override { shownFrame = frame; }
-  void ShowMessage(const std::string& text) override { log.push_back("ShowMessage " + text); }
+  void ShowMessage(const std::string& text, const std::string& detail) override {
+    log.push_back("ShowMessage " + text);
+    details.push_back(detail);
+  }
+  void ShowStatus(const std::string& text) override { statuses.push_back(text); }
+  void ShowDocument(const DocumentState& state) override { document = state; }
   bool Confirm(const std::string& question) override {
     log.push_back("Confirm " + question);
     return Next(confirmReplies);
@@ -73,6 +83,33 @@ class FakeWindow : public WindowPort {
     return Next(saveChangesReplies);
   }
   void PostClose() override { log.push_back("PostClose"); }
+  void RunInBackground(std::function<void()> work, std::function<void()> done,
+                       std::shared_ptr<const DecodeProgress> progress) override {
+    if (holdBackground) {
+      held.push_back({std::move(work), std::move(done), std::move(progress)});
+      return;
+    }
+    work();
+    done();
+  }
+
+  std::optional<std::string> AskFolder() override {
+    log.push_back("AskFolder");
+    return Next(folderReplies);
+  }
+  void RunWithProgress(const std::string& title, std::function<void()> work,
+                       std::shared_ptr<DecodeProgress> progress) override {
+    log.push_back("RunWithProgress " + title + " " + std::to_string(progress->height));
+    if (cancelProgress) progress->stop = true;  // as if Cancel was pressed at once
+    work();
+  }
+
+  // Runs the held job `index`, work and then done.
+  void RunHeld(std::size_t index) {
+    const Job job = held.at(index);  // done may hold more work
+    job.work();
+    job.done();
+  }
 
   // The calls made since the last look, and a fresh start for the next command.
   std::vector<std::string> TakeLog() { return std::exchange(log, {}); }
@@ -91,6 +128,19 @@ class FakeWindow : public WindowPort {
   std::optional<BigView> shownBigView;
   std::optional<FrameRect> shownFrame;
   std::vector<std::string> log;
+  std::vector<std::string> details;  // the second line of each message, in turn
+  std::vector<std::string> statuses;
+  DocumentState document;  // as last shown
+
+  struct Job {
+    std::function<void()> work;
+    std::function<void()> done;
+    std::shared_ptr<const DecodeProgress> progress;
+  };
+  bool holdBackground = false;
+  bool cancelProgress = false;
+  std::deque<Reply> folderReplies;
+  std::vector<Job> held;
 
  private:
   static std::string Size(int width, int height) {

@@ -13,6 +13,7 @@
 #include "datafile/text.h"
 #include "datafile/zektrel_file.h"
 #include "datafile/zektrel_format.h"
+#include "tests/cli/run_zkt.h"
 #include "tests/workspace/fake_window.h"
 #include "tests/workspace/fixtures.h"
 
@@ -126,6 +127,7 @@ TEST_P(OpenScenario, CallsTheWindowAsExpected) {
       workspace.OpenFile(paths.at(0));
       break;
     case How::Dropped:
+      window.confirmReplies.push_back(false);  // several pictures: not as a batch
       workspace.FilesDropped(paths);
       break;
     case How::Menu:
@@ -180,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"drop_first_accepted_only",
                  How::Dropped,
                  {"a.txt", "b.BMP", "c.jpg"},
-                 kOpenedAndConverted,
+                 Then({"Confirm 2 枚の画像を今の設定で一括変換しますか?"}, kOpenedAndConverted),
                  "b.BMP"},
         OpenCase{"drop_zkt_among_pictures",
                  How::Dropped,
@@ -706,6 +708,203 @@ TEST_F(WorkspaceTest, TheEditButtonFollowsTheCheckBoxAndTheTextStays) {
   EXPECT_EQ(window.log, (Log{"SetAppendText off", "SetAppendText on"}));
   EXPECT_TRUE(workspace.appendText());
   EXPECT_EQ(workspace.AddText(), "memo");
+}
+
+// ---- Around the commands: reasons, background work, the document, the options ----
+
+TEST_F(WorkspaceTest, MessagesNameTheFileAndTheReason) {
+  struct Case {
+    const char* label;
+    std::function<void(WorkspaceTest&)> act;
+    std::string message;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {"missing_picture",
+       [](WorkspaceTest& t) { t.workspace.OpenFile(t.folder.Root() + "/gone.jpg"); },
+       "ﾌｧｲﾙ読み込みｴﾗｰ", "gone.jpg: cannot be read: No such file or directory"},
+      {"too_small",
+       [](WorkspaceTest& t) { t.workspace.OpenFile(t.GrayBmp("small.bmp", 128, 100, 100)); },
+       "画像変換失敗", "small.bmp: smaller than 128 x 88"},
+      {"missing_data_file",
+       [](WorkspaceTest& t) { t.workspace.OpenFile(t.folder.Root() + "/gone.zkt"); },
+       "ﾌｧｲﾙ読込失敗", "gone.zkt: cannot be read"},
+      {"save_into_missing_folder",
+       [](WorkspaceTest& t) {
+         t.workspace.OpenFile(t.GrayBmp("gray.bmp"));
+         t.window.saveReplies.push_back(t.folder.Root() + "/no/such/out.zkt");
+         t.workspace.Save();
+       },
+       "ﾌｧｲﾙ保存失敗", "out.zkt: cannot write the output (No such file or directory)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    window.TakeLog();
+    window.details.clear();
+    c.act(*this);
+    Log messages;
+    std::copy_if(window.log.begin(), window.log.end(), std::back_inserter(messages),
+                 [](const std::string& call) { return call.starts_with("ShowMessage"); });
+    EXPECT_EQ(messages, Log{"ShowMessage " + c.message});
+    EXPECT_EQ(window.details, std::vector<std::string>{c.detail});
+  }
+}
+
+TEST_F(WorkspaceTest, AFileThatIsNoPictureGetsAStatusLineOnly) {
+  workspace.OpenFile(File("notes.txt", "notes"));
+  workspace.FilesDropped({File("a.doc", "a"), File("b.txt", "b")});
+  EXPECT_EQ(window.statuses, (std::vector<std::string>{"対応していないﾌｧｲﾙです: notes.txt",
+                                                       "対応していないﾌｧｲﾙです: a.doc"}));
+  EXPECT_TRUE(window.log.empty());
+}
+
+TEST_F(WorkspaceTest, ANewOpenReplacesOneStillLoading) {
+  const std::string first = GrayBmp("first.bmp", 0);
+  const std::string second = GrayBmp("second.bmp", 255);
+  window.holdBackground = true;
+  workspace.OpenFile(first);
+  workspace.OpenFile(second);
+  ASSERT_EQ(window.held.size(), 2u);
+  EXPECT_TRUE(window.held[0].progress->stop);  // the first decode is told to give up
+  EXPECT_FALSE(window.held[1].progress->stop);
+  EXPECT_TRUE(workspace.busy());
+  workspace.Transform();  // the open converts once its picture is there
+  EXPECT_EQ(window.held.size(), 2u);
+  EXPECT_TRUE(window.log.empty());
+
+  window.RunHeld(1);
+  ASSERT_EQ(window.held.size(), 3u);  // the second picture's conversion
+  window.RunHeld(0);                  // the first load, finished late, changes nothing
+  window.RunHeld(2);
+  EXPECT_FALSE(workspace.busy());
+  EXPECT_EQ(window.log, kOpenedAndConverted);
+  EXPECT_EQ(workspace.CurrentFile(), second);
+  EXPECT_TRUE(AllPixels(*workspace.converted(), 255));
+
+  // A conversion overtaken by a newer one is not shown.
+  window.settings.brightness = 0;
+  workspace.Transform();
+  window.settings.brightness = 100;
+  workspace.Transform();
+  ASSERT_EQ(window.held.size(), 5u);
+  window.RunHeld(4);
+  window.RunHeld(3);
+  EXPECT_TRUE(AllPixels(*workspace.converted(), 255));
+}
+
+TEST_F(WorkspaceTest, TheDocumentFollowsOpenConvertEditAndSave) {
+  // 176 x 88 is wider than 16 : 11; the 128 x 88 window is cut from its middle.
+  const std::string wide = GrayBmp("wide.bmp", 128, 176, 88);
+  workspace.OpenFile(wide);
+  EXPECT_EQ(window.document, (DocumentState{wide, false, 176, 88, FrameRect{24, 0, 128, 88}, 0}));
+
+  window.settings.anchor = Anchor::TopLeft;
+  window.settings.brightness = 0;
+  workspace.Transform();
+  EXPECT_EQ(window.document, (DocumentState{wide, true, 176, 88, FrameRect{0, 0, 128, 88}, 0}));
+
+  const std::string out = folder.Path("out.zkt");
+  window.saveReplies.push_back(out);
+  workspace.Save();
+  EXPECT_EQ(window.document.path, out);
+  EXPECT_FALSE(window.document.unsaved);
+  EXPECT_EQ(window.statuses, std::vector<std::string>{"保存しました: out.zkt"});
+
+  window.editorReplies.push_back("表紙");
+  workspace.EditText();
+  EXPECT_EQ(window.document.textBytes, 4u);  // two characters of code page 932
+  EXPECT_FALSE(window.document.unsaved);     // a text is saved only when appended
+  workspace.AppendTextChanged(true);
+  EXPECT_TRUE(window.document.unsaved);
+
+  workspace.OpenFile(out);
+  EXPECT_FALSE(window.document.unsaved);
+  EXPECT_EQ(window.document.crop, std::nullopt);  // a .zkt file was not cut from anything
+}
+
+TEST_F(WorkspaceTest, AutoConvertAndKeptSettingsAreOptIn) {
+  const std::string gray = GrayBmp("gray.bmp");
+  workspace.OpenFile(gray);
+  window.settings.brightness = 0;
+  window.TakeLog();
+  workspace.SettingsChanged();
+  EXPECT_TRUE(window.log.empty());
+  EXPECT_TRUE(AllPixels(*workspace.converted(), 170));
+
+  workspace.SetAutoConvert(true);
+  workspace.SettingsChanged();  // exactly as pressing the button
+  EXPECT_EQ(window.TakeLog(), (Log{"PaintSourceView 128x88", "ReadSettings", "ShowPreviews"}));
+  EXPECT_TRUE(AllPixels(*workspace.converted(), 0));
+
+  workspace.OpenFile(gray);
+  EXPECT_EQ(window.settings, ConversionSettings{});
+  window.settings.brightness = 200;
+  workspace.SetKeepSettings(true);
+  window.TakeLog();
+  workspace.OpenFile(gray);
+  EXPECT_EQ(window.log, (Log{"SizeSourceView 128x88", "SetAppendText off", "PaintSourceView 128x88",
+                             "ReadSettings", "ShowPreviews"}));
+  EXPECT_EQ(window.settings.brightness, 200);
+  EXPECT_TRUE(AllPixels(*workspace.converted(), 255));
+
+  // With nothing to convert a changed setting asks nothing.
+  FakeWindow otherWindow;
+  Workspace other(otherWindow);
+  other.SetAutoConvert(true);
+  other.SettingsChanged();
+  EXPECT_TRUE(otherWindow.log.empty());
+}
+
+TEST_F(WorkspaceTest, BatchConvertsAFolderAsZktDoes) {
+  const std::vector<std::string> pictures = {"a.jpg", "b.bmp", "c.jpg", "tiny.bmp"};
+  for (const std::string folderName : {"in", "zkt"}) {
+    File(folderName + "/a.jpg", GrayJpeg(300, 200, 90));
+    GrayBmp(folderName + "/b.bmp", 60, 200, 150);
+    File(folderName + "/c.jpg", GrayJpeg(176, 121, 200));
+    GrayBmp(folderName + "/tiny.bmp", 128, 100, 100);
+  }
+  File("in/notes.txt", "not a picture");
+  const ConversionSettings settings{Anchor::BottomRight, GrayMethod::Mean, LevelMethod::Dither,
+                                    130};
+  std::vector<std::string> args = {"convert", "-a",     "bottom-right", "-g", "mean",
+                                   "-l",      "dither", "-b",           "130"};
+  for (const std::string& name : pictures) args.push_back(folder.Path("zkt/" + name));
+  EXPECT_EQ(test::RunZktBinary(args).status, 1);  // tiny.bmp fails
+
+  window.settings = settings;
+  window.folderReplies.push_back(folder.Root() + "/in");
+  workspace.BatchMenu();
+  EXPECT_EQ(window.TakeLog(),
+            (Log{"AskFolder", "ReadSettings", "RunWithProgress 一括変換 4",
+                 "ShowMessage 一括変換: 3 枚を変換しました、1 枚は変換できませんでした"}));
+  EXPECT_EQ(window.details.back(), "tiny.bmp: smaller than 128 x 88 (--fit converts it)");
+  for (const std::string name : {"a.zkt", "b.zkt", "c.zkt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ReadBytes(folder.Path("in/" + name)), ReadBytes(folder.Path("zkt/" + name)));
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("in/tiny.zkt")));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("in/notes.zkt")));
+
+  // Dropped pictures offer the same; outputs already there are kept, as zkt keeps them.
+  const std::string before = ReadBytes(folder.Path("in/a.zkt"));
+  window.confirmReplies.push_back(true);
+  workspace.FilesDropped({folder.Path("in/a.jpg"), folder.Path("in/c.jpg")});
+  EXPECT_EQ(window.TakeLog(),
+            (Log{"Confirm 2 枚の画像を今の設定で一括変換しますか?", "ReadSettings",
+                 "RunWithProgress 一括変換 2",
+                 "ShowMessage 一括変換: 0 枚を変換しました、2 枚は変換できませんでした"}));
+  EXPECT_EQ(window.details.back(), "a.jpg: output exists: " + folder.Path("in/a.zkt") + "\n" +
+                                       "c.jpg: output exists: " + folder.Path("in/c.zkt"));
+  EXPECT_EQ(ReadBytes(folder.Path("in/a.zkt")), before);
+  EXPECT_FALSE(workspace.converted());  // nothing was opened
+
+  // Cancelled at once: nothing is converted.
+  window.cancelProgress = true;
+  window.folderReplies.push_back(folder.Root() + "/zkt");
+  std::filesystem::remove(folder.Path("zkt/a.zkt"));
+  workspace.BatchMenu();
+  EXPECT_EQ(window.log.back(), "ShowMessage 一括変換を中止しました: 0 枚を変換しました");
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("zkt/a.zkt")));
 }
 
 TEST_F(WorkspaceTest, ExitPostsTheCloseRequest) {

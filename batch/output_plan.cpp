@@ -1,4 +1,4 @@
-#include "cli/output_plan.h"
+#include "batch/output_plan.h"
 
 #include <sys/stat.h>
 
@@ -7,7 +7,7 @@
 #include <system_error>
 #include <utility>
 
-#include "cli/usage_error.h"
+#include "batch/usage_error.h"
 #include "source/source_picture.h"
 
 namespace zektrel {

@@ -1,4 +1,4 @@
-#include "cli/convert_file.h"
+#include "batch/convert_file.h"
 
 #include <sys/stat.h>
 
@@ -6,7 +6,7 @@
 #include <new>
 #include <system_error>
 
-#include "cli/gray_png.h"
+#include "batch/gray_png.h"
 #include "datafile/replace_file.h"
 #include "datafile/zektrel_format.h"
 #include "engine/convert.h"
@@ -47,7 +47,7 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
     return error.reason();
   }
   if (SourceWidth(*picture) == 0 || SourceHeight(*picture) == 0) {
-    return "the file is empty";
+    return kEmptyPictureReason;
   }
   // The rows stream from the decoder straight into the conversion: the picture is never held
   // whole, only the window is reconstructed, and a picture too small to convert is refused
@@ -62,7 +62,7 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
     ConvertFramedRows(SourceWidth(*picture), SourceHeight(*picture), framing, options.settings,
                       image, dither, rows);
   } catch (const ConversionError&) {
-    return "smaller than 128 x 88 (--fit converts it)";
+    return std::string(kTooSmallPictureReason) + " (--fit converts it)";
   } catch (const FramingError& error) {
     *usage = true;
     const Crop& crop = *framing.crop;

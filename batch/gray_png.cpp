@@ -1,4 +1,4 @@
-#include "cli/gray_png.h"
+#include "batch/gray_png.h"
 
 #include <algorithm>
 #include <cstdint>

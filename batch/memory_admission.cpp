@@ -1,4 +1,4 @@
-#include "cli/memory_admission.h"
+#include "batch/memory_admission.h"
 
 namespace zektrel {
 

@@ -1,0 +1,274 @@
+// The window as a desktop program: work off its thread, exact previews at every pixel ratio,
+// messages that help, where the user is, and the options it remembers.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <cmath>
+#include <random>
+
+#include "engine/convert.h"
+#include "source/source_picture.h"
+#include "tests/ui/test_form.h"
+#include "ui/design.h"
+#include "ui/image_view.h"
+#include "ui/zoom_window.h"
+#include "workspace/big_view.h"
+
+namespace zektrel {
+namespace {
+
+// Every test starts from a window that remembers nothing.
+struct ForgetSettings {
+  ForgetSettings() { QSettings().clear(); }
+  ~ForgetSettings() { QSettings().clear(); }
+};
+
+class DesktopTest : public ::testing::Test {
+ protected:
+  QAction* Action(const char* name) { return Child<QAction>(form_, name); }
+
+  ForgetSettings forget_;
+  TestForm form_;
+  Fixtures files_;
+};
+
+TEST_F(DesktopTest, ALongDecodeLeavesTheWindowAnswering) {
+  // Noise compresses badly, so the file is large and its decode takes a while.
+  QImage noise(4000, 3000, QImage::Format_RGB32);
+  std::mt19937 random(7);
+  for (int y = 0; y < noise.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(noise.scanLine(y));
+    for (int x = 0; x < noise.width(); ++x) row[x] = 0xff000000u | (random() & 0xffffffu);
+  }
+  const QString path = files_.Path("noise.jpg");
+  ASSERT_TRUE(noise.save(path, "JPEG", 95));
+
+  form_.OpenCommandLine({path});
+  // The open has only started: nothing has changed yet and the window says it is busy.
+  EXPECT_TRUE(form_.Busy());
+  EXPECT_EQ(form_.cursor().shape(), Qt::BusyCursor);
+  EXPECT_EQ(form_.workspace().CurrentFile(), "");
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+  timer.start(0);
+  WaitIdle(form_);
+  timer.stop();
+  EXPECT_GT(ticks, 0);  // the event loop ran while the picture was decoded
+  EXPECT_EQ(form_.cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(form_.workspace().CurrentFile(), path.toStdString());
+  ASSERT_TRUE(form_.workspace().converted());
+  EXPECT_EQ(*form_.workspace().converted(), ConvertedWith(path.toStdString(), {}));
+}
+
+// Widths of the runs of equal pixels along the first device row of `view` drawn at `ratio`.
+std::vector<int> RunsAt(TImageView& view, double ratio) {
+  QImage surface(QSize(std::ceil(view.width() * ratio), std::ceil(view.height() * ratio)),
+                 QImage::Format_RGB32);
+  surface.setDevicePixelRatio(ratio);
+  surface.fill(Qt::red);  // neither of the stripes' grays
+  view.render(&surface, QPoint(), QRegion(), QWidget::RenderFlags());
+  std::vector<int> runs;
+  const QRgb* row = reinterpret_cast<const QRgb*>(surface.constScanLine(0));
+  for (int x = 0; x < surface.width() && row[x] != qRgb(255, 0, 0); ++x) {
+    if (x == 0 || row[x] != row[x - 1]) runs.push_back(0);
+    ++runs.back();
+  }
+  return runs;
+}
+
+TEST_F(DesktopTest, PreviewsDrawEveryScreenPixelAlikeAtAnyRatio) {
+  // One-pixel stripes: the pattern that shows uneven pixels at once.
+  LevelImage stripes;
+  for (int y = 0; y < LevelImage::kHeight; ++y) {
+    for (int x = 0; x < LevelImage::kWidth; ++x) stripes.Set(x, y, x % 2 == 0 ? 0 : 255);
+  }
+  form_.ShowPreviews(stripes, BigView(stripes));
+  struct Case {
+    double ratio;
+    int normal;  // device pixels a screen pixel takes in the natural preview
+    int big;     // in the double one
+  };
+  const Case cases[] = {{1, 1, 2}, {1.25, 1, 2}, {1.5, 1, 3}, {1.75, 1, 3}, {2, 2, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ratio);
+    EXPECT_EQ(RunsAt(*Child<TImageView>(form_, "NormalImage"), c.ratio),
+              std::vector<int>(LevelImage::kWidth, c.normal));
+    EXPECT_EQ(RunsAt(*Child<TImageView>(form_, "BigImage"), c.ratio),
+              std::vector<int>(LevelImage::kWidth, c.big));
+  }
+
+  // The larger previews in their own window, following the conversion.
+  Action("Zoom4Item")->trigger();
+  auto* zoom = Child<TZoomWindow>(form_, "ZoomWindow");
+  ASSERT_NE(zoom, nullptr);
+  EXPECT_TRUE(zoom->isVisible());
+  EXPECT_EQ(zoom->size(), QSize(4 * 128, 4 * 88));
+  auto* zoomed = Child<TImageView>(*zoom, "ZoomImage");
+  EXPECT_EQ(RunsAt(*zoomed, 1.5), std::vector<int>(LevelImage::kWidth, 6));
+  Action("Zoom3Item")->trigger();
+  EXPECT_FALSE(Action("Zoom4Item")->isChecked());
+  EXPECT_EQ(RunsAt(*zoomed, 1), std::vector<int>(LevelImage::kWidth, 3));
+  Action("Zoom3Item")->trigger();
+  EXPECT_FALSE(zoom->isVisible());
+}
+
+TEST_F(DesktopTest, TitleAndStatusBarTellWhereTheUserIs) {
+  const QString photo = files_.Picture("photo.png");
+  form_.OpenCommandLine({photo});
+  WaitIdle(form_);
+  EXPECT_EQ(form_.windowTitle(), "photo.png[*] - " + kAppTitle);
+  EXPECT_FALSE(form_.isWindowModified());
+  EXPECT_EQ(Child<QLabel>(form_, "SizeLabel")->text(), "画像 176 × 121");
+  EXPECT_EQ(Child<QLabel>(form_, "CropLabel")->text(), "範囲 176 × 121 (0, 0)");
+  EXPECT_EQ(Child<QLabel>(form_, "TextLabel")->text(), "ﾃｷｽﾄ 0 ﾊﾞｲﾄ");
+
+  Child<QLineEdit>(form_, "EdBright")->setText(QStringLiteral("150"));
+  Child<QPushButton>(form_, "BtnTransform")->click();
+  WaitIdle(form_);
+  EXPECT_TRUE(form_.isWindowModified());
+
+  form_.answer = [&](QDialog& dialog) {
+    static_cast<QFileDialog&>(dialog).selectFile(files_.Path("out.zkt"));
+    return int{QDialog::Accepted};
+  };
+  Action("SaveItem")->trigger();
+  EXPECT_TRUE(form_.messages.empty());
+  EXPECT_EQ(form_.windowTitle(), "out.zkt[*] - " + kAppTitle);
+  EXPECT_FALSE(form_.isWindowModified());
+  EXPECT_EQ(form_.statusBar()->currentMessage(), "保存しました: out.zkt");
+
+  // Both files are in the recent list, the newest first, and open from there.
+  QStringList recent;
+  for (QAction* item : Child<QMenu>(form_, "RecentItem")->actions()) recent << item->text();
+  EXPECT_EQ(recent, (QStringList{"&1 out.zkt", "&2 photo.png"}));
+  Child<QMenu>(form_, "RecentItem")->actions().at(1)->trigger();
+  WaitIdle(form_);
+  EXPECT_EQ(form_.workspace().CurrentFile(), photo.toStdString());
+}
+
+TEST_F(DesktopTest, MessagesNameTheReasonAndOpenOverTheWindow) {
+  form_.show();
+  form_.move(40, 60);
+  form_.seeMessage = [&](QMessageBox& box) {
+    EXPECT_LE((box.frameGeometry().center() - form_.frameGeometry().center()).manhattanLength(), 2);
+  };
+  form_.OpenCommandLine({files_.Text("text.jpg")});
+  WaitIdle(form_);
+  EXPECT_EQ(form_.messages,
+            std::vector<QString>{"ﾌｧｲﾙ読み込みｴﾗｰ\ntext.jpg: not a JPEG (starts with 0x6e 0x6f)"});
+
+  // A file the window does not take gets one line in the status bar and no dialog.
+  form_.OpenCommandLine({files_.Text("notes.txt")});
+  EXPECT_EQ(form_.statusBar()->currentMessage(), "対応していないﾌｧｲﾙです: notes.txt");
+  EXPECT_EQ(form_.messages.size(), 1u);
+
+  Action("VersionItem")->trigger();
+  ASSERT_EQ(form_.messages.size(), 2u);
+  EXPECT_TRUE(form_.messages[1].contains(QCoreApplication::applicationVersion()));
+}
+
+TEST_F(DesktopTest, FileDialogsSpeakJapaneseWithReadableColumns) {
+  QStringList texts;
+  bool columnsFit = false;
+  form_.answer = [&](QDialog& dialog) {
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+      texts << button->text();
+    }
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) texts << label->text();
+    if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+      columnsFit = list->header()->sectionResizeMode(1) == QHeaderView::ResizeToContents;
+    }
+    return int{QDialog::Rejected};
+  };
+  Action("OpenItem")->trigger();
+  EXPECT_TRUE(texts.contains("キャンセル")) << texts.join(u'|').toStdString();
+  EXPECT_FALSE(texts.contains("Cancel"));
+  EXPECT_FALSE(texts.contains("Look in:"));
+  EXPECT_TRUE(columnsFit);
+}
+
+TEST_F(DesktopTest, ConvertAndSaveStayInSightAtTheSmallestSize) {
+  form_.show();
+  form_.resize(10, 10);
+  Child<QSplitter>(form_, "Splitter")->setSizes({10000, 1});
+  QApplication::processEvents();
+  for (const char* name : {"BtnTransform", "BtnSave", "BigPanel"}) {
+    SCOPED_TRACE(name);
+    const QWidget* control = Child<QWidget>(form_, name);
+    const QRect inWindow(control->mapTo(&form_, QPoint(0, 0)), control->size());
+    EXPECT_TRUE(form_.rect().contains(inWindow));
+    EXPECT_TRUE(Child<QWidget>(form_, "EditPanel")
+                    ->rect()
+                    .contains(QRect(control->mapTo(Child<QWidget>(form_, "EditPanel"), QPoint()),
+                                    control->size())));
+  }
+}
+
+TEST_F(DesktopTest, EveryControlExplainsItself) {
+  for (const char* name :
+       {"RgKijyun", "RgGensyoku1", "RgGensyoku2", "Label1", "EdBright", "UdBright", "CbAddText",
+        "BtnTextEdit", "BtnTransform", "BtnSave", "SceScrollBox", "NormalImage", "BigImage"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(Child<QWidget>(form_, name)->toolTip().isEmpty());
+  }
+  for (const QRadioButton* item : form_.findChildren<QRadioButton*>()) {
+    SCOPED_TRACE(item->text().toStdString());
+    EXPECT_FALSE(item->toolTip().isEmpty());
+  }
+  EXPECT_EQ(Action("OpenItem")->shortcut(), QKeySequence(QKeySequence::Open));
+  EXPECT_EQ(Action("SaveItem")->shortcut(), QKeySequence(QKeySequence::Save));
+  EXPECT_EQ(Action("ExitItem")->shortcut(), QKeySequence(QKeySequence::Quit));
+}
+
+TEST_F(DesktopTest, AutoConvertAndKeptSettingsAreOptInAndRemembered) {
+  EXPECT_FALSE(Action("AutoConvertItem")->isChecked());
+  EXPECT_FALSE(Action("KeepSettingsItem")->isChecked());
+  const QString photo = files_.Picture("photo.png");
+  form_.OpenCommandLine({photo});
+  WaitIdle(form_);
+  const LevelImage opened = *form_.workspace().converted();
+
+  // Off: a changed setting waits for the button.
+  const auto levels = Child<QWidget>(form_, "RgGensyoku2")->findChildren<QRadioButton*>();
+  ASSERT_EQ(levels.value(2)->text(), "ディザリング");
+  levels[2]->click();
+  WaitIdle(form_);
+  EXPECT_EQ(*form_.workspace().converted(), opened);
+
+  Action("AutoConvertItem")->trigger();
+  Action("KeepSettingsItem")->trigger();
+  WaitIdle(form_);
+  ConversionSettings dither;
+  dither.levelMethod = LevelMethod::Dither;
+  const LevelImage dithered = ConvertedWith(photo.toStdString(), dither);
+  ASSERT_NE(dithered, opened);
+  EXPECT_EQ(*form_.workspace().converted(), dithered);
+
+  // Both choices outlive the window; the kept settings survive the next open.
+  TestForm later;
+  EXPECT_TRUE(Child<QAction>(later, "AutoConvertItem")->isChecked());
+  EXPECT_TRUE(Child<QAction>(later, "KeepSettingsItem")->isChecked());
+  form_.OpenCommandLine({photo});
+  WaitIdle(form_);
+  EXPECT_EQ(form_.ReadSettings(), dither);
+}
+
+}  // namespace
+}  // namespace zektrel
