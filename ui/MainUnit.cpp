@@ -368,6 +368,7 @@ void TMainForm::CreateEditPanel(const DesignScale& scale) {
   AdjustmentGroup_->setObjectName(QStringLiteral("Adjustments"));
   AdjustmentGroup_->move(scale(280), 0);
   AdjustmentGroup_->resize(AdjustmentGroup_->sizeHint());
+  AdjustmentGroup_->OnChanged([this] { workspace_.SettingsChanged(); });
 }
 
 void TMainForm::OpenCommandLine(const QStringList& paths) {

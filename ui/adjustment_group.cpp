@@ -76,9 +76,15 @@ void TAdjustmentGroup::Read(ConversionSettings& settings) const {
 }
 
 void TAdjustmentGroup::Show(const ConversionSettings& settings) {
-  for (std::size_t i = 0; i < numbers_.size(); ++i)
+  // Shown, not changed by the user: no control reports a change.
+  for (std::size_t i = 0; i < numbers_.size(); ++i) {
+    const QSignalBlocker quiet(numbers_[i]);
     numbers_[i]->setValue(kNumberRows[i].get(settings));
-  for (std::size_t i = 0; i < flags_.size(); ++i) flags_[i]->setChecked(kFlagRows[i].get(settings));
+  }
+  for (std::size_t i = 0; i < flags_.size(); ++i) {
+    const QSignalBlocker quiet(flags_[i]);
+    flags_[i]->setChecked(kFlagRows[i].get(settings));
+  }
   for (std::size_t k = 0; k < display_.size(); ++k) {
     // Opened out first, so that no box is held back by a neighbour's old value.
     const QSignalBlocker quiet(display_[k]);
@@ -94,6 +100,13 @@ void TAdjustmentGroup::LimitGrays() {
     display_[k]->setRange(k == 0 ? 0 : display_[k - 1]->value() + 1,
                           k + 1 == display_.size() ? 255 : display_[k + 1]->value() - 1);
   }
+}
+
+void TAdjustmentGroup::OnChanged(const std::function<void()>& changed) {
+  for (QDoubleSpinBox* box : numbers_) connect(box, &QDoubleSpinBox::valueChanged, this, changed);
+  for (QSpinBox* box : display_) connect(box, &QSpinBox::valueChanged, this, changed);
+  for (QCheckBox* box : flags_) connect(box, &QCheckBox::toggled, this, changed);
+  connect(screenPreview_, &QCheckBox::toggled, this, changed);
 }
 
 bool TAdjustmentGroup::ScreenPreview() const { return screenPreview_->isChecked(); }

@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "engine/settings.h"
@@ -21,6 +22,8 @@ class TAdjustmentGroup : public QGroupBox {
 
   void Read(ConversionSettings& settings) const;
   void Show(const ConversionSettings& settings);
+  // `changed` runs whenever the user changes one of the group's controls (not on Show).
+  void OnChanged(const std::function<void()>& changed);
   // "画面の見え方で表示": the previews in the display model's grays instead of the file's.
   bool ScreenPreview() const;
 

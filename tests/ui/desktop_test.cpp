@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -260,6 +261,13 @@ TEST_F(DesktopTest, AutoConvertAndKeptSettingsAreOptInAndRemembered) {
   const LevelImage dithered = ConvertedWith(photo.toStdString(), dither);
   ASSERT_NE(dithered, opened);
   EXPECT_EQ(*form_.workspace().converted(), dithered);
+  // The group 画質 converts at once too.
+  Child<QCheckBox>(form_, "invert")->click();
+  WaitIdle(form_);
+  EXPECT_TRUE(form_.ReadSettings().tone.invert);
+  EXPECT_NE(*form_.workspace().converted(), dithered);
+  Child<QCheckBox>(form_, "invert")->click();
+  WaitIdle(form_);
 
   // Both choices outlive the window; the kept settings survive the next open.
   TestForm later;
