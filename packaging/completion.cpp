@@ -71,9 +71,9 @@ std::string ZshQuoted(const std::string& text, const std::string& escaped) {
   return out;
 }
 
-// In an _arguments spec brackets end the description and colons separate the parts; in a
+// In an _arguments entry brackets end the description and colons separate the parts; in a
 // _describe entry colons separate name and description.
-std::string ZshSpecText(const std::string& text) { return ZshQuoted(text, "[]:"); }
+std::string ZshArgumentText(const std::string& text) { return ZshQuoted(text, "[]:"); }
 std::string ZshDescribeText(const std::string& text) { return ZshQuoted(text, ":"); }
 
 std::string ZshAction(const OptionDoc& option) {
@@ -84,18 +84,18 @@ std::string ZshAction(const OptionDoc& option) {
 }
 
 std::string ZshOption(const OptionDoc& option, bool endsAll) {
-  std::string spec = "'(" + (endsAll ? std::string("- *") : Join(option.names, " ")) + ")'";
-  spec += option.names.size() == 1 ? option.names.front() : "{" + Join(option.names, ",") + "}";
-  spec += "'[" + ZshSpecText(option.description) + "]";
+  std::string entry = "'(" + (endsAll ? std::string("- *") : Join(option.names, " ")) + ")'";
+  entry += option.names.size() == 1 ? option.names.front() : "{" + Join(option.names, ",") + "}";
+  entry += "'[" + ZshArgumentText(option.description) + "]";
   if (!option.value.empty()) {
-    spec += ":" + ZshSpecText(option.value) + ":" + ZshAction(option);
+    entry += ":" + ZshArgumentText(option.value) + ":" + ZshAction(option);
   }
-  return spec + "'";
+  return entry + "'";
 }
 
 std::string ZshPositional(const OptionDoc& positional) {
-  return std::string("'") + (positional.repeated ? "*" : "") + ":" + ZshSpecText(positional.value) +
-         ":" + ZshAction(positional) + "'";
+  return std::string("'") + (positional.repeated ? "*" : "") + ":" +
+         ZshArgumentText(positional.value) + ":" + ZshAction(positional) + "'";
 }
 
 bool EndsAll(const OptionDoc& option) {
@@ -115,7 +115,7 @@ void ZshArguments(std::ostream& out, const CommandDoc& command, const std::strin
   for (const OptionDoc& positional : command.positionals) {
     out << " \\\n" << indent << "  " << ZshPositional(positional);
   }
-  for (const std::string& spec : tail) out << " \\\n" << indent << "  " << spec;
+  for (const std::string& entry : tail) out << " \\\n" << indent << "  " << entry;
   out << "\n";
 }
 
