@@ -16,10 +16,11 @@ namespace zektrel {
 
 // The first pass over a framed picture whose stored rows arrive from `feed`, top to bottom. The
 // reduction reads the canvas of `frame` (the turned picture, perhaps on a pad) exactly as it
-// reads a picture in memory; the stored rows of one band are held until the band is complete,
-// because a turned picture's band is added in its own order: the rows of a picture mirrored top
-// to bottom come bottom up, and a quarter turn makes each band of stored rows one column of
-// bands.
+// reads a picture in memory. A pixel's gray depends on that pixel alone, so a stored row is made
+// gray as it comes and turned as grays, a byte a pixel: a mirrored row is its grays reversed.
+// The grays of one band's stored rows are held until the band is complete, because a turned
+// picture's band is added in its own order: the rows of a picture mirrored top to bottom come
+// bottom up, and a quarter turn makes each band of stored rows one column of bands.
 template <class Steps>
 class FramedReduction {
  public:
@@ -31,8 +32,10 @@ class FramedReduction {
         turn_(turn),
         frame_(frame),
         settings_(settings),
-        averages_(averages),
-        padRow_(static_cast<std::size_t>(frame.canvasWidth) * 3, frame.pad) {}
+        averages_(averages) {
+    const std::uint8_t pad[3] = {frame.pad, frame.pad, frame.pad};
+    Band(0).Grays(pad, 1, &padGray_);
+  }
 
   // The averages' range is set once every band is done.
   void Run(const RowFeed& feed) {
@@ -47,9 +50,13 @@ class FramedReduction {
   // Canvas rows come in the order of the stored rows: each goes to the reduction as it comes.
   void RunInOrder(const RowFeed& feed) {
     BasicReduction<Steps> reduction(frame_.window, settings_, averages_);
+    const int firstColumn = reduction.FirstColumn();
+    const int endColumn = reduction.EndColumn();
+    const std::vector<std::uint8_t> padGrays(static_cast<std::size_t>(endColumn - firstColumn),
+                                             padGray_);
     int next = reduction.FirstRow();
     const auto padUntil = [&](int end) {
-      for (; next < end; ++next) reduction.AddRow(padRow_.data());
+      for (; next < end; ++next) reduction.AddGrays(padGrays.data());
     };
     const int top = frame_.top;
     const int factor = frame_.factor;
@@ -58,12 +65,19 @@ class FramedReduction {
     if (first < end) {
       const bool direct =
           factor == 1 && !turn_.mirrorX && frame_.left == 0 && frame_.canvasWidth == width_;
+      std::vector<std::uint8_t> grays(direct ? 0 : padGrays.size());
       int y = first;
       feed(first, end, [&](const std::uint8_t* bgr) {
         const int rowTop = top + y * factor;
         padUntil(std::min(rowTop, reduction.EndRow()));
-        const std::uint8_t* row = direct ? bgr : ComposeRow(bgr);
-        for (; next < std::min(rowTop + factor, reduction.EndRow()); ++next) reduction.AddRow(row);
+        if (!direct) CanvasGrays(reduction, bgr, firstColumn, endColumn, grays.data());
+        for (; next < std::min(rowTop + factor, reduction.EndRow()); ++next) {
+          if (direct) {
+            reduction.AddRow(bgr);
+          } else {
+            reduction.AddGrays(grays.data());
+          }
+        }
         ++y;
       });
     }
@@ -96,6 +110,18 @@ class FramedReduction {
     std::sort(parts.begin(), parts.end(),
               [](const Part& a, const Part& b) { return a.firstStored < b.firstStored; });
 
+    // What of a stored row is held: a canvas row's part as the bands read it, or for a quarter
+    // turn the stored columns that are canvas rows the bands read.
+    const BasicReduction<Steps> shape = Band(0);
+    if (turn_.transpose) {
+      const int lo = std::clamp(shape.FirstRow() - frame_.top, 0, turnedHeight_);
+      const int hi = std::clamp(shape.EndRow() - frame_.top, lo, turnedHeight_);
+      heldFirst_ = turn_.mirrorY ? turnedHeight_ - hi : lo;
+      heldWidth_ = hi - lo;
+    } else {
+      heldWidth_ = shape.EndColumn() - shape.FirstColumn();
+    }
+
     auto part = parts.begin();
     const auto finishEmpty = [&] {
       for (; part != parts.end() && part->firstStored == part->endStored; ++part)
@@ -106,13 +132,18 @@ class FramedReduction {
     const int first = part->firstStored;
     int end = first;
     for (const Part& p : parts) end = std::max(end, p.endStored);
-    const std::size_t stride = static_cast<std::size_t>(width_) * 3;
+    const auto stride = static_cast<std::size_t>(heldWidth_);
     int y = first;
     feed(first, end, [&](const std::uint8_t* bgr) {
       if (part != parts.end() && y >= part->firstStored) {
         const std::size_t slot = static_cast<std::size_t>(y - part->firstStored);
         if (held_.size() < (slot + 1) * stride) held_.resize((slot + 1) * stride);
-        std::memcpy(held_.data() + slot * stride, bgr, stride);
+        std::uint8_t* grays = held_.data() + slot * stride;
+        if (turn_.transpose) {
+          shape.Grays(bgr + 3 * static_cast<std::ptrdiff_t>(heldFirst_), heldWidth_, grays);
+        } else {
+          CanvasGrays(shape, bgr, shape.FirstColumn(), shape.EndColumn(), grays);
+        }
         if (y + 1 == part->endStored) {
           Reduce(part->index, part->firstStored);
           ++part;
@@ -129,86 +160,90 @@ class FramedReduction {
     return BasicReduction<Steps>(frame_.window, settings_, averages_, Bands{k, k + 1});
   }
 
-  // Band k from the held stored rows, the first of which is stored row `firstStored`.
+  // Band k from the held grays, the first of which are stored row `firstStored`'s.
   void Reduce(int k, int firstStored) {
     BasicReduction<Steps> band = Band(k);
-    const std::size_t stride = static_cast<std::size_t>(width_) * 3;
+    const auto stride = static_cast<std::ptrdiff_t>(heldWidth_);
     if (!turn_.transpose) {
+      padGrays_.assign(static_cast<std::size_t>(heldWidth_), padGray_);
       for (int cy = band.FirstRow(); cy < band.EndRow(); ++cy) {
         const int v = cy - frame_.top;
         if (v < 0 || v >= turnedHeight_) {
-          band.AddRow(padRow_.data());
+          band.AddGrays(padGrays_.data());
           continue;
         }
         const int stored = turn_.mirrorY ? turnedHeight_ - 1 - v : v;
-        band.AddRow(ComposeRow(held_.data() + (stored - firstStored) * stride));
+        band.AddGrays(held_.data() + (stored - firstStored) * stride);
       }
     } else {
-      // The segment's pixels are the held rows' pixels of one stored column: where in the held
-      // rows each one is (or -1 for the pad), the same for every canvas row.
+      // The band's canvas rows are the held stored columns: the held grays transposed, each
+      // canvas column (a held row, or the pad) becoming one place of every canvas row.
       const int first = band.FirstColumn();
-      const int end = band.EndColumn();
-      segment_.resize(static_cast<std::size_t>(end - first) * 3);
-      rowOffsets_.clear();
-      for (int cx = first; cx < end; ++cx) {
-        const int px = cx - frame_.left;
-        const int sy = turn_.mirrorX ? turnedWidth_ - 1 - px : px;
-        rowOffsets_.push_back(px < 0 || px >= turnedWidth_
-                                  ? -1
-                                  : static_cast<std::ptrdiff_t>(sy - firstStored) *
-                                        static_cast<std::ptrdiff_t>(stride));
+      const int count = band.EndColumn() - first;
+      turned_.resize(static_cast<std::size_t>(heldWidth_) * static_cast<std::size_t>(count));
+      // In tiles of stored columns, so that the tile's canvas rows stay in the cache.
+      constexpr int kTile = 64;
+      for (int s0 = 0; s0 < heldWidth_; s0 += kTile) {
+        const int s1 = std::min(s0 + kTile, heldWidth_);
+        for (int m = 0; m < count; ++m) {
+          std::uint8_t* out = turned_.data() + m;
+          const int px = first + m - frame_.left;
+          if (px < 0 || px >= turnedWidth_) {
+            for (int s = s0; s < s1; ++s) out[s * count] = padGray_;
+            continue;
+          }
+          const int sy = turn_.mirrorX ? turnedWidth_ - 1 - px : px;
+          const std::uint8_t* in = held_.data() + (sy - firstStored) * stride;
+          for (int s = s0; s < s1; ++s) out[s * count] = in[s];
+        }
       }
-      const std::uint8_t pad = frame_.pad;
-      const std::uint8_t* held = held_.data();
-      const std::ptrdiff_t* offsets = rowOffsets_.data();
-      const int count = end - first;
+      padGrays_.assign(static_cast<std::size_t>(count), padGray_);
       for (int cy = band.FirstRow(); cy < band.EndRow(); ++cy) {
         const int py = cy - frame_.top;
-        std::uint8_t* out = segment_.data();
         if (py < 0 || py >= turnedHeight_) {
-          std::memset(out, pad, segment_.size());
-        } else {
-          // Turned row py is stored column sx.
-          const std::uint8_t* column =
-              held + 3 * static_cast<std::ptrdiff_t>(turn_.mirrorY ? turnedHeight_ - 1 - py : py);
-          for (int k = 0; k < count; ++k, out += 3) {
-            if (offsets[k] < 0) {
-              out[0] = out[1] = out[2] = pad;
-            } else {
-              std::memcpy(out, column + offsets[k], 3);
-            }
-          }
+          band.AddGrays(padGrays_.data());
+          continue;
         }
-        band.AddColumns(segment_.data());
+        // Turned row py is stored column sx.
+        const int sx = turn_.mirrorY ? turnedHeight_ - 1 - py : py;
+        band.AddGrays(turned_.data() + static_cast<std::ptrdiff_t>(sx - heldFirst_) * count);
       }
     }
     Merge(band.Range());
   }
 
-  // The canvas row of a stored row (not transposed): mirrored left to right if asked, each pixel
-  // `factor` times, on the pad.
-  const std::uint8_t* ComposeRow(const std::uint8_t* bgr) {
-    if (row_.empty()) row_ = padRow_;  // the picture's part is all that changes
-    std::uint8_t* out = row_.data() + 3 * static_cast<std::size_t>(frame_.left);
-    // Locals: stores through `out` could otherwise change the members, as far as the compiler
-    // knows, and every pixel would read them again.
+  // The grays of canvas columns first .. end - 1 of the canvas row made from stored row `bgr`
+  // (not transposed): the picture's pixels, mirrored left to right if asked, each `factor`
+  // times, on the pad.
+  void CanvasGrays(const BasicReduction<Steps>& reduction, const std::uint8_t* bgr, int first,
+                   int end, std::uint8_t* out) {
     const int width = turnedWidth_;
+    const int left = frame_.left;
     const int factor = frame_.factor;
-    if (factor == 1 && !turn_.mirrorX) {
-      std::memcpy(out, bgr, 3 * static_cast<std::size_t>(width));
-    } else if (factor == 1) {
-      for (const std::uint8_t* in = bgr + 3 * (width - 1); in >= bgr; in -= 3, out += 3) {
-        out[0] = in[0];
-        out[1] = in[1];
-        out[2] = in[2];
+    if (factor > 1) {
+      // A picture no larger than the screen: every pixel's gray, then each one factor times.
+      pictureGrays_.resize(static_cast<std::size_t>(width));
+      reduction.Grays(bgr, width, pictureGrays_.data());
+      for (int cx = first; cx < end; ++cx) {
+        const int d = cx - left;
+        const int px = d / factor;
+        out[cx - first] =
+            d < 0 || px >= width
+                ? padGray_
+                : pictureGrays_[static_cast<std::size_t>(turn_.mirrorX ? width - 1 - px : px)];
       }
-    } else {
-      for (int px = 0; px < width; ++px) {
-        const int sx = turn_.mirrorX ? width - 1 - px : px;
-        for (int r = 0; r < factor; ++r, out += 3) std::memcpy(out, bgr + 3 * sx, 3);
-      }
+      return;
     }
-    return row_.data();
+    // Picture pixels a .. b - 1 lie in the part, at out + left + a - first.
+    const int a = std::clamp(first - left, 0, width);
+    const int b = std::clamp(end - left, a, width);
+    std::uint8_t* picture = out + (left + a - first);
+    std::fill(out, picture, padGray_);
+    std::fill(picture + (b - a), out + (end - first), padGray_);
+    if (a == b) return;
+    // Mirrored, turned pixels a .. b - 1 are stored pixels width - b .. width - a, right to left.
+    const int stored = turn_.mirrorX ? width - b : a;
+    reduction.Grays(bgr + 3 * static_cast<std::ptrdiff_t>(stored), b - a, picture, turn_.mirrorX);
   }
 
   void Merge(const GrayRange& range) { averages_.range.Include(range); }
@@ -222,11 +257,15 @@ class FramedReduction {
   const Frame frame_;
   const ConversionSettings settings_;
   GrayAverages& averages_;
-  const std::vector<std::uint8_t> padRow_;
-  std::vector<std::uint8_t> row_;
-  std::vector<std::uint8_t> held_;          // the stored rows of the band being gathered
-  std::vector<std::uint8_t> segment_;       // one canvas row's part for a column of bands
-  std::vector<std::ptrdiff_t> rowOffsets_;  // where each of its pixels lies in the held rows
+  std::uint8_t padGray_ = 0;
+  std::vector<std::uint8_t> padGrays_;      // a band's canvas row of pad
+  std::vector<std::uint8_t> pictureGrays_;  // a small picture's row, before it is enlarged
+  // The grays of the band's stored rows being gathered, heldWidth_ a row: a canvas row's part,
+  // or (a quarter turn) the stored columns heldFirst_ .. heldFirst_ + heldWidth_ - 1.
+  std::vector<std::uint8_t> held_;
+  int heldFirst_ = 0;
+  int heldWidth_ = 0;
+  std::vector<std::uint8_t> turned_;  // a quarter turn's band: the held grays transposed
 };
 
 }  // namespace zektrel

@@ -98,6 +98,11 @@ ZEKTREL_AVX2 int GrayRowAvx2(const Kernel& kernel, const std::uint8_t* bgr, int 
 template <class Kernel>
 ZEKTREL_AVX2 int AddUnitsRowAvx2(const Kernel& kernel, const std::uint8_t* bgr, int count,
                                  SampleUnits units, std::uint32_t* totals);
+template <class Kernel>
+ZEKTREL_AVX2 int GrayRowMirroredAvx2(const Kernel& kernel, const std::uint8_t* bgr, int count,
+                                     std::uint8_t* gray);
+ZEKTREL_AVX2 inline int AddGrayUnitsAvx2(const std::uint8_t* gray, int count, SampleUnits units,
+                                         std::uint32_t* totals);
 #endif
 
 // gray[x] = the gray value of pixel x.
@@ -110,6 +115,16 @@ void GrayRow(const Kernel& kernel, const std::uint8_t* bgr, int count, std::uint
   for (int x = done; x < count; ++x) gray[x] = kernel.One(bgr + 3 * x);
 }
 
+// gray[count - 1 - x] = the gray value of pixel x: the grays of a row mirrored left to right.
+template <class Kernel>
+void GrayRowMirrored(const Kernel& kernel, const std::uint8_t* bgr, int count, std::uint8_t* gray) {
+  int done = 0;
+#ifdef ZEKTREL_HAS_AVX2
+  if (HasAvx2()) done = GrayRowMirroredAvx2(kernel, bgr, count, gray);
+#endif
+  for (int x = done; x < count; ++x) gray[count - 1 - x] = kernel.One(bgr + 3 * x);
+}
+
 // totals[x] += the units of pixel x's gray value: the column sums of a band without a byte row
 // in between.
 template <class Kernel>
@@ -120,6 +135,16 @@ void AddUnitsRow(const Kernel& kernel, const std::uint8_t* bgr, int count, Sampl
   if (HasAvx2()) done = AddUnitsRowAvx2(kernel, bgr, count, units, totals);
 #endif
   for (int x = done; x < count; ++x) totals[x] += units.Of(kernel.One(bgr + 3 * x));
+}
+
+// totals[x] += the units of gray value gray[x]: AddUnitsRow for grays made before.
+inline void AddGrayUnits(const std::uint8_t* gray, int count, SampleUnits units,
+                         std::uint32_t* totals) {
+  int done = 0;
+#ifdef ZEKTREL_HAS_AVX2
+  if (HasAvx2()) done = AddGrayUnitsAvx2(gray, count, units, totals);
+#endif
+  for (int x = done; x < count; ++x) totals[x] += units.Of(gray[x]);
 }
 
 }  // namespace zektrel

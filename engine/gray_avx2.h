@@ -110,6 +110,24 @@ ZEKTREL_AVX2 int GrayRowAvx2(const Kernel& kernel, const std::uint8_t* bgr, int 
 }
 
 template <class Kernel>
+ZEKTREL_AVX2 int GrayRowMirroredAvx2(const Kernel& kernel, const std::uint8_t* bgr, int count,
+                                     std::uint8_t* gray) {
+  using namespace gray_detail;
+  const __m256i reversed = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  int x = 0;
+  for (; FitsEight(x, count); x += 8) {
+    int extended;
+    const __m256i grays = EightGrays(kernel, bgr + 3 * x, extended);
+    StoreEight(_mm256_permutevar8x32_epi32(grays, reversed), gray + (count - 8 - x));
+    for (; extended != 0; extended &= extended - 1) {
+      const int i = x + __builtin_ctz(static_cast<unsigned>(extended));
+      gray[count - 1 - i] = kernel.One(bgr + 3 * i);
+    }
+  }
+  return x;
+}
+
+template <class Kernel>
 ZEKTREL_AVX2 int AddUnitsRowAvx2(const Kernel& kernel, const std::uint8_t* bgr, int count,
                                  SampleUnits units, std::uint32_t* totals) {
   using namespace gray_detail;
@@ -130,6 +148,21 @@ ZEKTREL_AVX2 int AddUnitsRowAvx2(const Kernel& kernel, const std::uint8_t* bgr, 
         totals[x + i] += units.Of(kernel.One(bgr + 3 * (x + i))) - added[i];
       }
     }
+  }
+  return x;
+}
+
+ZEKTREL_AVX2 inline int AddGrayUnitsAvx2(const std::uint8_t* gray, int count, SampleUnits units,
+                                         std::uint32_t* totals) {
+  const __m256i multiplier = _mm256_set1_epi32(units.multiplier);
+  const __m256i cap = _mm256_set1_epi32(units.cap);
+  int x = 0;
+  for (; x + 8 <= count; x += 8) {
+    const __m256i grays =
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(gray + x)));
+    const __m256i sample = _mm256_min_epi32(_mm256_madd_epi16(grays, multiplier), cap);
+    __m256i* total = reinterpret_cast<__m256i*>(totals + x);
+    _mm256_storeu_si256(total, _mm256_add_epi32(_mm256_loadu_si256(total), sample));
   }
   return x;
 }

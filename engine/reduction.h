@@ -71,11 +71,17 @@ class BasicReduction {
   }
   // The next row's part FirstColumn() .. EndColumn() - 1, from column FirstColumn().
   void AddColumns(const std::uint8_t* bgr);
+  // The gray values of `count` pixels by the settings' gray method, in their order or mirrored
+  // (the last pixel's first): a row can be turned as grays, a byte a pixel, and added with
+  // AddGrays exactly as AddColumns adds it.
+  void Grays(const std::uint8_t* bgr, int count, std::uint8_t* gray, bool mirrored = false) const;
+  // The next row's part FirstColumn() .. EndColumn() - 1 as gray values.
+  void AddGrays(const std::uint8_t* gray);
   // Lowest and highest average of the bands, once every row has been added.
   const GrayRange& Range() const { return range_; }
 
  private:
-  void AddSamples();
+  void AddSamples(const std::uint8_t* grays);
   void FinishOutputRow();
 
   GrayAverages& averages_;
@@ -157,7 +163,7 @@ void BasicReduction<Steps>::AddColumns(const std::uint8_t* bgr) {
       AddUnitsRow(kernel, bgr, width, units_, columnUnits_.data());
     } else {
       GrayRow(kernel, bgr, width, grayRow_.data());
-      AddSamples();
+      AddSamples(grayRow_.data());
     }
   };
   if (grayMethod_ == GrayMethod::Luminance) {
@@ -168,14 +174,39 @@ void BasicReduction<Steps>::AddColumns(const std::uint8_t* bgr) {
   if (--rowsLeftInBand_ == 0) FinishOutputRow();
 }
 
+template <class Steps>
+void BasicReduction<Steps>::Grays(const std::uint8_t* bgr, int count, std::uint8_t* gray,
+                                  bool mirrored) const {
+  const auto row = [&](const auto& kernel) {
+    if (mirrored) {
+      GrayRowMirrored(kernel, bgr, count, gray);
+    } else {
+      GrayRow(kernel, bgr, count, gray);
+    }
+  };
+  if (grayMethod_ == GrayMethod::Luminance) {
+    row(LuminanceKernel<Steps>{});
+  } else {
+    row(MeanKernel<Steps>{});
+  }
+}
+
+template <class Steps>
+void BasicReduction<Steps>::AddGrays(const std::uint8_t* gray) {
+  if (unitSamples_) {
+    AddGrayUnits(gray, EndColumn() - FirstColumn(), units_, columnUnits_.data());
+  } else {
+    AddSamples(gray);
+  }
+  if (--rowsLeftInBand_ == 0) FinishOutputRow();
+}
+
 // Each column's sum is a chain of additions in a fixed order; with AVX2 four columns' chains
 // advance side by side, each in its own order.
 template <class Steps>
-void BasicReduction<Steps>::AddSamples() {
+void BasicReduction<Steps>::AddSamples(const std::uint8_t* grays) {
   // Column j's samples run from at(colStart_[j]) to at(colStart_[j + 1]).
-  const auto at = [&](int column) {
-    return grayRow_.data() + (column - colStart_[columns_.first]);
-  };
+  const auto at = [&](int column) { return grays + (column - colStart_[columns_.first]); };
   int j = columns_.first;
 #ifdef ZEKTREL_HAS_AVX2_SUMS
   for (; HasAvx2() && j + 4 <= columns_.end; j += 4) {

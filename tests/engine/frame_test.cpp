@@ -253,6 +253,27 @@ TEST(FramedConversion, FitLaysTheWholePictureOnThePad) {
             Plain(OnPad(QuarterClockwise(tall), 400, 276, 0, 62, 1, 255), settings));
 }
 
+// Turned, a fit lays the turned picture on the pad: pad rows and columns beside the picture in
+// every band a turn holds, the pad not a multiple of the picture's grays.
+TEST(FramedConversion, EveryTurnOfAFitEqualsFittingTheTurnedPicture) {
+  const RgbImage pictures[] = {Noise(400, 150, 9), Noise(150, 400, 10), Noise(40, 30, 11)};
+  for (const RgbImage& stored : pictures) {
+    for (int t = 0; t < 8; ++t) {
+      const Turn turn{(t & 4) != 0, (t & 2) != 0, (t & 1) != 0};
+      for (const ConversionSettings& settings : kSettings) {
+        SCOPED_TRACE(testing::Message() << stored.Width() << " x " << stored.Height() << " turn "
+                                        << t << " brightness " << settings.brightness);
+        Framing fit;
+        fit.fit = true;
+        fit.pad = 77;
+        const LevelImage unturned = Framed(TurnImage(stored.View(), turn), fit, settings);
+        fit.turn = turn;
+        EXPECT_EQ(Framed(stored, fit, settings), unturned);
+      }
+    }
+  }
+}
+
 TEST(FramedConversion, SmallPictureWithoutFitIsStillRefused) {
   const RgbImage tiny = Noise(100, 100, 9);
   LevelImage output;
