@@ -171,12 +171,12 @@ void AddFraming(CLI::App* convert, ConvertOptions& o) {
       "Convert the 16:11 window W pixels wide (at least 128) with its top-left corner at X,Y "
       "(after turning); it is trunc(88 W / 128) + 1 rows high, 88 at 128");
   crop->type_name("X,Y,W");
-  CLI::Option* fit = convert->add_flag(
-      "--fit", o.framing.fit, "The whole picture, in its proportions, on a pad of one gray");
+  CLI::Option* fit =
+      convert->add_flag(std::string(kFitLabel.option), o.framing.fit, std::string(kFitLabel.help));
   crop->excludes(fit);
   convert
       ->add_option_function<std::string>(
-          "--pad",
+          std::string(kPadLabel.option),
           [&o](const std::string& value) {
             for (const PadRow& row : kPads) {
               if (CLI::detail::to_lower(value) == row.label.name) {
@@ -191,14 +191,13 @@ void AddFraming(CLI::App* convert, ConvertOptions& o) {
             }
             o.framing.pad = static_cast<std::uint8_t>(*gray);
           },
-          "The pad's gray for --fit (default white)")
-      ->type_name(Names(kPads) + "|0..255")
+          std::string(kPadLabel.help))
+      ->type_name(Names(kPads) + "|" + std::string(kPadByNumber.name))
       ->needs(fit);
   convert
       ->add_flag(
-          "--no-enlarge", [&o](std::int64_t) { o.framing.enlarge = false; },
-          "With --fit, keep a picture smaller than the screen at its size instead of enlarging "
-          "it by a whole factor")
+          std::string(kNoEnlargeLabel.option), [&o](std::int64_t) { o.framing.enlarge = false; },
+          std::string(kNoEnlargeLabel.help))
       ->needs(fit);
 }
 

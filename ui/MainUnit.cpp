@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -156,6 +157,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), workspace_(*this) {
   SceImege_->onMove = [this](int x, int y) { workspace_.MoveFrame(x, y); };
   SceImege_->onZoom = [this](int steps) { workspace_.ZoomFrame(steps); };
   SceScrollBox_->viewport()->installEventFilter(this);
+  SceScrollBox_->installEventFilter(this);  // the view's keys, before the scroll box scrolls
   FramingBar_->onViewZoomChanged = [this] { UpdateSourceZoom(); };
 
   EditPanel_ = new QWidget(Splitter_);
@@ -394,6 +396,10 @@ void TMainForm::WMDropFiles(const std::vector<std::string>& paths) {
 void TMainForm::RgKijyunClick() { workspace_.AnchorChosen(); }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == SceScrollBox_ && event->type() == QEvent::KeyPress &&
+      SceImege_->FrameKey(*static_cast<QKeyEvent*>(event))) {
+    return true;
+  }
   if (watched == SceScrollBox_->viewport() && event->type() == QEvent::Resize &&
       FramingBar_->FitsTheView()) {
     UpdateSourceZoom();

@@ -1,12 +1,14 @@
 #include "ui/framing_bar.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSettings>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <iterator>
 
 #include "engine/framing_choices.h"
 
@@ -16,16 +18,21 @@ namespace {
 const QString kAutoOrientKey = QStringLiteral("framing/autoOrient");
 const QString kViewFitKey = QStringLiteral("framing/fitTheView");
 
-// The framing controls are reached with the mouse; Tab keeps to the original controls' round.
 template <class Widget>
 Widget* Control(Widget* widget, const QString& name) {
   widget->setObjectName(name);
-  widget->setFocusPolicy(Qt::ClickFocus);
   return widget;
 }
 
 QString ToQString(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A check box captioned from its label.
+QCheckBox* Option(const AdjustmentLabel& label, const QString& name, QWidget* parent) {
+  auto* box = Control(new QCheckBox(ToQString(label.caption), parent), name);
+  box->setToolTip(ToQString(label.tip));
+  return box;
 }
 
 }  // namespace
@@ -38,8 +45,10 @@ TFramingBar::TFramingBar(Workspace& workspace, QWidget* parent)
   rows->setSpacing(2);
   auto* turns = new QHBoxLayout;
   auto* frame = new QHBoxLayout;
+  auto* fit = new QHBoxLayout;
   rows->addLayout(turns);
   rows->addLayout(frame);
+  rows->addLayout(fit);
 
   const auto addTurn = [&](const TurnRow& row, const QString& name) {
     auto* button = Control(new QToolButton(this), name);
@@ -53,13 +62,6 @@ TFramingBar::TFramingBar(Workspace& workspace, QWidget* parent)
   addTurn(kRotations[2], QStringLiteral("BtnTurnLeft"));
   addTurn(kFlips[0], QStringLiteral("BtnMirrorH"));
   addTurn(kFlips[1], QStringLiteral("BtnMirrorV"));
-  CbAutoOrient_ =
-      Control(new QCheckBox(QStringLiteral("EXIFの向き"), this), QStringLiteral("CbAutoOrient"));
-  CbAutoOrient_->setChecked(QSettings().value(kAutoOrientKey, true).toBool());
-  connect(CbAutoOrient_, &QCheckBox::clicked, this, [this](bool on) {
-    QSettings().setValue(kAutoOrientKey, on);
-    workspace_.AutoOrientChanged(on);
-  });
   CbViewFit_ =
       Control(new QCheckBox(QStringLiteral("表示を合わせる"), this), QStringLiteral("CbViewFit"));
   CbViewFit_->setChecked(QSettings().value(kViewFitKey, false).toBool());
@@ -83,11 +85,43 @@ TFramingBar::TFramingBar(Workspace& workspace, QWidget* parent)
   EdFrameX_ = addNumber(QStringLiteral("X"), QStringLiteral("EdFrameX"));
   EdFrameY_ = addNumber(QStringLiteral("Y"), QStringLiteral("EdFrameY"));
   EdFrameW_ = addNumber(QStringLiteral("W"), QStringLiteral("EdFrameW"));
-  CbFit_ = Control(new QCheckBox(QStringLiteral("全体"), this), QStringLiteral("CbFit"));
-  connect(CbFit_, &QCheckBox::clicked, this, [this](bool on) { workspace_.FitChanged(on); });
-  frame->addWidget(CbFit_);
+  CbAutoOrient_ =
+      Control(new QCheckBox(QStringLiteral("EXIFの向き"), this), QStringLiteral("CbAutoOrient"));
+  CbAutoOrient_->setChecked(QSettings().value(kAutoOrientKey, true).toBool());
+  connect(CbAutoOrient_, &QCheckBox::clicked, this, [this](bool on) {
+    QSettings().setValue(kAutoOrientKey, on);
+    workspace_.AutoOrientChanged(on);
+  });
   frame->addWidget(CbAutoOrient_);
   frame->addStretch();
+
+  CbFit_ = Option(kFitLabel, QStringLiteral("CbFit"), this);
+  connect(CbFit_, &QCheckBox::clicked, this, [this](bool on) { workspace_.FitChanged(on); });
+  fit->addWidget(CbFit_);
+  auto* padLabel = new QLabel(ToQString(kPadLabel.caption), this);
+  padLabel->setToolTip(ToQString(kPadLabel.tip));
+  fit->addWidget(padLabel);
+  // The named grays, then any gray by its number in the box beside.
+  CbPad_ = Control(new QComboBox(this), QStringLiteral("CbPad"));
+  CbPad_->setToolTip(ToQString(kPadLabel.tip));
+  for (const PadRow& row : kPads) CbPad_->addItem(ToQString(row.label.caption), row.value);
+  CbPad_->addItem(ToQString(kPadByNumber.caption));
+  padLabel->setBuddy(CbPad_);
+  fit->addWidget(CbPad_);
+  EdPadGray_ = Control(new QSpinBox(this), QStringLiteral("EdPadGray"));
+  EdPadGray_->setToolTip(ToQString(kPadByNumber.tip));
+  EdPadGray_->setRange(0, 255);
+  EdPadGray_->setValue(Framing{}.pad);
+  EdPadGray_->setEnabled(false);
+  EdPadGray_->setKeyboardTracking(false);  // a typed number counts once it is complete
+  connect(CbPad_, &QComboBox::activated, this, &TFramingBar::PadChosen);
+  connect(EdPadGray_, &QSpinBox::valueChanged, this, &TFramingBar::PadChosen);
+  fit->addWidget(EdPadGray_);
+  CbNoEnlarge_ = Option(kNoEnlargeLabel, QStringLiteral("CbNoEnlarge"), this);
+  connect(CbNoEnlarge_, &QCheckBox::clicked, this,
+          [this](bool on) { workspace_.EnlargeChanged(!on); });
+  fit->addWidget(CbNoEnlarge_);
+  fit->addStretch();
   // The pane may be narrower than the bar: the controls at its end are cut, the view is not.
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
@@ -113,6 +147,17 @@ void TFramingBar::FrameTyped() {
     return;
   }
   workspace_.SetFrame(Crop{EdFrameX_->value(), EdFrameY_->value(), EdFrameW_->value()});
+}
+
+void TFramingBar::PadChosen() {
+  // A named gray shows its number in the box; the last choice takes the box's number.
+  const bool byNumber = CbPad_->currentIndex() == static_cast<int>(std::size(kPads));
+  EdPadGray_->setEnabled(byNumber);
+  if (!byNumber) {
+    const QSignalBlocker quiet(EdPadGray_);
+    EdPadGray_->setValue(CbPad_->currentData().toInt());
+  }
+  workspace_.PadChanged(static_cast<std::uint8_t>(EdPadGray_->value()));
 }
 
 }  // namespace zektrel

@@ -6,13 +6,15 @@
 #include "workspace/workspace.h"
 
 class QCheckBox;
+class QComboBox;
 class QSpinBox;
 
 namespace zektrel {
 
 // The controls over the source view that frame the picture: the turn and mirror buttons, the
-// EXIF orientation option (remembered from run to run), the window's X, Y and W, the fit, and
-// the view's zoom. Each hands its event to one workspace command.
+// view's zoom, the window's X, Y and W, the EXIF orientation option (remembered from run to
+// run), and the fit with its pad and enlargement, made in the order Tab visits them. Each hands
+// its event to one workspace command.
 class TFramingBar : public QWidget {
  public:
   TFramingBar(Workspace& workspace, QWidget* parent);
@@ -26,6 +28,7 @@ class TFramingBar : public QWidget {
 
  private:
   void FrameTyped();
+  void PadChosen();
 
   Workspace& workspace_;
   FrameRect shown_;
@@ -33,8 +36,11 @@ class TFramingBar : public QWidget {
   QSpinBox* EdFrameX_;
   QSpinBox* EdFrameY_;
   QSpinBox* EdFrameW_;
-  QCheckBox* CbFit_;
   QCheckBox* CbViewFit_;
+  QCheckBox* CbFit_;
+  QComboBox* CbPad_;
+  QSpinBox* EdPadGray_;
+  QCheckBox* CbNoEnlarge_;
 };
 
 }  // namespace zektrel

@@ -1,5 +1,6 @@
 #include "ui/source_view.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -78,6 +79,28 @@ void TSourceView::wheelEvent(QWheelEvent* event) {
     return;
   }
   onZoom(steps);
+}
+
+bool TSourceView::FrameKey(const QKeyEvent& event) {
+  if (frame_.width == 0) return false;
+  const int step = event.modifiers() & Qt::ShiftModifier ? 10 : 1;
+  switch (event.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+      const int dx = event.key() == Qt::Key_Left ? -step : event.key() == Qt::Key_Right ? step : 0;
+      const int dy = event.key() == Qt::Key_Up ? -step : event.key() == Qt::Key_Down ? step : 0;
+      if (onMove) onMove(frame_.x + dx, frame_.y + dy);
+      return true;
+    }
+    case Qt::Key_Plus:
+    case Qt::Key_Minus:
+      if (onZoom) onZoom(event.key() == Qt::Key_Plus ? 1 : -1);
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace zektrel

@@ -8,8 +8,8 @@
 namespace zektrel {
 
 // The source picture at a zoom (natural size, or fitted to the view), never smoothed, with the
-// converted window drawn over it. Dragging moves the window and the wheel sizes it; both are
-// handed on in the picture's own pixels.
+// converted window drawn over it. Dragging or the arrow keys move the window, the wheel or + and
+// - size it; each is handed on in the picture's own pixels.
 class TSourceView : public TImageView {
  public:
   explicit TSourceView(QWidget* parent);
@@ -18,6 +18,11 @@ class TSourceView : public TImageView {
   // Picture pixels per view pixel's side; the view takes the picture's size at that zoom.
   void SetZoom(double zoom);
   double Zoom() const { return zoom_; }
+
+  // The keys of the view (held by the scroll box around it): the arrows move the window a pixel,
+  // ten with Shift, and + and - size it as a wheel step does. False for any other key, or when
+  // no window is drawn.
+  bool FrameKey(const QKeyEvent& event);
 
   std::function<void(int x, int y)> onMove;  // the window's new top-left corner
   std::function<void(int steps)> onZoom;     // wheel steps, away from the user positive

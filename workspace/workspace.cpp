@@ -184,6 +184,8 @@ Framing Workspace::framing() const {
   Framing framing;
   framing.crop = crop_;
   framing.fit = fit_;
+  framing.pad = pad_;
+  framing.enlarge = enlarge_;
   return framing;
 }
 
@@ -252,6 +254,16 @@ void Workspace::SetFrame(const Crop& crop) {
 void Workspace::FitChanged(bool on) {
   fit_ = on;
   Reframe();
+}
+
+void Workspace::PadChanged(std::uint8_t gray) {
+  pad_ = gray;
+  if (fit_) Reframe();
+}
+
+void Workspace::EnlargeChanged(bool on) {
+  enlarge_ = on;
+  if (fit_) Reframe();
 }
 
 void Workspace::ShowConverted(const LevelImage& image) {

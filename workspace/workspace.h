@@ -54,8 +54,12 @@ class Workspace {
   void ZoomFrame(int steps);
   // X, Y and W as typed, brought within the picture.
   void SetFrame(const Crop& crop);
-  // The whole picture on a white pad instead of a window.
+  // The whole picture on a pad instead of a window.
   void FitChanged(bool on);
+  // The fit's pad gray, and whether it enlarges a picture smaller than the screen by a whole
+  // factor; a fit shown converts again with them.
+  void PadChanged(std::uint8_t gray);
+  void EnlargeChanged(bool on);
 
   bool autoOrient() const { return autoOrient_; }
   // The framing of the shown picture's last conversion: its crop (none: the anchor's) or fit.
@@ -131,6 +135,8 @@ class Workspace {
   Turn chosenTurn_;           // the turn buttons' since the picture was opened
   std::optional<Crop> crop_;  // none: the largest window at the anchor
   bool fit_ = false;
+  std::uint8_t pad_ = Framing{}.pad;
+  bool enlarge_ = Framing{}.enlarge;
   // The source's pixels turned, while they are turned; shared with a conversion still running.
   std::shared_ptr<const RgbImage> turned_;
   Turn turnedBy_;

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -24,6 +25,7 @@
 #include "datafile/text.h"
 #include "datafile/zektrel_file.h"
 #include "engine/convert.h"
+#include "engine/frame.h"
 #include "source/source_picture.h"
 #include "tests/ui/test_form.h"
 #include "ui/TextEditDlgUnit.h"
@@ -181,17 +183,71 @@ TEST_F(MainFormTest, TabVisitsTheControlsInTheirOrder) {
   box->click();  // enables the edit button, so that it is in the round too
   Child<QWidget>(form_, "SceScrollBox")->setFocus();
   QStringList visited;
-  for (int i = 0; i < 26; ++i) {
+  for (int i = 0; i < 35; ++i) {
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     visited << FocusName(*focus);
     QTest::keyClick(focus, Qt::Key_Tab);
   }
+  // The framing bar over the view comes first, as it is laid out; X, Y, W and the pad's number
+  // wait for a picture and for their choice.
   EXPECT_EQ(visited.join(u' '),
             "SceScrollBox RgKijyun/中央 RgGensyoku1/輝度 RgGensyoku2/均等 EdBright CbAddText "
             "BtnTextEdit BtnTransform BtnSave strength contrast gamma black white auto-levels "
             "sharpen display0 display1 display2 display3 no-serpentine no-linear invert "
-            "linear-reduce screen-preview SceScrollBox");
+            "linear-reduce screen-preview BtnTurnRight BtnTurnLeft BtnMirrorH BtnMirrorV "
+            "CbViewFit CbAutoOrient CbFit CbPad CbNoEnlarge SceScrollBox");
+}
+
+TEST_F(MainFormTest, TheFitsControlsReachTheWorkspace) {
+  form_.OpenCommandLine({files_.Picture("photo.png")});
+  WaitIdle(form_);
+  Child<QCheckBox>(form_, "CbFit")->click();
+  auto* pad = Child<QComboBox>(form_, "CbPad");
+  auto* gray = Child<QSpinBox>(form_, "EdPadGray");
+  EXPECT_EQ(pad->currentText(), "白");
+  QTest::keyClick(pad, Qt::Key_Down);
+  WaitIdle(form_);
+  EXPECT_EQ(pad->currentText(), "黒");
+  EXPECT_EQ(form_.workspace().framing().pad, 0);
+  EXPECT_FALSE(gray->isEnabled());
+  QTest::keyClick(pad, Qt::Key_Down);  // 灰色: the number in the box beside
+  gray->setValue(100);
+  WaitIdle(form_);
+  EXPECT_TRUE(gray->isEnabled());
+  EXPECT_EQ(form_.workspace().framing().pad, 100);
+  Child<QCheckBox>(form_, "CbNoEnlarge")->click();
+  WaitIdle(form_);
+  const Framing framing = form_.workspace().framing();
+  EXPECT_TRUE(framing.fit);
+  EXPECT_FALSE(framing.enlarge);
+}
+
+TEST_F(MainFormTest, KeysOnTheViewMoveAndSizeTheWindow) {
+  form_.OpenCommandLine({files_.Picture("photo.png")});
+  WaitIdle(form_);
+  auto* view = Child<QWidget>(form_, "SceScrollBox");
+  struct Step {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    Crop crop;  // 176 x 121: the widest window is 175 wide, 121 rows
+  };
+  const Step steps[] = {
+      {Qt::Key_Minus, Qt::NoModifier, {8, 5, 159}},  // a wheel step smaller: 110 rows
+      {Qt::Key_Right, Qt::NoModifier, {9, 5, 159}},
+      {Qt::Key_Down, Qt::ShiftModifier, {9, 11, 159}},  // ten, held within the picture
+      {Qt::Key_Left, Qt::ShiftModifier, {0, 11, 159}},
+      {Qt::Key_Plus, Qt::NoModifier, {0, 0, 175}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(QKeySequence(step.key | step.modifiers).toString().toStdString());
+    QTest::keyClick(view, step.key, step.modifiers);
+    WaitIdle(form_);
+    EXPECT_EQ(form_.workspace().framing().crop, step.crop);
+    EXPECT_EQ(Child<QSpinBox>(form_, "EdFrameX")->value(), step.crop.x);
+    EXPECT_EQ(Child<QSpinBox>(form_, "EdFrameY")->value(), step.crop.y);
+    EXPECT_EQ(Child<QSpinBox>(form_, "EdFrameW")->value(), step.crop.width);
+  }
 }
 
 TEST_F(MainFormTest, DropOpensTheFirstAcceptedFileAndConvertsIt) {

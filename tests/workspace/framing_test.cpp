@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datafile/zektrel_file.h"
@@ -25,10 +26,11 @@ class FramingTest : public ::testing::Test {
     workspace.OpenFile(photo);
   }
 
-  // What zkt makes of the photo with `flags`.
-  LevelImage Zkt(std::vector<std::string> flags) {
+  // What zkt makes of the photo (or another picture) with `flags`.
+  LevelImage Zkt(std::vector<std::string> flags) { return Zkt(photo, std::move(flags)); }
+  LevelImage Zkt(const std::string& picture, std::vector<std::string> flags) {
     const std::string out = folder.Path("zkt.zkt");
-    std::vector<std::string> args = {"convert", photo, "-f", "-o", out};
+    std::vector<std::string> args = {"convert", picture, "-f", "-o", out};
     args.insert(args.end(), flags.begin(), flags.end());
     const test::ZktRun run = test::RunZktBinary(args);
     EXPECT_EQ(run.status, 0) << run.err;
@@ -98,6 +100,53 @@ TEST_F(FramingTest, TurnsAndTheFitAreZkts) {
   EXPECT_EQ(*window.shownImage, Zkt({"--fit"}));
   workspace.FitChanged(false);
   EXPECT_EQ(*window.shownImage, Zkt({}));
+}
+
+// The keys step the window through MoveFrame and ZoomFrame from where it is shown: a pixel, ten,
+// and one wheel step either way.
+TEST_F(FramingTest, StepsFromTheShownWindowAreZktsCrop) {
+  workspace.ZoomFrame(-1);  // 300 / 1.1: 273 wide
+  const FrameRect zoomed = *window.shownFrame;
+  EXPECT_EQ(zoomed, (FrameRect{14, 25, 273, 188}));
+  workspace.MoveFrame(zoomed.x + 1, zoomed.y);
+  EXPECT_EQ(*window.shownFrame, (FrameRect{15, 25, 273, 188}));
+  EXPECT_EQ(*window.shownImage, ZktCropAsShown());
+  workspace.MoveFrame(window.shownFrame->x, window.shownFrame->y + 10);
+  EXPECT_EQ(*window.shownFrame, (FrameRect{15, 35, 273, 188}));
+  EXPECT_EQ(*window.shownImage, ZktCropAsShown());
+  workspace.ZoomFrame(1);  // the widest again, held within the picture
+  EXPECT_EQ(*window.shownFrame, (FrameRect{0, 26, 300, 207}));
+  EXPECT_EQ(*window.shownImage, ZktCropAsShown());
+}
+
+TEST_F(FramingTest, TheFitsPadAndEnlargementAreZkts) {
+  // Without the fit they change nothing yet.
+  window.TakeLog();
+  workspace.PadChanged(0);
+  workspace.EnlargeChanged(false);
+  EXPECT_EQ(window.TakeLog(), std::vector<std::string>{});
+  workspace.EnlargeChanged(true);
+
+  // 300 x 240 is taller than 16 : 11: pad columns left and right.
+  workspace.FitChanged(true);
+  const LevelImage black = Zkt({"--fit", "--pad", "black"});
+  EXPECT_EQ(*window.shownImage, black);
+  workspace.PadChanged(100);
+  EXPECT_EQ(*window.shownImage, Zkt({"--fit", "--pad", "100"}));
+  EXPECT_NE(*window.shownImage, black);
+
+  // Smaller than the screen: enlarged twice, or kept at its size in the middle.
+  const auto kind = test::JpegKind::Baseline444;
+  const std::vector<std::uint8_t> jpeg =
+      test::EncodeJpeg(kind, 40, 30, test::TestCard(kind, 40, 30));
+  const std::string small = folder.Path("small.jpg");
+  WriteBytes(small, std::string(jpeg.begin(), jpeg.end()));
+  workspace.OpenFile(small);
+  const LevelImage enlarged = Zkt(small, {"--fit", "--pad", "100"});
+  EXPECT_EQ(*window.shownImage, enlarged);
+  workspace.EnlargeChanged(false);
+  EXPECT_EQ(*window.shownImage, Zkt(small, {"--fit", "--pad", "100", "--no-enlarge"}));
+  EXPECT_NE(*window.shownImage, enlarged);
 }
 
 }  // namespace
