@@ -46,7 +46,7 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
   } catch (const SourceLoadError& error) {
     return error.reason();
   }
-  if (SourceWidth(*picture) == 0 || SourceHeight(*picture) == 0) {
+  if (picture->Width() == 0 || picture->Height() == 0) {
     return kEmptyPictureReason;
   }
   // The rows stream from the decoder straight into the conversion: the picture is never held
@@ -56,11 +56,11 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
   DitherGenerator dither(options.seed);
   Framing framing = options.framing;
   const Turn chosen = Then(options.rotate, options.flip);
-  framing.turn = options.autoOrient ? Then(SourceOrientation(*picture), chosen) : chosen;
+  framing.turn = options.autoOrient ? Then(picture->Orientation(), chosen) : chosen;
   try {
     PictureRows rows(*picture, share);
-    ConvertFramedRows(SourceWidth(*picture), SourceHeight(*picture), framing, options.settings,
-                      image, dither, rows);
+    ConvertFramedRows(picture->Width(), picture->Height(), framing, options.settings, image, dither,
+                      rows);
   } catch (const ConversionError&) {
     return std::string(kTooSmallPictureReason) + " (--fit converts it)";
   } catch (const FramingError& error) {
@@ -71,7 +71,7 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
   } catch (const SourceDecodeError& error) {
     return error.what();
   }
-  if (std::string warning = SourceWarning(*picture); !warning.empty()) {
+  if (std::string warning = picture->Warning(); !warning.empty()) {
     warnings.push_back(std::move(warning));
   }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "batch/usage_error.h"
+#include "source/source_formats.h"
 #include "source/source_picture.h"
 
 namespace zektrel {
@@ -51,7 +52,7 @@ std::string PathKey(const fs::path& path) {
 // An input that will be converted: a picture by its name that exists and is no folder. Anything
 // else fails by itself and never blocks another input.
 std::optional<FileIdentity> ConvertibleInput(const std::string& input) {
-  if (SourceKindOf(input) == SourceKind::None) return std::nullopt;
+  if (SourceFormatOf(input) == nullptr) return std::nullopt;
   std::error_code error;
   if (fs::is_directory(input, error)) return std::nullopt;
   return IdentifyFile(input);

@@ -24,6 +24,7 @@
 #include "engine/framing_choices.h"
 #include "engine/image.h"
 #include "engine/setting_tables.h"
+#include "source/source_formats.h"
 
 namespace zektrel {
 
@@ -203,8 +204,8 @@ void AddFraming(CLI::App* convert, ConvertOptions& o) {
 }
 
 void AddConvert(CLI::App& app, ConvertOptions& o) {
-  CLI::App* convert =
-      app.add_subcommand("convert", "Convert pictures (.jpg, .jpeg, .bmp, .png) to .zkt files");
+  CLI::App* convert = app.add_subcommand(
+      "convert", "Convert pictures (" + SourceExtensionList("", ", ", ", ") + ") to .zkt files");
   convert->add_option("INPUT", o.inputs, "Pictures to convert")->required()->type_name("PICTURE");
   convert
       ->add_option("-o,--output", o.output,

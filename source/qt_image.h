@@ -3,20 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 namespace zektrel {
 
-// The Qt image module could not be loaded: the installation is broken.
-class QtImageModuleError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+struct SourceFormat;
 
-// A BMP or PNG picture decoded by Qt's image code, in BGR rows the module owns.
+// A picture decoded by Qt's image code, in BGR rows that `owner` keeps.
 struct QtBitmap {
-  std::unique_ptr<void, void (*)(void*)> owner{nullptr, nullptr};
+  std::shared_ptr<const void> owner;
   const std::uint8_t* pixels = nullptr;
   std::ptrdiff_t stride = 0;
   int width = 0;
@@ -24,20 +19,19 @@ struct QtBitmap {
   std::string warning;  // the first thing Qt or libpng warned about, or empty
 };
 
-// Reads the open file `descriptor` from its start as a BMP (png false) or PNG with the format
-// forced; the file stays open. Throws SourceLoadError, or QtImageModuleError.
-// BMP: a fourth byte (alpha or padding) of 32-bit pixels is dropped.
-// PNG: transparent pixels are laid over white.
-QtBitmap ReadQtBitmap(int descriptor, bool png);
+// Reads the open file `descriptor` from its start with Qt, as the format's QtReading says, the
+// format forced; the file stays open. What Qt and libpng say meanwhile becomes the reason or the
+// warning, never a line on standard error. Throws SourceLoadError.
+QtBitmap ReadQtBitmap(int descriptor, const SourceFormat& format);
 
-// Loads the module and makes the calling thread the one Qt's image code takes for its main
-// thread. A program that reads pictures on threads it ends before it exits calls this first,
-// from the thread that outlives them. A module that cannot be loaded is reported by the calls
-// below.
+// Makes the calling thread the one Qt's image code takes for its main thread (without an
+// application object, the first thread that uses it, whose data lives to the end). A program
+// that reads pictures on threads it ends before it exits calls this first, from the thread that
+// outlives them.
 void PrepareQtImage();
 
 // Encodes width x height 8-bit gray pixels, row after row, as a PNG into `png`. Returns the
-// reason it failed (the module missing too), or an empty string.
+// reason it failed, or an empty string.
 std::string EncodeGrayPng(const std::uint8_t* gray, int width, int height, std::string& png);
 
 }  // namespace zektrel

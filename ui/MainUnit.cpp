@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "source/source_formats.h"
 #include "ui/TextEditDlgUnit.h"
 #include "ui/adjustment_group.h"
 #include "ui/design.h"
@@ -45,8 +46,12 @@ namespace zektrel {
 
 namespace {
 
-const QString kOpenFilter = QStringLiteral(
-    "画像(*.jpg;*.jpeg;*.bmp;*.png)|*.jpg;*.jpeg;*.bmp;*.png|Zektrel for P/ECE(*.zkt)|*.zkt");
+// 画像(*.jpg;*.jpeg;*.bmp;*.png)|*.jpg;*.jpeg;*.bmp;*.png|Zektrel for P/ECE(*.zkt)|*.zkt
+QString OpenFilter() {
+  const QString patterns = QString::fromStdString(SourceExtensionList("*", ";", ";"));
+  return QStringLiteral("画像(") + patterns + QStringLiteral(")|") + patterns +
+         QStringLiteral("|Zektrel for P/ECE(*.zkt)|*.zkt");
+}
 const QString kSaveFilter = QStringLiteral("Zektrel for P/ECE(*.zkt)|*.zkt");
 
 // "text|pattern;pattern|..." pairs become Qt's "text (pattern pattern)"; the dialogs hide the
@@ -443,7 +448,7 @@ std::optional<std::string> TMainForm::AskOpenFile() {
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   SizeFileDialog(dialog, DesignScale(font()));
-  const QStringList filters = NameFilters(kOpenFilter);
+  const QStringList filters = NameFilters(OpenFilter());
   dialog.setNameFilters(filters);
   if (!openFile_.isEmpty()) dialog.selectFile(openFile_);
   if (!openFilter_.isEmpty()) dialog.selectNameFilter(openFilter_);

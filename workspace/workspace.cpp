@@ -14,6 +14,7 @@
 #include "datafile/text.h"
 #include "datafile/zektrel_file.h"
 #include "engine/extended_steps.h"
+#include "source/source_formats.h"
 #include "workspace/file_path.h"
 #include "workspace/messages.h"
 #include "workspace/text_size.h"
@@ -23,7 +24,7 @@ namespace {
 
 constexpr std::string_view kDataExtension = ".zkt";
 
-bool IsSourcePicture(const std::string& path) { return SourceKindOf(path) != SourceKind::None; }
+bool IsSourcePicture(const std::string& path) { return SourceFormatOf(path) != nullptr; }
 
 // The second line of a message: which file, and why.
 std::string Detail(const std::string& path, const std::string& reason) {
@@ -64,13 +65,11 @@ struct Workspace::Loaded {
       loadFailure = ReasonOf(std::current_exception());
       return;
     }
-    width = SourceWidth(*picture);
-    height = SourceHeight(*picture);
+    width = picture->Width();
+    height = picture->Height();
     if (height == 0) return;
     try {
-      SourceToRgb(*picture, progress.get());
-    } catch (const SourceDecodeError& error) {
-      decodeFailure = error.what();
+      decodeFailure = picture->Pixels(progress.get()).error;
     } catch (...) {
       decodeFailure = ReasonOf(std::current_exception());
     }
@@ -125,7 +124,7 @@ bool Workspace::Accepts(const std::string& path) {
 void Workspace::Transform() {
   // The open in flight converts its picture as soon as it is there.
   if (pendingLoad_) return;
-  if (!source_ || SourceHeight(*source_) == 0) {
+  if (!source_ || source_->Height() == 0) {
     window_.ShowMessage(kNoPictureMessage, "");
     return;
   }
@@ -135,7 +134,7 @@ void Workspace::Transform() {
 void Workspace::StartConversion(bool afterOpen) {
   auto conversion = std::make_shared<Conversion>();
   conversion->source = source_;
-  conversion->pixels = TurnedPixels(SourceToRgb(*source_));
+  conversion->pixels = TurnedPixels(source_->Pixels().view);
   conversion->turned = turned_;
   window_.PaintSourceView(conversion->pixels);
   conversion->path = sourcePath_;
@@ -167,7 +166,7 @@ void Workspace::FinishConversion(Conversion& conversion) {
 }
 
 RgbView Workspace::TurnedPixels(const RgbView& pixels) {
-  const Turn turn = autoOrient_ ? Then(SourceOrientation(*source_), chosenTurn_) : chosenTurn_;
+  const Turn turn = autoOrient_ ? Then(source_->Orientation(), chosenTurn_) : chosenTurn_;
   if (turn == kUnturned) {
     turned_.reset();
     return pixels;
@@ -189,9 +188,9 @@ Framing Workspace::framing() const {
 
 std::optional<Crop> Workspace::CurrentCrop() {
   if (crop_) return crop_;
-  if (!source_ || SourceHeight(*source_) == 0) return std::nullopt;
-  const int width = turned_ ? turned_->Width() : SourceWidth(*source_);
-  const int height = turned_ ? turned_->Height() : SourceHeight(*source_);
+  if (!source_ || source_->Height() == 0) return std::nullopt;
+  const int width = turned_ ? turned_->Width() : source_->Width();
+  const int height = turned_ ? turned_->Height() : source_->Height();
   if (MaxCropWidth(width, height) == 0) return std::nullopt;
   const Window window =
       AnchorWindow<ExtendedSteps<Extended>>(width, height, window_.ReadSettings().anchor);
@@ -199,7 +198,7 @@ std::optional<Crop> Workspace::CurrentCrop() {
 }
 
 void Workspace::Reframe() {
-  if (source_ && SourceHeight(*source_) > 0) Transform();
+  if (source_ && source_->Height() > 0) Transform();
 }
 
 void Workspace::AutoOrientChanged(bool on) {
@@ -243,8 +242,8 @@ void Workspace::ZoomFrame(int steps) {
 
 void Workspace::SetFrame(const Crop& crop) {
   if (!CurrentCrop()) return;  // no picture, or one too small for any window
-  const int width = turned_ ? turned_->Width() : SourceWidth(*source_);
-  const int height = turned_ ? turned_->Height() : SourceHeight(*source_);
+  const int width = turned_ ? turned_->Width() : source_->Width();
+  const int height = turned_ ? turned_->Height() : source_->Height();
   crop_ = ClampCrop(width, height, crop);
   Reframe();
 }
@@ -319,7 +318,7 @@ void Workspace::FinishOpen(Loaded& loaded) {
     OpenFailed(loaded.path, kEmptyPictureReason);
     return;
   }
-  const RgbView pixels = SourceToRgb(*source_);
+  const RgbView pixels = source_->Pixels().view;
   if (loaded.decodeFailure) {
     // The rows decoded before the failure are the picture from now on; the view shows them.
     if (pixels.Width() > 0 && pixels.Height() > 0) window_.PaintSourceView(TurnedPixels(pixels));
@@ -453,7 +452,7 @@ void Workspace::EditText() {
 }
 
 void Workspace::SettingsChanged() {
-  if (autoConvert_ && source_ && SourceHeight(*source_) > 0) Transform();
+  if (autoConvert_ && source_ && source_->Height() > 0) Transform();
 }
 
 void Workspace::BatchMenu() {

@@ -31,7 +31,6 @@ TEST(InstallTree, HoldsManualCompletionFileTypeThumbnailerMetadataAndIcons) {
   std::vector<fs::path> expected = {
       tree.bin("zkt"),
       tree.bin("zektrel"),
-      tree.prefix() / INSTALL_LIBDIR / "zektrel/libzektrel_qt_image.so",
       tree.man("zkt.1.gz"),
       tree.man("zektrel.1.gz"),
       tree.data("bash-completion/completions/zkt"),
@@ -62,22 +61,37 @@ TEST(InstallTree, HoldsManualCompletionFileTypeThumbnailerMetadataAndIcons) {
       {"desktop-file-validate", tree.data(std::string("applications/") + kDesktopId + ".desktop")});
   EXPECT_EQ(desktop.status, 0) << desktop.output;
   EXPECT_EQ(desktop.output, "");
+  // It opens every picture format and .zkt files.
+  const std::string entry =
+      ReadText(tree.data(std::string("applications/") + kDesktopId + ".desktop"));
+  EXPECT_NE(entry.find("\nMimeType=image/jpeg;image/bmp;image/png;image/x-zektrel;\n"),
+            std::string::npos)
+      << entry;
   const CommandRun appstream =
       RunCommand({"appstreamcli", "validate", "--no-net",
                   tree.data(std::string("metainfo/") + kDesktopId + ".metainfo.xml").string()});
   EXPECT_EQ(appstream.status, 0) << appstream.output;
 }
 
-// The installed programs, away from the build folder, take the module installed beside them.
-TEST(InstallTree, InstalledZktReadsAPngAsTheLibraryDoes) {
+// The installed zkt, and a copy of it anywhere else, read PNG and BMP pictures as the library
+// does: nothing they need is found by their place.
+TEST(InstallTree, InstalledZktAndACopyOfItReadPicturesAsTheLibraryDoes) {
   const InstalledTree tree;
   TempFolder folder;
-  const std::string picture = folder / "photo.png";
-  WritePicture(picture, 300, 200, 3);
-  const std::string output = folder / "photo.zkt";
-  const CommandRun run = RunCommand({tree.bin("zkt").string(), "convert", picture, "-o", output});
-  ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(ReadBytes(output), LibraryZkt(picture, ConversionSettings{}));
+  const fs::path copy = folder / "elsewhere/zkt";
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(tree.bin("zkt"), copy);
+  for (const fs::path& zkt : {tree.bin("zkt"), copy}) {
+    for (const char* name : {"photo.png", "photo.bmp"}) {
+      SCOPED_TRACE(zkt.string() + " " + name);
+      const std::string picture = folder / name;
+      WritePicture(picture, 300, 200, 3);
+      const std::string output = folder / "photo.zkt";
+      const CommandRun run = RunCommand({zkt.string(), "convert", picture, "-f", "-o", output});
+      ASSERT_EQ(run.status, 0) << run.output;
+      EXPECT_EQ(ReadBytes(output), LibraryZkt(picture, ConversionSettings{}));
+    }
+  }
 }
 
 // The entry's command, as the desktop runs it: %s the size asked for, %i the file, %o the PNG.

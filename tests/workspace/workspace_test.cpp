@@ -363,7 +363,7 @@ TEST_F(WorkspaceTest, OpensDataFilesWithAndWithoutText) {
     EXPECT_EQ(workspace.converted(), Pattern());
     // The source picture and the settings stay as they were.
     EXPECT_EQ(window.settings.brightness, 150);
-    EXPECT_EQ(SourceWidth(*workspace.source()), 128);
+    EXPECT_EQ(workspace.source()->Width(), 128);
   }
 }
 
