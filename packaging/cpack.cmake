@@ -1,6 +1,6 @@
-# Debian packages, made in the build folder with `cpack -G DEB`: zkt (the converter, the .zkt file
-# type and its thumbnailer) and zektrel (the window program, which needs zkt for the file type its
-# desktop entry opens). Their library dependencies are read from the binaries by dpkg-shlibdeps.
+# Debian packages, made in the build folder with `cpack -G DEB`: zkt (the converter, the Qt image
+# module, the .zkt file type and its thumbnailer) and zektrel (the window program, which needs
+# zkt's module). Their library dependencies are read from the binaries by dpkg-shlibdeps.
 set(CPACK_PACKAGE_NAME zektrel)
 set(CPACK_PACKAGE_VENDOR "Zektrel")
 set(CPACK_PACKAGE_CONTACT "Zektrel developers <zektrel@localhost>")

@@ -31,6 +31,7 @@ TEST(InstallTree, HoldsManualCompletionFileTypeThumbnailerMetadataAndIcons) {
   std::vector<fs::path> expected = {
       tree.bin("zkt"),
       tree.bin("zektrel"),
+      tree.prefix() / INSTALL_LIBDIR / "zektrel/libzektrel_qt_image.so",
       tree.man("zkt.1.gz"),
       tree.man("zektrel.1.gz"),
       tree.data("bash-completion/completions/zkt"),
@@ -73,24 +74,51 @@ TEST(InstallTree, HoldsManualCompletionFileTypeThumbnailerMetadataAndIcons) {
   EXPECT_EQ(appstream.status, 0) << appstream.output;
 }
 
-// The installed zkt, and a copy of it anywhere else, read PNG and BMP pictures as the library
-// does: nothing they need is found by their place.
-TEST(InstallTree, InstalledZktAndACopyOfItReadPicturesAsTheLibraryDoes) {
+// The installed programs, away from the build folder, take the module installed beside them.
+TEST(InstallTree, InstalledZktReadsPicturesAsTheLibraryDoes) {
+  const InstalledTree tree;
+  TempFolder folder;
+  for (const char* name : {"photo.png", "photo.bmp"}) {
+    SCOPED_TRACE(name);
+    const std::string picture = folder / name;
+    WritePicture(picture, 300, 200, 3);
+    const std::string output = folder / "photo.zkt";
+    const CommandRun run =
+        RunCommand({tree.bin("zkt").string(), "convert", picture, "-f", "-o", output});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(ReadBytes(output), LibraryZkt(picture, ConversionSettings{}));
+  }
+}
+
+// A copy of zkt away from its installation converts JPEGs without the module, and BMP and PNG
+// pictures with the module of the prefix it was built for, or says which module it misses.
+TEST(InstallTree, ACopyOfZktElsewhereReadsPicturesOrNamesTheModule) {
   const InstalledTree tree;
   TempFolder folder;
   const fs::path copy = folder / "elsewhere/zkt";
   fs::create_directories(copy.parent_path());
   fs::copy_file(tree.bin("zkt"), copy);
-  for (const fs::path& zkt : {tree.bin("zkt"), copy}) {
-    for (const char* name : {"photo.png", "photo.bmp"}) {
-      SCOPED_TRACE(zkt.string() + " " + name);
-      const std::string picture = folder / name;
-      WritePicture(picture, 300, 200, 3);
-      const std::string output = folder / "photo.zkt";
-      const CommandRun run = RunCommand({zkt.string(), "convert", picture, "-f", "-o", output});
-      ASSERT_EQ(run.status, 0) << run.output;
-      EXPECT_EQ(ReadBytes(output), LibraryZkt(picture, ConversionSettings{}));
-    }
+  const std::string jpeg = folder / "photo.jpg";
+  WriteJpeg(jpeg, 300, 200, 3);
+  const std::string output = folder / "photo.zkt";
+  const CommandRun converted = RunCommand({copy.string(), "convert", jpeg, "-o", output});
+  ASSERT_EQ(converted.status, 0) << converted.output;
+  EXPECT_EQ(ReadBytes(output), LibraryZkt(jpeg, ConversionSettings{}));
+
+  const std::string png = folder / "photo.png";
+  WritePicture(png, 300, 200, 3);
+  const CommandRun run = RunCommand({copy.string(), "convert", png, "-f", "-o", output});
+  if (fs::exists(PREFIX_MODULE)) {
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(ReadBytes(output), LibraryZkt(png, ConversionSettings{}));
+  } else {
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "zkt: " + png +
+                              ": cannot read PNG pictures: the Qt image module "
+                              "libzektrel_qt_image.so is not installed with this program (looked "
+                              "for " +
+                              (folder / INSTALL_LIBDIR "/zektrel/libzektrel_qt_image.so") + ", " +
+                              PREFIX_MODULE + ")\n");
   }
 }
 
