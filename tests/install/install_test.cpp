@@ -108,17 +108,20 @@ TEST(InstallTree, ACopyOfZktElsewhereReadsPicturesOrNamesTheModule) {
   const std::string png = folder / "photo.png";
   WritePicture(png, 300, 200, 3);
   const CommandRun run = RunCommand({copy.string(), "convert", png, "-f", "-o", output});
-  if (fs::exists(PREFIX_MODULE)) {
-    ASSERT_EQ(run.status, 0) << run.output;
+  if (run.status == 0) {
+    EXPECT_TRUE(fs::exists(PREFIX_MODULE));
     EXPECT_EQ(ReadBytes(output), LibraryZkt(png, ConversionSettings{}));
   } else {
+    // Missing there, or (on a machine with an older installation) of another build.
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "zkt: " + png +
-                              ": cannot read PNG pictures: the Qt image module "
-                              "libzektrel_qt_image.so is not installed with this program (looked "
-                              "for " +
-                              (folder / INSTALL_LIBDIR "/zektrel/libzektrel_qt_image.so") + ", " +
-                              PREFIX_MODULE + ")\n");
+    const std::string places =
+        (folder / INSTALL_LIBDIR "/zektrel/libzektrel_qt_image.so") + ", " + PREFIX_MODULE;
+    EXPECT_TRUE(run.output.starts_with("zkt: " + png +
+                                       ": cannot read PNG pictures: the Qt image module "
+                                       "libzektrel_qt_image.so is not installed with this "
+                                       "program (looked for " +
+                                       places))
+        << run.output;
   }
 }
 
