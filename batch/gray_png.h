@@ -7,6 +7,8 @@
 
 namespace zektrel {
 
+inline constexpr char kPngExtension[] = ".png";
+
 class PngWriteError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

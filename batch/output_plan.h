@@ -35,8 +35,12 @@ struct OutputPlan {
 OutputPlan PlanOutputs(const std::vector<std::string>& inputs, const std::string& output,
                        bool preview);
 
-// The plain reason for an output that could not be written: "output exists: PATH" when it
-// appeared while it was written, otherwise "cannot write the output: PATH (why)".
+// The plain reasons about an output: it is an input, it is there already (or appeared while it
+// was written), it could not be written ("cannot write the output: PATH (why)").
+std::string OutputIsInput(const std::string& path);
+std::string OutputExists(const std::string& path);
+std::string OutputFailure(const std::string& path, const std::string& why);
+// OutputExists or OutputFailure for a write that failed.
 std::string OutputFailure(const FileWriteError& error);
 
 }  // namespace zektrel

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <new>
 #include <span>
 #include <utility>
 #include <vector>
 
+#include "engine/file_path.h"
 #include "source/bmp_header.h"
 #include "source/exif_orientation.h"
 #include "source/file_bytes.h"
@@ -98,15 +98,9 @@ auto WithPath(const std::string& path, Read read) {
 }  // namespace
 
 SourceKind SourceKindOf(const std::string& path) {
-  const std::string name = std::filesystem::path(path).filename().string();
-  const std::size_t dot = name.rfind('.');
-  std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
-  std::transform(extension.begin(), extension.end(), extension.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  if (extension == ".jpg" || extension == ".jpeg") return SourceKind::Jpeg;
-  if (extension == ".bmp") return SourceKind::Bmp;
-  if (extension == ".png") return SourceKind::Png;
+  if (HasExtension(path, ".jpg") || HasExtension(path, ".jpeg")) return SourceKind::Jpeg;
+  if (HasExtension(path, ".bmp")) return SourceKind::Bmp;
+  if (HasExtension(path, ".png")) return SourceKind::Png;
   return SourceKind::None;
 }
 

@@ -14,14 +14,12 @@
 #include "datafile/text.h"
 #include "datafile/zektrel_file.h"
 #include "engine/extended_steps.h"
-#include "workspace/file_path.h"
+#include "engine/file_path.h"
 #include "workspace/messages.h"
 #include "workspace/text_size.h"
 
 namespace zektrel {
 namespace {
-
-constexpr std::string_view kDataExtension = ".zkt";
 
 bool IsSourcePicture(const std::string& path) { return SourceKindOf(path) != SourceKind::None; }
 
@@ -119,7 +117,7 @@ Workspace::~Workspace() {
 }
 
 bool Workspace::Accepts(const std::string& path) {
-  return IsSourcePicture(path) || HasExtension(path, kDataExtension);
+  return IsSourcePicture(path) || HasExtension(path, kZektrelExtension);
 }
 
 void Workspace::Transform() {
@@ -269,7 +267,7 @@ void Workspace::OpenMenu() {
 }
 
 void Workspace::OpenFile(const std::string& path) {
-  if (HasExtension(path, kDataExtension)) {
+  if (HasExtension(path, kZektrelExtension)) {
     LoadDataFile(path);
     return;
   }
@@ -356,6 +354,9 @@ void Workspace::LoadDataFile(const std::string& path) {
   } catch (const ZektrelFormatError&) {
     window_.ShowMessage(kDataFormatMessage, Detail(path, kZektrelFormatReason));
     return;
+  } catch (const ZektrelOpenError& error) {
+    window_.ShowMessage(kDataReadFailedMessage, Detail(path, error.what()));
+    return;
   } catch (const std::exception&) {
     window_.ShowMessage(kDataReadFailedMessage, Detail(path, kZektrelUnreadableReason));
     return;
@@ -391,7 +392,7 @@ bool Workspace::SaveConverted() {
   std::string name;
   if (!currentFile_.empty()) {
     folder = PathFolder(currentFile_);
-    name = ReplaceExtension(PathFileName(currentFile_), kDataExtension);
+    name = ReplaceExtension(PathFileName(currentFile_), kZektrelExtension);
   }
   const auto path = window_.AskSaveFile(folder, name);
   if (!path) return false;
@@ -409,8 +410,7 @@ bool Workspace::SaveConverted() {
   try {
     WriteZektrel(*path, *converted_, TextToSave(), existing);
   } catch (const ZektrelWriteError& error) {
-    window_.ShowMessage(kSaveFailedMessage, Detail(*path, std::string(kZektrelWriteReason) + " (" +
-                                                              error.code().message() + ")"));
+    window_.ShowMessage(kSaveFailedMessage, Detail(*path, error.reason()));
     return false;
   } catch (const std::exception& error) {
     window_.ShowMessage(kSaveFailedMessage, Detail(*path, error.what()));
