@@ -42,7 +42,8 @@ void ConvertRows(int width, int height, const ConversionSettings& settings, Leve
                  DitherGenerator& dither, const RowFeed& feed);
 
 // One part of a streamed conversion: the source rows it reads, with the window's columns, and
-// where each of them goes, from the window's first column.
+// where each of them goes: a pointer into the picture's whole row (width x 3 bytes), at the
+// window's first column. Only the window's columns need hold the row's pixels.
 struct RowPart {
   SourceRect rows;
   std::function<void(const std::uint8_t* windowRow)> add;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/conversion.h"
@@ -261,18 +262,43 @@ void BasicConvertFramedRows(int width, int height, const Framing& framing,
   ApplyLevels(averages, settings, dither, output);
 }
 
+// The stored columns first .. end - 1 a framed conversion reads: those of the part of its window
+// that shows the picture (its rows are those the reduction asks for).
+template <class Steps>
+std::pair<int, int> StoredColumns(int width, Turn turn, const Frame& frame,
+                                  const ConversionSettings& settings) {
+  GrayAverages unused;
+  const SourceRect canvas = BasicReduction<Steps>(frame.window, settings, unused).Window();
+  // A quarter turn lays the canvas rows across the stored columns.
+  const int lo = turn.transpose ? canvas.y : canvas.x;
+  const int hi = lo + (turn.transpose ? canvas.height : canvas.width);
+  const int offset = turn.transpose ? frame.top : frame.left;
+  const bool mirrored = turn.transpose ? turn.mirrorY : turn.mirrorX;
+  const int first = std::clamp((lo - offset) / frame.factor, 0, width);
+  const int end = std::clamp((hi - offset + frame.factor - 1) / frame.factor, first, width);
+  return mirrored ? std::pair{width - end, width - first} : std::pair{first, end};
+}
+
 // BasicConvertFramedRows with the rows from `source`. An unturned window reads the same stored
 // pixels as it would from whole rows, but only its own rectangle, in one part per split the
-// source asks for; a turned or fitted picture reads whole stored rows as one part.
+// source asks for; a turned or fitted picture reads the stored rows and columns its window
+// shows, as one part.
 template <class Steps>
 void BasicConvertFramedRows(int width, int height, const Framing& framing,
                             const ConversionSettings& settings, LevelImage& output,
                             DitherGenerator& dither, RowSource& source) {
   if (framing.turn != kUnturned || framing.fit) {
+    const Frame frame =
+        MakeFrame<Steps>(TurnedWidth(framing.turn, width, height),
+                         TurnedHeight(framing.turn, width, height), framing, settings.anchor);
+    const auto [firstColumn, endColumn] =
+        StoredColumns<Steps>(width, framing.turn, frame, settings);
+    const std::ptrdiff_t rowStart = 3 * static_cast<std::ptrdiff_t>(firstColumn);
     BasicConvertFramedRows<Steps>(
         width, height, framing, settings, output, dither,
         [&](int first, int end, const std::function<void(const std::uint8_t*)>& add) {
-          const RowPart part{{0, first, width, end - first}, add};
+          const RowPart part{{firstColumn, first, endColumn - firstColumn, end - first},
+                             [&](const std::uint8_t* row) { add(row - rowStart); }};
           source.Feed(std::span(&part, 1));
         });
     return;

@@ -55,16 +55,27 @@ std::vector<std::size_t> RestartIntervals(std::span<const std::uint8_t> bytes, s
 }
 
 // Rows straight into their place in one bitmap.
+// One band's rows of a bitmap that several bands fill at once; `progress` counts the rows of
+// all of them, and its stop ends every band at its next row.
 class BitmapRows final : public JpegRowTarget {
  public:
-  BitmapRows(std::uint8_t* pixels, std::size_t stride) : pixels_(pixels), stride_(stride) {}
+  BitmapRows(std::uint8_t* pixels, std::size_t stride, int firstRow, DecodeProgress* progress)
+      : pixels_(pixels), stride_(stride), endRow_(firstRow), progress_(progress) {}
   bool Start(int, int) noexcept override { return true; }
   std::uint8_t* Row(int y) noexcept override { return pixels_ + y * stride_; }
-  bool RowDone(int) noexcept override { return true; }
+  bool RowDone(int y) noexcept override {
+    endRow_ = y + 1;
+    if (progress_ == nullptr) return true;
+    progress_->rows.fetch_add(1, std::memory_order_relaxed);
+    return !progress_->stop.load(std::memory_order_relaxed);
+  }
+  int EndRow() const { return endRow_; }  // one past the last row handed over
 
  private:
   std::uint8_t* pixels_;
   std::size_t stride_;
+  int endRow_;
+  DecodeProgress* progress_;
 };
 
 }  // namespace
@@ -255,15 +266,24 @@ JpegBitmap DecodeJpegOnCores(std::span<const std::uint8_t> bytes, JpegMessages& 
                    std::to_string(layout.height) + " pixels";
     return bitmap;
   }
-  BitmapRows rows(bitmap.pixels.get(), stride);
   std::vector<int> starts{0};
   for (const int split : JpegBandSplits(layout, all, decoders)) starts.push_back(split);
   starts.push_back(layout.height);
+  std::vector<BitmapRows> rows;
+  rows.reserve(starts.size() - 1);
   std::vector<JpegBand> bands;
-  for (std::size_t b = 0; b + 1 < starts.size(); ++b)
-    bands.push_back({starts[b], starts[b + 1], &rows});
+  for (std::size_t b = 0; b + 1 < starts.size(); ++b) {
+    rows.emplace_back(bitmap.pixels.get(), stride, starts[b], progress);
+    bands.push_back({starts[b], starts[b + 1], &rows.back()});
+  }
   const JpegOutcome outcome = DecodeJpegBands(bytes, layout, messages, bands, 0, 0);
-  if (progress != nullptr) progress->rows.store(layout.height, std::memory_order_relaxed);
+  if (progress != nullptr && progress->stop.load(std::memory_order_relaxed)) {
+    // Stopped as if the file ended: what no band reached is white, as after one decoder.
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+      std::memset(bitmap.pixels.get() + static_cast<std::size_t>(rows[b].EndRow()) * stride, 255,
+                  static_cast<std::size_t>(bands[b].endRow - rows[b].EndRow()) * stride);
+    }
+  }
   bitmap.error = outcome.error;
   if (outcome.width == 0) {
     bitmap.pixels.reset();

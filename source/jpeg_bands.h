@@ -58,8 +58,7 @@ JpegOutcome DecodeJpegBands(std::span<const std::uint8_t> bytes, const JpegLayou
                             int firstColumn, int columns);
 
 // DecodeJpeg with `share`: the picture's rows in as many bands as are worth a decoder.
-// `progress`, when given, follows a single decoder row by row (and can stop it); bands report
-// only their start and end.
+// `progress`, when given, counts the rows decoded by all the bands and can stop them.
 JpegBitmap DecodeJpegOnCores(std::span<const std::uint8_t> bytes, JpegMessages& messages,
                              CoreShare share, DecodeProgress* progress = nullptr);
 

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/convert.h"
 #include "engine/turn.h"
@@ -67,18 +69,46 @@ LevelImage Plain(const RgbImage& source, const ConversionSettings& settings) {
   return output;
 }
 
-// The framed conversion both ways: from a picture in memory, and from its stored rows as a
-// decoder hands them over. They must agree with each other before either is compared.
+// A decoder that reconstructs only the columns each part asks for: the rest of every row it
+// hands over is noise.
+class CroppingSource final : public RowSource {
+ public:
+  explicit CroppingSource(const RgbImage& stored) : stored_(stored) {}
+  std::vector<int> Splits(const SourceRect&) override { return {}; }
+  void Feed(std::span<const RowPart> parts) override {
+    const RgbImage noise = Noise(stored_.Width(), 1, 99);
+    for (const RowPart& part : parts) {
+      const SourceRect& r = part.rows;
+      for (int y = r.y; y < r.y + r.height; ++y) {
+        RgbImage row = noise;
+        std::memcpy(row.Row(0) + 3 * r.x, stored_.Row(y) + 3 * r.x,
+                    3 * static_cast<std::size_t>(r.width));
+        part.add(row.Row(0) + 3 * r.x);
+      }
+    }
+  }
+
+ private:
+  const RgbImage& stored_;
+};
+
+// The framed conversion three ways: from a picture in memory, from its stored rows as a decoder
+// hands them over, and from a decoder of only the stored pixels it reads. They must agree with
+// each other before any is compared.
 LevelImage Framed(const RgbImage& stored, const Framing& framing,
                   const ConversionSettings& settings) {
-  LevelImage inMemory, streamed;
-  DitherGenerator memoryDither(7), streamDither(7);
+  LevelImage inMemory, streamed, cropped;
+  DitherGenerator memoryDither(7), streamDither(7), cropDither(7);
   ConvertFramedImage(stored.View(), framing, settings, inMemory, memoryDither);
   ConvertFramedRows(stored.Width(), stored.Height(), framing, settings, streamed, streamDither,
                     [&](int first, int end, const std::function<void(const std::uint8_t*)>& add) {
                       for (int y = first; y < end; ++y) add(stored.Row(y));
                     });
   EXPECT_EQ(inMemory, streamed);
+  CroppingSource source(stored);
+  ConvertFramedRows(stored.Width(), stored.Height(), framing, settings, cropped, cropDither,
+                    source);
+  EXPECT_EQ(inMemory, cropped);
   return inMemory;
 }
 

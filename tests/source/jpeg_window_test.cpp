@@ -293,5 +293,47 @@ TEST(JpegWindowParts, AFramedConversionIsTheWholeDecodes) {
   }
 }
 
+// The window's open in bands: its progress counts every band's rows, and a stop ends every band
+// early with the rows not reached white, as one decoder stopped leaves them.
+TEST(JpegWindowParts, ABandedOpenReportsProgressAndStops) {
+  for (const Coding coding : {Coding::Baseline, Coding::Restarts}) {
+    SCOPED_TRACE(coding == Coding::Restarts ? "restarts" : "baseline");
+    const int width = 2400, height = 1500;
+    const std::vector<std::uint8_t> bytes = Encode({Sampling::S420, coding}, width, height);
+    JpegMessages messages;
+    const JpegBitmap whole = DecodeJpeg(bytes, messages);
+    const std::size_t stride = static_cast<std::size_t>(width) * 3;
+    const auto row = [stride](const JpegBitmap& b, int y) {
+      return std::vector<std::uint8_t>(b.pixels.get() + y * stride,
+                                       b.pixels.get() + (y + 1) * stride);
+    };
+
+    DecodeProgress followed;
+    const JpegBitmap open = DecodeJpegOnCores(bytes, messages, {8, 8}, &followed);
+    EXPECT_EQ(followed.height, height);
+    EXPECT_EQ(followed.rows, height);
+    ASSERT_EQ(open.height, height);
+    for (int y = 0; y < height; ++y) ASSERT_EQ(row(open, y), row(whole, y)) << "row " << y;
+
+    DecodeProgress stopped;
+    stopped.stop = true;
+    const JpegBitmap givenUp = DecodeJpegOnCores(bytes, messages, {8, 8}, &stopped);
+    ASSERT_GT(stopped.rows, 1) << "not decoded in bands";
+    EXPECT_LT(stopped.rows, height / 10);
+    ASSERT_EQ(givenUp.height, height);
+    const std::vector<std::uint8_t> white(stride, 255);
+    int whiteRows = 0;
+    for (int y = 0; y < height; ++y) {
+      const std::vector<std::uint8_t> r = row(givenUp, y);
+      if (r == white) {
+        ++whiteRows;
+      } else {
+        ASSERT_EQ(r, row(whole, y)) << "row " << y;
+      }
+    }
+    EXPECT_EQ(whiteRows, height - stopped.rows);
+  }
+}
+
 }  // namespace
 }  // namespace zektrel
