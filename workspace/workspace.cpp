@@ -460,14 +460,19 @@ void Workspace::BatchMenu() {
   const std::optional<std::string> folder = window_.AskFolder();
   if (!folder) return;
   std::vector<std::string> pictures;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(*folder, error)) {
-    const std::string path = entry.path().string();
-    if (IsSourcePicture(path) && entry.is_regular_file(error)) pictures.push_back(path);
+  std::error_code listing;
+  for (std::filesystem::directory_iterator it(*folder, listing), end; !listing && it != end;
+       it.increment(listing)) {
+    const std::string path = it->path().string();
+    std::error_code error;
+    if (IsSourcePicture(path) && it->is_regular_file(error)) pictures.push_back(path);
   }
   std::sort(pictures.begin(), pictures.end());
   if (pictures.empty()) {
-    window_.ShowMessage(kBatchNoPictures, *folder);
+    // A folder that cannot be listed says why, as a file that cannot be read does.
+    window_.ShowMessage(
+        kBatchNoPictures,
+        listing ? *folder + ": " + kZektrelUnreadableReason + ": " + listing.message() : *folder);
     return;
   }
   BatchConvert(pictures);

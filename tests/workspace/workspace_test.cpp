@@ -905,6 +905,13 @@ TEST_F(WorkspaceTest, BatchConvertsAFolderAsZktDoes) {
   workspace.BatchMenu();
   EXPECT_EQ(window.log.back(), "ShowMessage 一括変換を中止しました: 0 枚を変換しました");
   EXPECT_FALSE(std::filesystem::exists(folder.Path("zkt/a.zkt")));
+
+  // A folder that cannot be read says why.
+  window.folderReplies.push_back(folder.Path("gone"));
+  workspace.BatchMenu();
+  EXPECT_EQ(window.log.back(), "ShowMessage 一括変換する画像がありません");
+  EXPECT_EQ(window.details.back(),
+            folder.Path("gone") + ": cannot be read: No such file or directory");
 }
 
 TEST_F(WorkspaceTest, ExitPostsTheCloseRequest) {
