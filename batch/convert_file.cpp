@@ -34,7 +34,9 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
                                    const std::optional<std::string>& text, CoreShare share,
                                    std::vector<std::string>& warnings,
                                    FileOutcome::Failure& failure) {
-  if (!options.force) {
+  // A name that is no picture's fails as such below, even when another input's output (a
+  // sidecar's picture beside it, converted a moment ago) already lies where its own would go.
+  if (!options.force && SourceKindOf(input) != SourceKind::None) {
     for (const fs::path& path : {output.zkt, output.preview}) {
       if (Exists(path)) {
         return OutputExists(path.string());
