@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "batch/gray_png.h"
-#include "batch/usage_error.h"
 #include "datafile/zektrel_file.h"
 #include "engine/file_path.h"
 #include "source/source_picture.h"
@@ -30,8 +29,7 @@ OutputKind KindOf(const std::string& output, std::size_t inputs) {
   if (output.ends_with('/') || fs::is_directory(output, error)) return OutputKind::Folder;
   if (!exists && !HasExtension(output, kZektrelExtension)) return OutputKind::Folder;
   if (inputs > 1) {
-    throw UsageError("--output " + output + (exists ? " is a file" : " names a .zkt file") +
-                     ", but several inputs need a folder");
+    throw OutputFileForSeveral(exists);
   }
   return OutputKind::File;
 }

@@ -3,12 +3,22 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "datafile/replace_file.h"
 
 namespace zektrel {
+
+// An output file was named for several inputs; `exists`: a file is there (else a new name ending
+// in .zkt).
+class OutputFileForSeveral : public std::logic_error {
+ public:
+  explicit OutputFileForSeveral(bool exists)
+      : std::logic_error("one output file for several inputs"), exists(exists) {}
+  bool exists;
+};
 
 struct PlannedOutput {
   std::filesystem::path zkt;
@@ -31,7 +41,7 @@ struct OutputPlan {
 // input when it exists as anything else or is a new name ending in ".zkt"; otherwise a new
 // folder. Among the inputs that can be converted (a picture by its name that exists), no output
 // may be one of them and no two outputs may share a path: the plan refuses those inputs. Throws
-// UsageError when `output` is a file but there are several inputs.
+// OutputFileForSeveral when `output` is a file but there are several inputs.
 OutputPlan PlanOutputs(const std::vector<std::string>& inputs, const std::string& output,
                        bool preview);
 

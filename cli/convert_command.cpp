@@ -12,6 +12,7 @@
 #include "cli/batch_report.h"
 #include "cli/messages.h"
 #include "cli/report.h"
+#include "cli/usage_error.h"
 
 namespace zektrel {
 namespace {
@@ -29,7 +30,12 @@ void InZktWords(FileOutcome& outcome, const ConvertOptions& options) {
 }  // namespace
 
 int RunConvert(const ConvertOptions& options, Console& console) {
-  const OutputPlan plan = PlanOutputs(options.inputs, options.output, options.preview);
+  OutputPlan plan;
+  try {
+    plan = PlanOutputs(options.inputs, options.output, options.preview);
+  } catch (const OutputFileForSeveral& error) {
+    throw UsageError(OutputFileForSeveralInputs(options.output, error.exists));
+  }
   if (plan.Refused()) {
     // Nothing is written: the user mends the names and runs again.
     for (std::size_t i = 0; i < options.inputs.size(); ++i) {

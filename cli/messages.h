@@ -45,6 +45,11 @@ inline std::string NotAGray(std::string_view value) {
 inline constexpr char kGraysMustRise[] = "the four grays must rise";
 inline constexpr char kBlackBelowWhite[] = "must be below --white";
 
+inline std::string OutputFileForSeveralInputs(std::string_view output, bool exists) {
+  return "--output " + std::string(output) + (exists ? " is a file" : " names a .zkt file") +
+         ", but several inputs need a folder";
+}
+
 // A picture too small for the screen, and the option that converts it anyway.
 inline std::string TooSmallForZkt(std::string_view reason) {
   return std::string(reason) + " (--fit converts it)";

@@ -11,7 +11,6 @@
 #include <system_error>
 
 #include "batch/machine.h"
-#include "batch/usage_error.h"
 #include "cli/adjustment_options.h"
 #include "cli/console.h"
 #include "cli/convert_command.h"
@@ -23,6 +22,7 @@
 #include "cli/report.h"
 #include "cli/standard_output.h"
 #include "cli/text_command.h"
+#include "cli/usage_error.h"
 #include "engine/framing_choices.h"
 #include "engine/image.h"
 #include "engine/setting_tables.h"
