@@ -7,6 +7,8 @@
 
 namespace zektrel {
 
+inline constexpr char kPngExtension[] = ".png";
+
 // `image` as the bytes of an 8-bit gray PNG of width x height pixels, each taking the level of
 // the image pixel it falls on (never a blend: the levels stay the four the handheld shows), to be
 // written like any other output. Throws PngWriteError.

@@ -1,8 +1,9 @@
 #include "source/source_formats.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <stdexcept>
+
+#include "engine/file_path.h"
 
 namespace zektrel {
 namespace {
@@ -17,24 +18,13 @@ std::vector<std::string> Words(std::string_view text) {
   return words;
 }
 
-std::string Lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return text;
-}
-
 }  // namespace
 
 const SourceFormat* SourceFormatOf(const std::string& path) {
-  const std::string name = std::filesystem::path(path).filename().string();
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return nullptr;
-  const std::string extension = Lowered(name.substr(dot));
+  if (PathExtension(path).empty()) return nullptr;
   for (const SourceFormat& format : kSourceFormats) {
-    const std::vector<std::string> extensions = Words(format.extensions);
-    if (std::find(extensions.begin(), extensions.end(), extension) != extensions.end()) {
-      return &format;
+    for (const std::string& extension : Words(format.extensions)) {
+      if (HasExtension(path, extension)) return &format;
     }
   }
   return nullptr;

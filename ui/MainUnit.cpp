@@ -28,6 +28,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "datafile/zektrel_file.h"
+#include "engine/file_path.h"
 #include "source/source_formats.h"
 #include "ui/TextEditDlgUnit.h"
 #include "ui/adjustment_group.h"
@@ -480,10 +482,10 @@ std::optional<std::string> TMainForm::AskSaveFile(const std::string& folder,
   if (ExecDialog(dialog) != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return std::nullopt;
-  QString path = files.first();
-  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".zkt");
-  saveFolder_ = QFileInfo(path).absolutePath();
-  return path.toStdString();
+  std::string path = files.first().toStdString();
+  if (PathExtension(path).empty()) path += kZektrelExtension;
+  saveFolder_ = QString::fromStdString(std::string(PathFolder(path)));
+  return path;
 }
 
 std::optional<std::string> TMainForm::RunTextEditor(const std::string& text) {

@@ -14,15 +14,13 @@
 #include "datafile/text.h"
 #include "datafile/zektrel_file.h"
 #include "engine/extended_steps.h"
+#include "engine/file_path.h"
 #include "source/source_formats.h"
-#include "workspace/file_path.h"
 #include "workspace/messages.h"
 #include "workspace/text_size.h"
 
 namespace zektrel {
 namespace {
-
-constexpr std::string_view kDataExtension = ".zkt";
 
 bool IsSourcePicture(const std::string& path) { return SourceFormatOf(path) != nullptr; }
 
@@ -118,7 +116,7 @@ Workspace::~Workspace() {
 }
 
 bool Workspace::Accepts(const std::string& path) {
-  return IsSourcePicture(path) || HasExtension(path, kDataExtension);
+  return IsSourcePicture(path) || HasExtension(path, kZektrelExtension);
 }
 
 void Workspace::Transform() {
@@ -268,7 +266,7 @@ void Workspace::OpenMenu() {
 }
 
 void Workspace::OpenFile(const std::string& path) {
-  if (HasExtension(path, kDataExtension)) {
+  if (HasExtension(path, kZektrelExtension)) {
     LoadDataFile(path);
     return;
   }
@@ -355,6 +353,9 @@ void Workspace::LoadDataFile(const std::string& path) {
   } catch (const ZektrelFormatError&) {
     window_.ShowMessage(kDataFormatMessage, Detail(path, kZektrelFormatReason));
     return;
+  } catch (const ZektrelOpenError& error) {
+    window_.ShowMessage(kDataReadFailedMessage, Detail(path, error.what()));
+    return;
   } catch (const std::exception&) {
     window_.ShowMessage(kDataReadFailedMessage, Detail(path, kZektrelUnreadableReason));
     return;
@@ -390,7 +391,7 @@ bool Workspace::SaveConverted() {
   std::string name;
   if (!currentFile_.empty()) {
     folder = PathFolder(currentFile_);
-    name = ReplaceExtension(PathFileName(currentFile_), kDataExtension);
+    name = ReplaceExtension(PathFileName(currentFile_), kZektrelExtension);
   }
   const auto path = window_.AskSaveFile(folder, name);
   if (!path) return false;
@@ -408,8 +409,7 @@ bool Workspace::SaveConverted() {
   try {
     WriteZektrel(*path, *converted_, TextToSave(), existing);
   } catch (const ZektrelWriteError& error) {
-    window_.ShowMessage(kSaveFailedMessage, Detail(*path, std::string(kZektrelWriteReason) + " (" +
-                                                              error.code().message() + ")"));
+    window_.ShowMessage(kSaveFailedMessage, Detail(*path, error.reason()));
     return false;
   } catch (const std::exception& error) {
     window_.ShowMessage(kSaveFailedMessage, Detail(*path, error.what()));
@@ -459,14 +459,19 @@ void Workspace::BatchMenu() {
   const std::optional<std::string> folder = window_.AskFolder();
   if (!folder) return;
   std::vector<std::string> pictures;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(*folder, error)) {
-    const std::string path = entry.path().string();
-    if (IsSourcePicture(path) && entry.is_regular_file(error)) pictures.push_back(path);
+  std::error_code listing;
+  for (std::filesystem::directory_iterator it(*folder, listing), end; !listing && it != end;
+       it.increment(listing)) {
+    const std::string path = it->path().string();
+    std::error_code error;
+    if (IsSourcePicture(path) && it->is_regular_file(error)) pictures.push_back(path);
   }
   std::sort(pictures.begin(), pictures.end());
   if (pictures.empty()) {
-    window_.ShowMessage(kBatchNoPictures, *folder);
+    // A folder that cannot be listed says why, as a file that cannot be read does.
+    window_.ShowMessage(
+        kBatchNoPictures,
+        listing ? *folder + ": " + kZektrelUnreadableReason + ": " + listing.message() : *folder);
     return;
   }
   BatchConvert(pictures);
