@@ -10,6 +10,7 @@
 #include "batch/memory_admission.h"
 #include "source/idle_cores.h"
 #include "source/qt_image.h"
+#include "source/source_formats.h"
 #include "source/source_picture.h"
 
 namespace zektrel {
@@ -41,8 +42,8 @@ void RunPlannedConversions(const std::vector<std::string>& inputs, const OutputP
   // Qt's image code must take this thread, which outlives the workers, for its main thread.
   const bool usesQt =
       options.preview || std::any_of(inputs.begin(), inputs.end(), [](const std::string& input) {
-        const SourceKind kind = SourceKindOf(input);
-        return kind == SourceKind::Bmp || kind == SourceKind::Png;
+        const SourceFormat* format = SourceFormatOf(input);
+        return format != nullptr && format->qt != nullptr;
       });
   if (usesQt && jobs > 1) PrepareQtImage();
   // Each job has its share of the cores: with cores to spare, a decoder thread beside it or

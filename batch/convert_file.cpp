@@ -12,6 +12,7 @@
 #include "engine/convert.h"
 #include "engine/frame.h"
 #include "source/row_stream.h"
+#include "source/source_formats.h"
 #include "source/source_picture.h"
 
 namespace zektrel {
@@ -32,11 +33,14 @@ bool Exists(const fs::path& path) {
 std::optional<std::string> Convert(const std::string& input, const PlannedOutput& output,
                                    const ConvertOptions& options,
                                    const std::optional<std::string>& text, CoreShare share,
-                                   std::vector<std::string>& warnings, bool* usage) {
-  if (!options.force) {
+                                   std::vector<std::string>& warnings,
+                                   FileOutcome::Failure& failure) {
+  // A name that is no picture's fails as such below, even when another input's output (a
+  // sidecar's picture beside it, converted a moment ago) already lies where its own would go.
+  if (!options.force && SourceFormatOf(input) != nullptr) {
     for (const fs::path& path : {output.zkt, output.preview}) {
       if (Exists(path)) {
-        return "output exists: " + path.string();
+        return OutputExists(path.string());
       }
     }
   }
@@ -46,7 +50,7 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
   } catch (const SourceLoadError& error) {
     return error.reason();
   }
-  if (SourceWidth(*picture) == 0 || SourceHeight(*picture) == 0) {
+  if (picture->Width() == 0 || picture->Height() == 0) {
     return kEmptyPictureReason;
   }
   // The rows stream from the decoder straight into the conversion: the picture is never held
@@ -56,22 +60,21 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
   DitherGenerator dither(options.seed);
   Framing framing = options.framing;
   const Turn chosen = Then(options.rotate, options.flip);
-  framing.turn = options.autoOrient ? Then(SourceOrientation(*picture), chosen) : chosen;
+  framing.turn = options.autoOrient ? Then(picture->Orientation(), chosen) : chosen;
   try {
     PictureRows rows(*picture, share);
-    ConvertFramedRows(SourceWidth(*picture), SourceHeight(*picture), framing, options.settings,
-                      image, dither, rows);
+    ConvertFramedRows(picture->Width(), picture->Height(), framing, options.settings, image, dither,
+                      rows);
   } catch (const ConversionError&) {
-    return std::string(kTooSmallPictureReason) + " (--fit converts it)";
+    failure = FileOutcome::Failure::TooSmall;
+    return kTooSmallPictureReason;
   } catch (const FramingError& error) {
-    *usage = true;
-    const Crop& crop = *framing.crop;
-    return "--crop " + std::to_string(crop.x) + "," + std::to_string(crop.y) + "," +
-           std::to_string(crop.width) + ": " + error.what();
+    failure = FileOutcome::Failure::CropOutside;
+    return error.what();
   } catch (const SourceDecodeError& error) {
     return error.what();
   }
-  if (std::string warning = SourceWarning(*picture); !warning.empty()) {
+  if (std::string warning = picture->Warning(); !warning.empty()) {
     warnings.push_back(std::move(warning));
   }
 
@@ -83,7 +86,7 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
     try {
       png = GrayPng(image, options.scale);
     } catch (const PngWriteError& error) {
-      return "cannot write the output: " + output.preview.string() + " (" + error.what() + ")";
+      return OutputFailure(output.preview.string(), error.what());
     }
     files.push_back({output.preview.string(), png});
   }
@@ -102,7 +105,7 @@ FileOutcome ConvertFile(const std::string& input, const PlannedOutput& output,
                         CoreShare share) {
   FileOutcome outcome;
   try {
-    outcome.error = Convert(input, output, options, text, share, outcome.warnings, &outcome.usage);
+    outcome.error = Convert(input, output, options, text, share, outcome.warnings, outcome.failure);
   } catch (const std::bad_alloc&) {
     outcome.error = "too large";
   } catch (const std::exception& error) {

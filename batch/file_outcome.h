@@ -8,9 +8,15 @@ namespace zektrel {
 
 // What became of one input: its warnings, and the plain reason it failed, if it did.
 struct FileOutcome {
+  // Failures a front end words its own way (zkt names the option that would help).
+  enum class Failure {
+    Other,
+    TooSmall,     // smaller than the screen, and not fitted
+    CropOutside,  // the command line's crop does not lie inside this picture: a usage error
+  };
   std::vector<std::string> warnings;
   std::optional<std::string> error;
-  bool usage = false;  // the command line asked for what this input cannot give (a crop outside it)
+  Failure failure = Failure::Other;  // which, when `error` is set
 };
 
 }  // namespace zektrel

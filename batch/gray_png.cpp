@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "source/qt_image.h"
-
 namespace zektrel {
 
 std::string GrayPng(const LevelImage& image, int width, int height) {
@@ -19,12 +17,7 @@ std::string GrayPng(const LevelImage& image, int width, int height) {
                         std::to_string(height));
   }
   SampleLevels(image, width, height, gray.data());
-  std::string png;
-  if (const std::string failure = EncodeGrayPng(gray.data(), width, height, png);
-      !failure.empty()) {
-    throw PngWriteError(failure);
-  }
-  return png;
+  return EncodeGrayPng(gray.data(), width, height);
 }
 
 std::string GrayPng(const LevelImage& image, int scale) {

@@ -1,16 +1,13 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
 
 #include "engine/image.h"
+#include "source/qt_image.h"
 
 namespace zektrel {
 
-class PngWriteError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+inline constexpr char kPngExtension[] = ".png";
 
 // `image` as the bytes of an 8-bit gray PNG of width x height pixels, each taking the level of
 // the image pixel it falls on (never a blend: the levels stay the four the handheld shows), to be

@@ -7,7 +7,10 @@
 #include <system_error>
 #include <utility>
 
-#include "batch/usage_error.h"
+#include "batch/gray_png.h"
+#include "datafile/zektrel_file.h"
+#include "engine/file_path.h"
+#include "source/source_formats.h"
 #include "source/source_picture.h"
 
 namespace zektrel {
@@ -17,13 +20,6 @@ namespace {
 
 enum class OutputKind { BesideInput, File, Folder };
 
-bool EndsInZkt(const std::string& output) {
-  std::string extension = fs::path(output).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".zkt";
-}
-
 // One meaning whatever the number of inputs, so a glob that matches one file or many never turns
 // a folder into a file.
 OutputKind KindOf(const std::string& output, std::size_t inputs) {
@@ -32,10 +28,9 @@ OutputKind KindOf(const std::string& output, std::size_t inputs) {
   const bool exists = lstat(output.c_str(), &status) == 0;
   std::error_code error;
   if (output.ends_with('/') || fs::is_directory(output, error)) return OutputKind::Folder;
-  if (!exists && !EndsInZkt(output)) return OutputKind::Folder;
+  if (!exists && !HasExtension(output, kZektrelExtension)) return OutputKind::Folder;
   if (inputs > 1) {
-    throw UsageError("--output " + output + (exists ? " is a file" : " names a .zkt file") +
-                     ", but several inputs need a folder");
+    throw OutputFileForSeveral(exists);
   }
   return OutputKind::File;
 }
@@ -51,7 +46,7 @@ std::string PathKey(const fs::path& path) {
 // An input that will be converted: a picture by its name that exists and is no folder. Anything
 // else fails by itself and never blocks another input.
 std::optional<FileIdentity> ConvertibleInput(const std::string& input) {
-  if (SourceKindOf(input) == SourceKind::None) return std::nullopt;
+  if (SourceFormatOf(input) == nullptr) return std::nullopt;
   std::error_code error;
   if (fs::is_directory(input, error)) return std::nullopt;
   return IdentifyFile(input);
@@ -72,13 +67,13 @@ OutputPlan PlanOutputs(const std::vector<std::string>& inputs, const std::string
   for (const std::string& input : inputs) {
     PlannedOutput planned;
     if (kind == OutputKind::Folder) {
-      planned.zkt = plan.folder / fs::path(input).filename().replace_extension(".zkt");
+      planned.zkt = plan.folder / ReplaceExtension(PathFileName(input), kZektrelExtension);
     } else if (kind == OutputKind::File) {
       planned.zkt = output;
     } else {
-      planned.zkt = fs::path(input).replace_extension(".zkt");
+      planned.zkt = ReplaceExtension(input, kZektrelExtension);
     }
-    if (preview) planned.preview = fs::path(planned.zkt).replace_extension(".png");
+    if (preview) planned.preview = ReplaceExtension(planned.zkt.string(), kPngExtension);
     plan.outputs.push_back(std::move(planned));
   }
 
@@ -110,7 +105,7 @@ OutputPlan PlanOutputs(const std::vector<std::string>& inputs, const std::string
       const std::optional<FileIdentity> existing = IdentifyFile(path.string());
       if (existing &&
           std::find(convertible.begin(), convertible.end(), *existing) != convertible.end()) {
-        refuse(i, "output is an input: " + path.string());
+        refuse(i, OutputIsInput(path.string()));
       }
       const auto [writer, isNew] = writerOf.emplace(PathKey(path), i);
       if (isNew) continue;
@@ -125,9 +120,17 @@ OutputPlan PlanOutputs(const std::vector<std::string>& inputs, const std::string
   return plan;
 }
 
+std::string OutputIsInput(const std::string& path) { return "output is an input: " + path; }
+
+std::string OutputExists(const std::string& path) { return "output exists: " + path; }
+
 std::string OutputFailure(const FileWriteError& error) {
-  if (error.code() == std::errc::file_exists) return "output exists: " + error.path();
-  return "cannot write the output: " + error.path() + " (" + error.code().message() + ")";
+  if (error.code() == std::errc::file_exists) return OutputExists(error.path());
+  return OutputFailure(error.path(), error.code().message());
+}
+
+std::string OutputFailure(const std::string& path, const std::string& why) {
+  return std::string(kZektrelWriteReason) + ": " + path + " (" + why + ")";
 }
 
 }  // namespace zektrel

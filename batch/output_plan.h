@@ -3,12 +3,22 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "datafile/replace_file.h"
 
 namespace zektrel {
+
+// An output file was named for several inputs; `exists`: a file is there (else a new name ending
+// in .zkt).
+class OutputFileForSeveral : public std::logic_error {
+ public:
+  explicit OutputFileForSeveral(bool exists)
+      : std::logic_error("one output file for several inputs"), exists(exists) {}
+  bool exists;
+};
 
 struct PlannedOutput {
   std::filesystem::path zkt;
@@ -31,12 +41,16 @@ struct OutputPlan {
 // input when it exists as anything else or is a new name ending in ".zkt"; otherwise a new
 // folder. Among the inputs that can be converted (a picture by its name that exists), no output
 // may be one of them and no two outputs may share a path: the plan refuses those inputs. Throws
-// UsageError when `output` is a file but there are several inputs.
+// OutputFileForSeveral when `output` is a file but there are several inputs.
 OutputPlan PlanOutputs(const std::vector<std::string>& inputs, const std::string& output,
                        bool preview);
 
-// The plain reason for an output that could not be written: "output exists: PATH" when it
-// appeared while it was written, otherwise "cannot write the output: PATH (why)".
+// The plain reasons about an output: it is an input, it is there already (or appeared while it
+// was written), it could not be written ("cannot write the output: PATH (why)").
+std::string OutputIsInput(const std::string& path);
+std::string OutputExists(const std::string& path);
+std::string OutputFailure(const std::string& path, const std::string& why);
+// OutputExists or OutputFailure for a write that failed.
 std::string OutputFailure(const FileWriteError& error);
 
 }  // namespace zektrel

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   }
   try {
     zektrel::SourcePicture picture = zektrel::LoadSource(argv[1]);
-    const zektrel::RgbView view = zektrel::SourceToRgb(picture);
+    const zektrel::RgbView view = picture.Pixels().view;
     zektrel::LevelImage output;
     zektrel::DitherGenerator dither;
     zektrel::ConvertImage(view, zektrel::ConversionSettings(), output, dither);

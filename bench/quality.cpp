@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
       SourcePicture picture = LoadSource(argv[i]);
       const std::string path = argv[i];
-      score(path.substr(path.find_last_of('/') + 1), SourceToRgb(picture));
+      score(path.substr(path.find_last_of('/') + 1), picture.Pixels().view);
     }
     const RgbImage ramp = GrayRamp();
     score("gray ramp", ramp.View());

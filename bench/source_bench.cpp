@@ -44,7 +44,7 @@ void LoadSourceAndToRgb(benchmark::State& state) {
   const std::string& path = PhotoPath();
   for (auto _ : state) {
     SourcePicture picture = LoadSource(path);
-    const RgbView view = SourceToRgb(picture);
+    const RgbView view = picture.Pixels().view;
     benchmark::DoNotOptimize(view.Row(view.Height() - 1)[0]);
   }
   state.counters["megapixels"] = kWidth * kHeight / 1e6;
@@ -110,8 +110,7 @@ void StreamedConvert(benchmark::State& state) {
     DitherGenerator dither;
     const int cores = static_cast<int>(state.range(0));
     PictureRows rows(picture, {cores, cores});
-    ConvertRows(SourceWidth(picture), SourceHeight(picture), ConversionSettings(), output, dither,
-                rows);
+    ConvertRows(picture.Width(), picture.Height(), ConversionSettings(), output, dither, rows);
     benchmark::DoNotOptimize(output.At(0, 0));
   }
 }
@@ -213,8 +212,7 @@ void TwentyMegapixelConvert(benchmark::State& state) {
     DitherGenerator dither;
     const int cores = static_cast<int>(state.range(1));
     PictureRows rows(picture, {cores, cores});
-    ConvertRows(SourceWidth(picture), SourceHeight(picture), ConversionSettings(), output, dither,
-                rows);
+    ConvertRows(picture.Width(), picture.Height(), ConversionSettings(), output, dither, rows);
     benchmark::DoNotOptimize(output.At(0, 0));
   }
 }

@@ -3,6 +3,7 @@
 #include <regex>
 #include <sstream>
 
+#include "cli/messages.h"
 #include "engine/adjustment_tables.h"
 
 namespace zektrel {
@@ -28,8 +29,7 @@ CLI::Validator DecimalIn(const NumberRow& row) {
           const double number = std::stod(value);
           if (number >= row.min && number <= row.max) return "";
         }
-        return "\"" + value + "\" is not " + (whole ? "a whole number" : "a decimal number") +
-               " from " + Shown(row.min) + " to " + Shown(row.max);
+        return NotInRange(value, whole, Shown(row.min), Shown(row.max));
       },
       "");
 }
@@ -39,13 +39,13 @@ std::string ParseDisplay(const std::string& text, DisplayModel& display) {
   std::vector<std::string> parts;
   std::stringstream in(text);
   for (std::string part; std::getline(in, part, ',');) parts.push_back(part);
-  if (parts.size() != 4 || text.back() == ',') return "needs four grays A,B,C,D";
+  if (parts.size() != 4 || text.back() == ',') return kFourGraysNeeded;
   for (std::size_t k = 0; k < 4; ++k) {
     if (!IsDecimal(parts[k], true) || std::stoi(parts[k]) < 0 || std::stoi(parts[k]) > 255) {
-      return "\"" + parts[k] + "\" is not a gray from 0 to 255";
+      return NotAGray(parts[k]);
     }
     display.codes[k] = static_cast<std::uint8_t>(std::stoi(parts[k]));
-    if (k > 0 && display.codes[k] <= display.codes[k - 1]) return "the four grays must rise";
+    if (k > 0 && display.codes[k] <= display.codes[k - 1]) return kGraysMustRise;
   }
   return "";
 }
@@ -93,7 +93,7 @@ void AddAdjustments(CLI::App& convert, ConversionSettings& settings) {
   // A black point at or above the white point leaves no grays between them.
   convert.final_callback([&settings] {
     if (settings.tone.black >= settings.tone.white) {
-      throw CLI::ValidationError("--black", "must be below --white");
+      throw CLI::ValidationError("--black", kBlackBelowWhite);
     }
   });
 }

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "cli/messages.h"
+#include "cli/report.h"
+
 namespace zektrel {
 
 BatchReport::BatchReport(std::ostream& err, std::vector<std::string> names, bool progress,
@@ -28,13 +31,9 @@ void BatchReport::Finished(std::size_t index, FileOutcome outcome) {
     const FileOutcome& ready = *outcomes_[reported_];
     const std::string& name = names_[reported_];
     if (warnings_) {
-      for (const std::string& warning : ready.warnings) {
-        err_ << "zkt: " << name << ": warning: " << warning << '\n';
-      }
+      for (const std::string& warning : ready.warnings) Report(err_, {name, kWarning, warning});
     }
-    if (ready.error) {
-      err_ << "zkt: " << name << ": " << *ready.error << '\n';
-    }
+    if (ready.error) Report(err_, {name, *ready.error});
   }
   ShowProgress();
   err_.flush();
@@ -60,7 +59,7 @@ void BatchReport::ShowProgress() {
   std::snprintf(seconds, sizeof seconds, "%.1f s", elapsed.count());
   err_ << '\r' << done_ << '/' << names_.size() << "  " << seconds;
   if (!current_.empty()) {
-    err_ << "  " << current_;
+    err_ << "  " << CaretNotation(current_);
   }
   err_ << "\x1b[K" << std::flush;
 }

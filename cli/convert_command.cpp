@@ -10,15 +10,36 @@
 #include "batch/output_plan.h"
 #include "cli/append_text.h"
 #include "cli/batch_report.h"
+#include "cli/messages.h"
+#include "cli/report.h"
+#include "cli/usage_error.h"
 
 namespace zektrel {
+namespace {
+
+// A failure that the command line could mend, told with the option that would.
+void InZktWords(FileOutcome& outcome, const ConvertOptions& options) {
+  if (outcome.failure == FileOutcome::Failure::TooSmall) {
+    outcome.error = TooSmallForZkt(*outcome.error);
+  } else if (outcome.failure == FileOutcome::Failure::CropOutside) {
+    const Crop& crop = *options.framing.crop;
+    outcome.error = CropOutside(crop.x, crop.y, crop.width, *outcome.error);
+  }
+}
+
+}  // namespace
+
 int RunConvert(const ConvertOptions& options, Console& console) {
-  const OutputPlan plan = PlanOutputs(options.inputs, options.output, options.preview);
+  OutputPlan plan;
+  try {
+    plan = PlanOutputs(options.inputs, options.output, options.preview);
+  } catch (const OutputFileForSeveral& error) {
+    throw UsageError(OutputFileForSeveralInputs(options.output, error.exists));
+  }
   if (plan.Refused()) {
     // Nothing is written: the user mends the names and runs again.
     for (std::size_t i = 0; i < options.inputs.size(); ++i) {
-      if (plan.refusals[i])
-        console.err << "zkt: " << options.inputs[i] << ": " << *plan.refusals[i] << '\n';
+      if (plan.refusals[i]) Report(console.err, {options.inputs[i], *plan.refusals[i]});
     }
     return 1;
   }
@@ -29,12 +50,12 @@ int RunConvert(const ConvertOptions& options, Console& console) {
     try {
       read = ReadAppendText(*options.textFile);
     } catch (const AppendTextError& error) {
-      console.err << "zkt: " << *options.textFile << ": " << error.what() << '\n';
+      Report(console.err, {*options.textFile, error.what()});
       return 1;
     }
     text = std::move(read.text);
     if (read.warning && !options.quiet) {
-      console.err << "zkt: " << *options.textFile << ": warning: " << *read.warning << '\n';
+      Report(console.err, {*options.textFile, kWarning, *read.warning});
     }
   }
 
@@ -42,7 +63,7 @@ int RunConvert(const ConvertOptions& options, Console& console) {
     std::error_code error;
     std::filesystem::create_directories(plan.folder, error);
     if (error) {
-      console.err << "zkt: " << plan.folder.string() << ": cannot create the folder\n";
+      Report(console.err, {plan.folder.string(), kFolderNotCreated});
       return 1;
     }
   }
@@ -56,7 +77,10 @@ int RunConvert(const ConvertOptions& options, Console& console) {
   RunPlannedConversions(
       options.inputs, plan, options, text, [&](std::size_t i) { report.Started(i); },
       [&](std::size_t i, FileOutcome outcome) {
-        if (outcome.usage) usage = true;
+        if (outcome.error) {
+          if (outcome.failure == FileOutcome::Failure::CropOutside) usage = true;
+          InZktWords(outcome, options);
+        }
         report.Finished(i, std::move(outcome));
       });
   if (!report.Close()) return 0;

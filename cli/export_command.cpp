@@ -1,12 +1,13 @@
 #include "cli/export_command.h"
 
-#include <filesystem>
 #include <ostream>
 
 #include "batch/gray_png.h"
 #include "batch/output_plan.h"
 #include "cli/read_zkt.h"
+#include "cli/report.h"
 #include "datafile/replace_file.h"
+#include "engine/file_path.h"
 
 namespace zektrel {
 
@@ -16,12 +17,10 @@ int RunExport(const ExportOptions& options, Console& console) {
     return 1;
   }
   const std::string output =
-      !options.output.empty()
-          ? options.output
-          : std::filesystem::path(options.file).replace_extension(".png").string();
+      !options.output.empty() ? options.output : ReplaceExtension(options.file, kPngExtension);
   const std::optional<FileIdentity> input = IdentifyFile(options.file);
   if (input && IdentifyFile(output) == input) {
-    console.err << "zkt: " << options.file << ": output is an input: " << output << '\n';
+    Report(console.err, {options.file, OutputIsInput(output)});
     return 1;
   }
   try {
@@ -30,11 +29,10 @@ int RunExport(const ExportOptions& options, Console& console) {
                          : GrayPng(contents->image, options.scale);
     ReplaceFile(output, png, options.force ? Existing::Replace : Existing::Keep);
   } catch (const PngWriteError& error) {
-    console.err << "zkt: " << options.file << ": cannot write the output: " << output << " ("
-                << error.what() << ")\n";
+    Report(console.err, {options.file, OutputFailure(output, error.what())});
     return 1;
   } catch (const FileWriteError& error) {
-    console.err << "zkt: " << options.file << ": " << OutputFailure(error) << '\n';
+    Report(console.err, {options.file, OutputFailure(error)});
     return 1;
   }
   return 0;

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/read_zkt.h"
+#include "cli/report.h"
 
 namespace zektrel {
 
@@ -19,7 +20,7 @@ int RunInfo(const InfoOptions& options, Console& console) {
       console.out << '\n';
     }
     first = false;
-    console.out << "file:   " << file << '\n'
+    console.out << "file:   " << CaretNotation(file) << '\n'
                 << "header: " << contents->rowBytes << " bytes x " << contents->rows << " rows ("
                 << contents->rowBytes * 4 << " x " << contents->rows << " pixels)\n";
     if (!contents->textPresent) {

@@ -3,7 +3,9 @@
 #include <ostream>
 
 #include "cli/append_text.h"
+#include "cli/messages.h"
 #include "cli/read_zkt.h"
+#include "cli/report.h"
 
 namespace zektrel {
 
@@ -23,19 +25,18 @@ int RunText(const TextOptions& options, Console& console) {
     try {
       read = ReadAppendText(*options.setFrom);
     } catch (const AppendTextError& error) {
-      console.err << "zkt: " << *options.setFrom << ": " << error.what() << '\n';
+      Report(console.err, {*options.setFrom, error.what()});
       return 1;
     }
     text = std::move(read.text);
     if (read.warning) {
-      console.err << "zkt: " << *options.setFrom << ": warning: " << *read.warning << '\n';
+      Report(console.err, {*options.setFrom, kWarning, *read.warning});
     }
   }
   try {
     WriteZektrel(options.file, contents->image, text);
   } catch (const ZektrelWriteError& error) {
-    console.err << "zkt: " << options.file << ": cannot write the output ("
-                << error.code().message() << ")\n";
+    Report(console.err, {options.file, error.reason()});
     return 1;
   }
   return 0;

@@ -11,19 +11,22 @@
 #include <system_error>
 
 #include "batch/machine.h"
-#include "batch/usage_error.h"
 #include "cli/adjustment_options.h"
 #include "cli/console.h"
 #include "cli/convert_command.h"
 #include "cli/export_command.h"
 #include "cli/info_command.h"
 #include "cli/interrupts.h"
+#include "cli/messages.h"
 #include "cli/options.h"
+#include "cli/report.h"
 #include "cli/standard_output.h"
 #include "cli/text_command.h"
+#include "cli/usage_error.h"
 #include "engine/framing_choices.h"
 #include "engine/image.h"
 #include "engine/setting_tables.h"
+#include "source/source_formats.h"
 
 namespace zektrel {
 
@@ -47,7 +50,7 @@ CLI::Validator Choice(const Table& table) {
             return "";
           }
         }
-        return "\"" + value + "\" is none of " + listed;
+        return NoneOf(value, listed);
       },
       "");
 }
@@ -92,7 +95,7 @@ CLI::Validator Decimal() {
   return CLI::Validator(
       [](std::string& value) -> std::string {
         if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos) {
-          return "\"" + value + "\" is not a decimal number";
+          return NotDecimal(value);
         }
         value.erase(0, std::min(value.find_first_not_of('0'), value.size() - 1));
         return "";
@@ -131,7 +134,7 @@ std::function<void(const std::string&)> TurnOption(const TurnRow (&rows)[N], Tur
         return;
       }
     }
-    throw CLI::ValidationError(flag, "\"" + value + "\" is none of " + Names(rows));
+    throw CLI::ValidationError(flag, NoneOf(value, Names(rows)));
   };
 }
 
@@ -161,10 +164,7 @@ void AddFraming(CLI::App* convert, ConvertOptions& o) {
           w = DecimalIn(value.substr(b + 1), 128, std::numeric_limits<int>::max() / 16);
         }
         if (!x || !y || !w) {
-          throw CLI::ValidationError(
-              "--crop", "\"" + value +
-                            "\" is not X,Y,W: the window's top-left corner and its width in "
-                            "pixels, W at least 128 (decimal numbers)");
+          throw CLI::ValidationError("--crop", NotACrop(value));
         }
         o.framing.crop = Crop{*x, *y, *w};
       },
@@ -186,8 +186,7 @@ void AddFraming(CLI::App* convert, ConvertOptions& o) {
             }
             const std::optional<int> gray = DecimalIn(value, 0, 255);
             if (!gray) {
-              throw CLI::ValidationError(
-                  "--pad", "\"" + value + "\" is none of " + Names(kPads) + " or 0 to 255");
+              throw CLI::ValidationError("--pad", NoneOf(value, Names(kPads) + kOrAGray));
             }
             o.framing.pad = static_cast<std::uint8_t>(*gray);
           },
@@ -202,8 +201,8 @@ void AddFraming(CLI::App* convert, ConvertOptions& o) {
 }
 
 void AddConvert(CLI::App& app, ConvertOptions& o) {
-  CLI::App* convert =
-      app.add_subcommand("convert", "Convert pictures (.jpg, .jpeg, .bmp, .png) to .zkt files");
+  CLI::App* convert = app.add_subcommand(
+      "convert", "Convert pictures (" + SourceExtensionList("", ", ", ", ") + ") to .zkt files");
   convert->add_option("INPUT", o.inputs, "Pictures to convert")->required()->type_name("PICTURE");
   convert
       ->add_option("-o,--output", o.output,
@@ -306,11 +305,8 @@ std::string OneLine(std::string reason) {
 }
 
 int ReportUsage(const CLI::App& app, const std::string& reason) {
-  std::string help = "zkt --help";
-  if (const auto chosen = app.get_subcommands(); !chosen.empty()) {
-    help = "zkt " + chosen.front()->get_name() + " --help";
-  }
-  std::cerr << "zkt: " << OneLine(reason) << " (see '" << help << "')\n";
+  const auto chosen = app.get_subcommands();
+  Report(std::cerr, {SeeHelp(OneLine(reason), chosen.empty() ? "" : chosen.front()->get_name())});
   return 2;
 }
 
@@ -318,8 +314,7 @@ int ReportUsage(const CLI::App& app, const std::string& reason) {
 int FlushStandardOutput(StandardOutput& out, int status) {
   const int error = out.Flush();
   if (error == 0) return status;
-  std::cerr << "zkt: cannot write to standard output: " << std::generic_category().message(error)
-            << '\n';
+  Report(std::cerr, {kStandardOutputUnwritable, std::generic_category().message(error)});
   return std::max(status, 1);
 }
 
@@ -359,7 +354,7 @@ int RunZkt(int argc, char** argv) {
   }
 
   if (app.get_subcommands().empty()) {
-    return ReportUsage(app, "a command is needed: convert, info, export or text");
+    return ReportUsage(app, kCommandNeeded);
   }
   RemoveTemporaryFilesOnInterrupt();
   Console console{std::cout, std::cerr, isatty(STDERR_FILENO) == 1, isatty(STDOUT_FILENO) == 1};

@@ -10,13 +10,18 @@
 #include "packaging/completion.h"
 #include "packaging/doc_file.h"
 #include "packaging/man_page.h"
+#include "source/source_formats.h"
 
 namespace zektrel {
 namespace {
 
 // The file names a value's type name stands for, in completion.
 std::vector<std::string> Extensions(const std::string& type) {
-  if (type == "PICTURE") return {"jpg", "jpeg", "bmp", "png"};
+  if (type == "PICTURE") {
+    std::vector<std::string> extensions = SourceExtensions();
+    for (std::string& extension : extensions) extension.erase(0, 1);  // the dot
+    return extensions;
+  }
   if (type.ends_with(".zkt")) return {"zkt"};
   if (type.ends_with(".png")) return {"png"};
   if (type == "FILE" || type == "PATH") return {"*"};

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/file_path.h"
+
 namespace zektrel {
 namespace {
 
@@ -31,11 +33,10 @@ class OutputCategory : public std::error_category {
   throw FileWriteError(std::error_code(error, std::generic_category()), path);
 }
 
+// The folder of a path's file as open() takes it, with its "/": "./" for a bare name.
 std::string FolderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+  const std::string_view folder = PathFolder(path);
+  return folder.empty() ? "./" : std::string(folder);
 }
 
 // The file a path finally names: every symbolic link followed, the last one possibly to a file
@@ -49,7 +50,7 @@ std::string FinalPath(const std::string& path) {
     const ssize_t length = readlink(current.c_str(), target.data(), target.size());
     if (length < 0) Fail(errno, path);
     target.resize(static_cast<std::size_t>(length));
-    current = target.starts_with('/') ? target : FolderOf(current) + "/" + target;
+    current = target.starts_with('/') ? target : FolderOf(current) + target;
   }
   Fail(ELOOP, path);
 }
@@ -75,7 +76,7 @@ bool CanNameUnnamedFiles() {
 std::string TemporaryName(const std::string& folder) {
   static std::atomic<unsigned> counter{0};
   char name[32];
-  snprintf(name, sizeof name, "/.zkt%x.%x", static_cast<unsigned>(getpid()), counter++);
+  snprintf(name, sizeof name, ".zkt%x.%x", static_cast<unsigned>(getpid()), counter++);
   return folder + name;
 }
 

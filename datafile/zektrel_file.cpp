@@ -15,17 +15,24 @@
 namespace zektrel {
 namespace {
 
+std::string Unreadable(int error) {
+  return std::string(kZektrelUnreadableReason) + ": " + std::generic_category().message(error);
+}
+
 // Closes the descriptor on every path out of the reader.
 class ReadableFile {
  public:
   // O_NONBLOCK: a FIFO would wait for a writer in open(), perhaps for ever; anything but a plain
   // file is refused as soon as fstat has said what it is.
   explicit ReadableFile(const std::string& path)
-      : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)),
-        openError_(fd_ < 0 ? errno : 0) {
+      : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) {
+    if (fd_ < 0) {
+      openFailure_ = Unreadable(errno);
+      return;
+    }
     struct stat status;
-    if (fd_ >= 0 && fstat(fd_, &status) == 0 && !S_ISREG(status.st_mode)) {
-      openError_ = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+    if (fstat(fd_, &status) == 0 && !S_ISREG(status.st_mode)) {
+      openFailure_ = S_ISDIR(status.st_mode) ? "not a plain file (a folder)" : "not a plain file";
       close(fd_);
       fd_ = -1;
     }
@@ -37,7 +44,8 @@ class ReadableFile {
   }
 
   bool IsOpen() const { return fd_ >= 0; }
-  int OpenError() const { return openError_; }
+  // Why it did not open.
+  const std::string& OpenFailure() const { return openFailure_; }
 
   struct Filled {
     std::size_t bytes = 0;
@@ -60,19 +68,15 @@ class ReadableFile {
 
  private:
   int fd_;
-  int openError_;
+  std::string openFailure_;
 };
-
-std::string Reason(int error) {
-  return error == EINVAL ? "not a plain file" : std::generic_category().message(error);
-}
 
 }  // namespace
 
 ZektrelContents ReadZektrel(const std::string& path) {
   ReadableFile file(path);
   if (!file.IsOpen()) {
-    throw ZektrelOpenError("cannot open " + path + ": " + Reason(file.OpenError()));
+    throw ZektrelOpenError(file.OpenFailure());
   }
   // Only what the format uses is read, however long the file is.
   std::string bytes(kZektrelMaxUsedBytes, '\0');
@@ -81,7 +85,7 @@ ZektrelContents ReadZektrel(const std::string& path) {
   // A path that opens but fails before even the header (a folder) cannot be read at all, which
   // is no fault of its contents.
   if (filled.error != 0 && bytes.size() < kZektrelHeaderBytes) {
-    throw ZektrelOpenError("cannot read " + path + ": " + Reason(filled.error));
+    throw ZektrelOpenError(Unreadable(filled.error));
   }
   try {
     return ParseZektrel(bytes);

@@ -11,12 +11,16 @@
 
 namespace zektrel {
 
+// The extension of the files, and the one the window and zkt give their outputs.
+inline constexpr char kZektrelExtension[] = ".zkt";
+
 // The plain words for these failures, as `zkt` and the window both give them.
 inline constexpr char kZektrelUnreadableReason[] = "cannot be read";
 inline constexpr char kZektrelFormatReason[] = "not a .zkt file";
 inline constexpr char kZektrelWriteReason[] = "cannot write the output";
 
-// The file cannot be opened for reading.
+// The file cannot be opened for reading; the message is the plain reason ("cannot be read: " and
+// the system's reason, or not a plain file).
 class ZektrelOpenError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -29,6 +33,10 @@ class ZektrelWriteError : public std::runtime_error {
   ZektrelWriteError(const std::string& what, std::error_code code)
       : std::runtime_error(what), code_(code) {}
   std::error_code code() const { return code_; }
+  // The plain reason: "cannot write the output (why)".
+  std::string reason() const {
+    return std::string(kZektrelWriteReason) + " (" + code_.message() + ")";
+  }
 
  private:
   std::error_code code_;

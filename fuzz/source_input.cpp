@@ -98,7 +98,7 @@ std::string SettingsBytes(const ConversionSettings& settings) {
   return {static_cast<char>(choice), static_cast<char>(settings.brightness)};
 }
 
-void RunPictureInput(const std::uint8_t* data, std::size_t size, const std::string& extension) {
+void RunPictureInput(const std::uint8_t* data, std::size_t size, const SourceFormat& format) {
   if (size < kSettingsBytes) return;
   const ConversionSettings settings = SettingsFrom(data);
   data += kSettingsBytes;
@@ -106,6 +106,7 @@ void RunPictureInput(const std::uint8_t* data, std::size_t size, const std::stri
 
   // Every input is decoded with the limits the programs have: whatever a picture within its
   // budget costs is the programs' cost too, so a slow or large one is a finding.
+  const std::string extension(format.extensions.substr(0, format.extensions.find(' ')));
   const std::string& path = ScratchPath("picture" + extension);
   WriteScratch(path, data, size);
   std::optional<SourcePicture> picture;
@@ -114,27 +115,25 @@ void RunPictureInput(const std::uint8_t* data, std::size_t size, const std::stri
   } catch (const SourceLoadError&) {
     return;
   }
-  const std::int64_t width = SourceWidth(*picture);
-  const std::int64_t height = SourceHeight(*picture);
+  const std::int64_t width = picture->Width();
+  const std::int64_t height = picture->Height();
   ZEKTREL_FUZZ_CHECK(width >= 0 && height >= 0);
   ZEKTREL_FUZZ_CHECK((width == 0) == (height == 0));
 
-  RgbView pixels;
-  bool decodeFailed = false;
-  try {
-    pixels = SourceToRgb(*picture);
-  } catch (const SourceDecodeError&) {
-    decodeFailed = true;
-    // Reported once; from then on the partly decoded pixels come without an error.
-    pixels = SourceToRgb(*picture);
-  }
-  ZEKTREL_FUZZ_CHECK(pixels.Width() == SourceWidth(*picture));
-  ZEKTREL_FUZZ_CHECK(pixels.Height() == SourceHeight(*picture));
+  const SourcePixels decoded = picture->Pixels();
+  const RgbView pixels = decoded.view;
+  const bool decodeFailed = decoded.error.has_value();
+  // Every later call gives the same answer.
+  const SourcePixels again = picture->Pixels();
+  ZEKTREL_FUZZ_CHECK(again.view.Height() == pixels.Height() && again.error == decoded.error);
+  if (pixels.Height() > 0) ZEKTREL_FUZZ_CHECK(again.view.Row(0) == pixels.Row(0));
+  ZEKTREL_FUZZ_CHECK(pixels.Width() == picture->Width());
+  ZEKTREL_FUZZ_CHECK(pixels.Height() == picture->Height());
   if (!decodeFailed) ZEKTREL_FUZZ_CHECK(pixels.Width() == width && pixels.Height() == height);
   ReadEveryPixel(pixels);
   // Stood upright by its EXIF orientation, as the window and zkt do by default: the window
   // converts the turned pixels, zkt the stored rows turned band by band.
-  const Turn turn = SourceOrientation(*picture);
+  const Turn turn = picture->Orientation();
   const RgbImage turned = turn == kUnturned ? RgbImage() : TurnImage(pixels, turn);
   const RgbView upright = turn == kUnturned ? pixels : turned.View();
   const auto fourLevels = [](int v) { return v == 0 || v == 85 || v == 170 || v == 255; };
@@ -152,16 +151,17 @@ void RunPictureInput(const std::uint8_t* data, std::size_t size, const std::stri
     ZEKTREL_FUZZ_CHECK(AllIn(fitted, fourLevels));
   }
   if (whole) ZEKTREL_FUZZ_CHECK(AllIn(*whole, fourLevels));
-  if (extension != ".jpg" || width == 0) return;
+  // Only a picture whose bytes are kept streams its decode.
+  if (format.qt != nullptr || width == 0) return;
 
   // The same file again, only its window reconstructed and streamed from the decoder into the
   // conversion (on this thread or a second one, as the settings' bits fall): the result must be
   // the one of the whole picture. Damage outside the window is not read.
-  SourcePicture again = LoadSource(path);
+  SourcePicture reloaded = LoadSource(path);
   LevelImage streamed;
   DitherGenerator dither;
   const int cores = settings.brightness % 2 == 0 ? 2 : 1;
-  PictureRows rows(again, {cores, cores});
+  PictureRows rows(reloaded, {cores, cores});
   Framing framing;
   framing.turn = turn;
   try {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/settings.h"
+#include "source/source_formats.h"
 
 namespace zektrel::fuzz {
 
@@ -19,9 +20,9 @@ ConversionSettings SettingsFrom(const std::uint8_t* data);
 // seeds.
 std::string SettingsBytes(const ConversionSettings& settings);
 
-// Loads the rest of the input as a file named "picture" + extension, turns it into pixels and
-// converts them, as the window and zkt do. Aborts on any broken promise of the source and engine
-// contracts; load, decode and conversion errors are the expected answers.
-void RunPictureInput(const std::uint8_t* data, std::size_t size, const std::string& extension);
+// Loads the rest of the input as a file named "picture" with the format's first extension,
+// turns it into pixels and converts them, as the window and zkt do. Aborts on any broken promise of
+// the source and engine contracts; load, decode and conversion errors are the expected answers.
+void RunPictureInput(const std::uint8_t* data, std::size_t size, const SourceFormat& format);
 
 }  // namespace zektrel::fuzz

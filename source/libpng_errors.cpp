@@ -1,8 +1,8 @@
-// Part of the Qt image module. Qt's PNG reader gives libpng no error function, so libpng prints
-// each error to standard error itself, unattributed and between other lines. The module defines
-// the function that installs libpng's handlers; loaded with the module, Qt's calls come here
-// first, and an error goes through Qt's message handler like libpng's warnings, where the module
-// attaches it to the picture being read.
+// Linked into the Qt image module and into the programs that link Qt themselves. Qt's PNG reader
+// gives libpng no error function, so libpng prints each error to standard error itself,
+// unattributed and between other lines. This defines the function that installs libpng's
+// handlers: Qt's calls come here first, and an error goes through Qt's message handler like
+// libpng's warnings, where the module attaches it to the picture being read.
 #include <dlfcn.h>
 #include <png.h>
 

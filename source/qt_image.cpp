@@ -3,44 +3,69 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "source/qt_image_api.h"
+#include "source/source_formats.h"
 #include "source/source_picture.h"
 
 namespace zektrel {
 namespace {
 
-// A program run from this build's folder takes the module the build made; an installed one the
-// module installed beside it (ZEKTREL_INSTALLED_MODULE, relative to the program's folder), never
-// a path outside its installation.
-std::filesystem::path ModulePath() {
+// Where a program looks for the module, first to last. One run from this build's folder takes
+// the module the build made; any other, the module installed beside it
+// (ZEKTREL_INSTALLED_MODULE, relative to the program's folder), then the one of the prefix this
+// build installs into, so that a copy of an installed program still finds it.
+std::vector<std::filesystem::path> ModulePlaces() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) {
-    throw QtImageModuleError("cannot find the Qt image module: the program's own path is unknown");
-  }
   const std::filesystem::path buildFolder(ZEKTREL_BUILD_FOLDER);
-  if (program.lexically_relative(buildFolder).native().starts_with("..")) {
-    return program.parent_path() / ZEKTREL_INSTALLED_MODULE;
+  if (!error && !program.lexically_relative(buildFolder).native().starts_with("..")) {
+    return {ZEKTREL_BUILT_MODULE};
   }
-  return ZEKTREL_BUILT_MODULE;
+  std::vector<std::filesystem::path> places;
+  if (!error)
+    places.push_back((program.parent_path() / ZEKTREL_INSTALLED_MODULE).lexically_normal());
+  if (places.empty() || places.front() != ZEKTREL_PREFIX_MODULE) {
+    places.emplace_back(ZEKTREL_PREFIX_MODULE);
+  }
+  return places;
 }
 
+// The first module of this build found; the reason none was, naming the module and the places.
 const ZektrelQtImageApi& Module() {
-  static const ZektrelQtImageApi* const api = [] {
-    void* module = dlopen(ModulePath().c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-      throw QtImageModuleError(std::string("cannot load the Qt image module: ") + dlerror());
+  static const ZektrelQtImageApi* const api = []() -> const ZektrelQtImageApi* {
+    const std::vector<std::filesystem::path> places = ModulePlaces();
+    std::string looked;
+    for (const std::filesystem::path& place : places) {
+      looked += (looked.empty() ? "" : ", ") + place.string();
+      void* module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (module == nullptr) continue;
+      using Entry = const ZektrelQtImageApi* (*)();
+      const auto entry = reinterpret_cast<Entry>(dlsym(module, "ZektrelQtImage"));
+      if (entry != nullptr && entry()->interface == ZEKTREL_QT_IMAGE_INTERFACE) return entry();
+      dlclose(module);
+      looked += " (of another build)";
     }
-    using Entry = const ZektrelQtImageApi* (*)();
-    const auto entry = reinterpret_cast<Entry>(dlsym(module, "ZektrelQtImage"));
-    if (entry == nullptr) {
-      throw QtImageModuleError(std::string("the Qt image module is broken: ") + dlerror());
-    }
-    return entry();
+    throw QtImageModuleError("the Qt image module " + places.back().filename().string() +
+                             " is not installed with this program (looked for " + looked + ")");
   }();
   return *api;
+}
+
+SourceLoadError::Cause CauseOf(ZektrelQtOutcome outcome) {
+  switch (outcome) {
+    case ZEKTREL_QT_UNREADABLE:
+      return SourceLoadError::Cause::Unreadable;
+    case ZEKTREL_QT_DAMAGED:
+      return SourceLoadError::Cause::Damaged;
+    case ZEKTREL_QT_TOO_LARGE:
+      return SourceLoadError::Cause::TooLarge;
+    default:
+      return SourceLoadError::Cause::Rejected;
+  }
 }
 
 }  // namespace
@@ -53,37 +78,49 @@ void PrepareQtImage() {
   }
 }
 
-QtBitmap ReadQtBitmap(int descriptor, bool png) {
-  const ZektrelQtImageApi& module = Module();
-  ZektrelQtBitmap read{};
-  char message[512] = "";
-  if (const int status = module.readBitmap(descriptor, png ? 1 : 0, &read, message, sizeof message);
-      status != 0) {
-    throw SourceLoadError(message, static_cast<SourceLoadError::Cause>(status - 1));
+QtBitmap ReadQtBitmap(int descriptor, const SourceFormat& format) {
+  const ZektrelQtImageApi* module = nullptr;
+  try {
+    module = &Module();
+  } catch (const QtImageModuleError& error) {
+    throw SourceLoadError("cannot read " + std::string(format.name) + " pictures: " + error.what(),
+                          SourceLoadError::Cause::Unreadable);
   }
-  QtBitmap bitmap;
-  bitmap.owner = {read.owner, module.releaseBitmap};
-  bitmap.pixels = read.pixels;
-  bitmap.stride = read.stride;
-  bitmap.width = read.width;
-  bitmap.height = read.height;
-  bitmap.warning = message;
-  return bitmap;
+  const std::string name(format.name);
+  const ZektrelQtFormat read{format.qt->format, name.c_str(),
+                             format.qt->alpha == QtReading::Alpha::OverWhite ? 1 : 0};
+  ZektrelQtBitmap bitmap{};
+  ZektrelQtMessage message{};
+  if (const ZektrelQtOutcome outcome = module->readBitmap(descriptor, &read, &bitmap, &message);
+      outcome != ZEKTREL_QT_DONE) {
+    throw SourceLoadError(message.text, CauseOf(outcome));
+  }
+  QtBitmap result;
+  result.owner = {bitmap.owner, module->releaseBitmap};
+  result.pixels = bitmap.pixels;
+  result.stride = bitmap.stride;
+  result.width = bitmap.width;
+  result.height = bitmap.height;
+  result.warning = message.text;
+  return result;
 }
 
-std::string EncodeGrayPng(const std::uint8_t* gray, int width, int height, std::string& png) {
+std::string EncodeGrayPng(const std::uint8_t* gray, int width, int height) {
+  const ZektrelQtImageApi* module = nullptr;
   try {
-    char message[512];
-    auto take = [](void* context, const char* bytes, std::size_t size) {
-      static_cast<std::string*>(context)->assign(bytes, size);
-    };
-    if (Module().encodeGrayPng(gray, width, height, take, &png, message, sizeof message) != 0) {
-      return message;
-    }
-    return {};
+    module = &Module();
   } catch (const QtImageModuleError& error) {
-    return error.what();
+    throw PngWriteError(error.what());
   }
+  std::string png;
+  auto take = [](void* context, const char* bytes, std::size_t size) {
+    static_cast<std::string*>(context)->assign(bytes, size);
+  };
+  ZektrelQtMessage message{};
+  if (module->encodeGrayPng(gray, width, height, take, &png, &message) != ZEKTREL_QT_DONE) {
+    throw PngWriteError(message.text);
+  }
+  return png;
 }
 
 }  // namespace zektrel

@@ -8,13 +8,22 @@
 
 namespace zektrel {
 
-// The Qt image module could not be loaded: the installation is broken.
+struct SourceFormat;
+
+// The Qt image module could not be loaded: it is not installed beside the program, or it is of
+// another build. what() names it and where it was looked for.
 class QtImageModuleError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// A BMP or PNG picture decoded by Qt's image code, in BGR rows the module owns.
+// A PNG could not be encoded; what() says why.
+class PngWriteError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A picture decoded by Qt's image code, in BGR rows the module owns.
 struct QtBitmap {
   std::unique_ptr<void, void (*)(void*)> owner{nullptr, nullptr};
   const std::uint8_t* pixels = nullptr;
@@ -24,11 +33,10 @@ struct QtBitmap {
   std::string warning;  // the first thing Qt or libpng warned about, or empty
 };
 
-// Reads the open file `descriptor` from its start as a BMP (png false) or PNG with the format
-// forced; the file stays open. Throws SourceLoadError, or QtImageModuleError.
-// BMP: a fourth byte (alpha or padding) of 32-bit pixels is dropped.
-// PNG: transparent pixels are laid over white.
-QtBitmap ReadQtBitmap(int descriptor, bool png);
+// Reads the open file `descriptor` from its start as the format's QtReading says, the format
+// forced; the file stays open. Throws SourceLoadError (a module that cannot be loaded is
+// Unreadable, with the module's reason).
+QtBitmap ReadQtBitmap(int descriptor, const SourceFormat& format);
 
 // Loads the module and makes the calling thread the one Qt's image code takes for its main
 // thread. A program that reads pictures on threads it ends before it exits calls this first,
@@ -36,8 +44,8 @@ QtBitmap ReadQtBitmap(int descriptor, bool png);
 // below.
 void PrepareQtImage();
 
-// Encodes width x height 8-bit gray pixels, row after row, as a PNG into `png`. Returns the
-// reason it failed (the module missing too), or an empty string.
-std::string EncodeGrayPng(const std::uint8_t* gray, int width, int height, std::string& png);
+// Width x height 8-bit gray pixels, row after row, as the bytes of a PNG. Throws PngWriteError
+// (the module missing too).
+std::string EncodeGrayPng(const std::uint8_t* gray, int width, int height);
 
 }  // namespace zektrel

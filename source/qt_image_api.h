@@ -8,6 +8,31 @@
 
 extern "C" {
 
+// Changed with every change below, so that a program never calls a module of another build.
+enum { ZEKTREL_QT_IMAGE_INTERFACE = 2 };
+
+// How a call ended: done, or the kind of fault, whose reason is then in the message.
+enum ZektrelQtOutcome {
+  ZEKTREL_QT_DONE,
+  ZEKTREL_QT_REJECTED,
+  ZEKTREL_QT_UNREADABLE,
+  ZEKTREL_QT_DAMAGED,
+  ZEKTREL_QT_TOO_LARGE,
+  ZEKTREL_QT_ENCODER_FAILED,
+};
+
+// A reason or a warning, cut to fit.
+struct ZektrelQtMessage {
+  char text[512];
+};
+
+// What a picture is read as (a source format's row).
+struct ZektrelQtFormat {
+  const char* qtFormat;  // Qt's name of the format, forced, never sniffed
+  const char* name;      // in reasons: "damaged PNG (…)"
+  int overWhite;         // 1: transparent pixels laid over white; 0: a fourth byte dropped
+};
+
 // BGR rows, 3 bytes a pixel, owned by the module until handed to releaseBitmap.
 struct ZektrelQtBitmap {
   int width;
@@ -17,19 +42,18 @@ struct ZektrelQtBitmap {
   void* owner;
 };
 
-// 0 for success, otherwise 1 + the SourceLoadError::Cause of the failure (reading) or 1
-// (writing); `message` then holds the reason, cut to fit.
 struct ZektrelQtImageApi {
-  // A BMP (png 0) or PNG (png 1) read from the start of an open file with the format forced,
-  // never sniffed; the file stays open. On success `message` holds the first warning Qt or
-  // libpng gave, or is empty.
-  int (*readBitmap)(int descriptor, int png, ZektrelQtBitmap* bitmap, char* message,
-                    std::size_t messageSize);
+  int interface;  // ZEKTREL_QT_IMAGE_INTERFACE of the module's build
+  // A picture read from the start of an open file; the file stays open. When done, `message`
+  // holds the first warning Qt or libpng gave, or is empty.
+  ZektrelQtOutcome (*readBitmap)(int descriptor, const ZektrelQtFormat* format,
+                                 ZektrelQtBitmap* bitmap, ZektrelQtMessage* message);
   void (*releaseBitmap)(void* owner);
   // 8-bit gray rows encoded as a PNG in memory, handed to `take` in one piece.
-  int (*encodeGrayPng)(const std::uint8_t* gray, int width, int height,
-                       void (*take)(void* context, const char* bytes, std::size_t size),
-                       void* context, char* message, std::size_t messageSize);
+  ZektrelQtOutcome (*encodeGrayPng)(const std::uint8_t* gray, int width, int height,
+                                    void (*take)(void* context, const char* bytes,
+                                                 std::size_t size),
+                                    void* context, ZektrelQtMessage* message);
   // Without an application object Qt takes the first thread that uses it for its main thread,
   // whose data lives to the end; this makes it the calling thread.
   void (*claimMainThread)();

@@ -28,13 +28,26 @@ namespace {
 // buffer the reader makes at the limit is 8 bytes a pixel (16-bit RGBA PNG).
 constexpr int kAllocationLimitMiB = static_cast<int>((kMaxSourcePixels * 8) >> 20) + 1;
 
-int Report(int status, const std::string& reason, char* message, std::size_t messageSize) {
-  if (messageSize > 0) {
-    const std::size_t length = std::min(reason.size(), messageSize - 1);
-    std::memcpy(message, reason.data(), length);
-    message[length] = '\0';
+ZektrelQtOutcome Report(ZektrelQtOutcome outcome, const std::string& reason,
+                        ZektrelQtMessage* message) {
+  const std::size_t length = std::min(reason.size(), sizeof message->text - 1);
+  std::memcpy(message->text, reason.data(), length);
+  message->text[length] = '\0';
+  return outcome;
+}
+
+ZektrelQtOutcome OutcomeOf(SourceLoadError::Cause cause) {
+  switch (cause) {
+    case SourceLoadError::Cause::Rejected:
+      return ZEKTREL_QT_REJECTED;
+    case SourceLoadError::Cause::Unreadable:
+      return ZEKTREL_QT_UNREADABLE;
+    case SourceLoadError::Cause::Damaged:
+      return ZEKTREL_QT_DAMAGED;
+    case SourceLoadError::Cause::TooLarge:
+      return ZEKTREL_QT_TOO_LARGE;
   }
-  return status;
+  return ZEKTREL_QT_REJECTED;
 }
 
 // What Qt and libpng say while a picture is read on this thread goes to that read, never to
@@ -97,9 +110,9 @@ class ReadMessages {
   std::vector<QString> messages_;
 };
 
-QImage ReadWithQt(QFile& file, const char* format, const ReadMessages& messages) {
+QImage ReadWithQt(QFile& file, const ZektrelQtFormat& format, const ReadMessages& messages) {
   QImageReader::setAllocationLimit(kAllocationLimitMiB);
-  QImageReader reader(&file, format);
+  QImageReader reader(&file, format.qtFormat);
   reader.setAutoDetectImageFormat(false);
   const QSize size = reader.size();
   if (size.isValid()) CheckSourceSize(size.width(), size.height());
@@ -107,7 +120,7 @@ QImage ReadWithQt(QFile& file, const char* format, const ReadMessages& messages)
   if (!reader.read(&image)) {
     std::string fault = messages.LibpngError();
     if (fault.empty()) fault = reader.errorString().toLower().toStdString();
-    throw SourceLoadError("damaged " + QString(format).toUpper().toStdString() + " (" + fault + ")",
+    throw SourceLoadError("damaged " + std::string(format.name) + " (" + fault + ")",
                           SourceLoadError::Cause::Damaged);
   }
   return image;
@@ -147,14 +160,14 @@ void JoinIdleThreads() {
   if (QThreadPool* pool = QThreadPool::globalInstance()) pool->waitForDone();
 }
 
-QImage ReadBgr(int descriptor, bool png, const ReadMessages& messages) {
+QImage ReadBgr(int descriptor, const ZektrelQtFormat& format, const ReadMessages& messages) {
   QFile file;
   if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
     throw SourceLoadError("cannot be read: " + file.errorString().toStdString(),
                           SourceLoadError::Cause::Unreadable);
   }
-  QImage image = ReadWithQt(file, png ? "png" : "bmp", messages);
-  if (png) {
+  QImage image = ReadWithQt(file, format, messages);
+  if (format.overWhite != 0) {
     if (image.hasAlphaChannel()) LayOverWhite(image);
   } else if (image.format() == QImage::Format_ARGB32) {
     // Qt reads a BMP's alpha mask into ARGB32; a 32-bit BMP keeps only its colour bytes.
@@ -165,34 +178,33 @@ QImage ReadBgr(int descriptor, bool png, const ReadMessages& messages) {
   return image;
 }
 
-int ReadBitmap(int descriptor, int png, ZektrelQtBitmap* bitmap, char* message,
-               std::size_t messageSize) {
+ZektrelQtOutcome ReadBitmap(int descriptor, const ZektrelQtFormat* format, ZektrelQtBitmap* bitmap,
+                            ZektrelQtMessage* message) {
   try {
     const ReadMessages messages;
-    auto* image = new QImage(ReadBgr(descriptor, png != 0, messages));
+    auto* image = new QImage(ReadBgr(descriptor, *format, messages));
     *bitmap = {image->width(), image->height(), image->bytesPerLine(), image->constBits(), image};
-    return Report(0, messages.First(), message, messageSize);
+    return Report(ZEKTREL_QT_DONE, messages.First(), message);
   } catch (const SourceLoadError& error) {
-    return Report(1 + static_cast<int>(error.cause()), error.what(), message, messageSize);
+    return Report(OutcomeOf(error.cause()), error.what(), message);
   } catch (const std::bad_alloc&) {
-    return Report(1 + static_cast<int>(SourceLoadError::Cause::TooLarge),
-                  "not enough memory to load the picture", message, messageSize);
+    return Report(ZEKTREL_QT_TOO_LARGE, "not enough memory to load the picture", message);
   }
 }
 
 void ReleaseBitmap(void* owner) { delete static_cast<QImage*>(owner); }
 
-int EncodeGrayPng(const std::uint8_t* gray, int width, int height,
-                  void (*take)(void* context, const char* bytes, std::size_t size), void* context,
-                  char* message, std::size_t messageSize) {
+ZektrelQtOutcome EncodeGrayPng(const std::uint8_t* gray, int width, int height,
+                               void (*take)(void* context, const char* bytes, std::size_t size),
+                               void* context, ZektrelQtMessage* message) {
   const QImage png(gray, width, height, width, QImage::Format_Grayscale8);  // no copy
   QByteArray bytes;
   QBuffer buffer(&bytes);
   if (!buffer.open(QIODevice::WriteOnly) || !png.save(&buffer, "PNG")) {
-    return Report(1, "the PNG encoder failed", message, messageSize);
+    return Report(ZEKTREL_QT_ENCODER_FAILED, "the PNG encoder failed", message);
   }
   take(context, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-  return 0;
+  return Report(ZEKTREL_QT_DONE, "", message);
 }
 
 void ClaimMainThread() { QThread::currentThread(); }
@@ -201,7 +213,8 @@ void ClaimMainThread() { QThread::currentThread(); }
 }  // namespace zektrel
 
 extern "C" __attribute__((visibility("default"))) const ZektrelQtImageApi* ZektrelQtImage() {
-  static const ZektrelQtImageApi api{zektrel::ReadBitmap, zektrel::ReleaseBitmap,
-                                     zektrel::EncodeGrayPng, zektrel::ClaimMainThread};
+  static const ZektrelQtImageApi api{ZEKTREL_QT_IMAGE_INTERFACE, zektrel::ReadBitmap,
+                                     zektrel::ReleaseBitmap, zektrel::EncodeGrayPng,
+                                     zektrel::ClaimMainThread};
   return &api;
 }

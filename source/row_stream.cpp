@@ -11,7 +11,6 @@
 
 #include "source/jpeg_bands.h"
 #include "source/jpeg_stream.h"
-#include "source/picture_impl.h"
 
 namespace zektrel {
 namespace {
@@ -182,44 +181,17 @@ JpegOutcome StreamJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& me
   return StreamJpegRegion(bytes, messages, width, region, consume, thread, install);
 }
 
-namespace {
-
-// Whether the picture's rows are still to be decoded, and so can be decoded as they are streamed.
-bool Undecoded(const SourcePicture::Impl& p) {
-  return p.kind == SourcePicture::Impl::Kind::Jpeg && !p.decoded && p.jpegSize > 0;
-}
-
-// The picture's one decode, streamed: its bytes are let go afterwards, whatever happens, and
-// its rows are not kept.
-template <class Decode>
-void SpendPicture(SourcePicture::Impl& p, const Decode& decode) {
-  p.decoded = true;
-  JpegOutcome outcome;
-  try {
-    outcome = decode(p.Bytes(), p.messages);
-  } catch (...) {
-    p.jpegBytes.reset();
-    p.jpegSize = 0;
-    throw;
+std::optional<std::string> SourcePicture::StreamRows(int firstRow, int endRow,
+                                                     const RowConsumer& consume,
+                                                     DecodeThread thread) {
+  if (Undecoded().empty()) {
+    const SourcePixels pixels = Pixels();
+    for (int y = firstRow; y < endRow; ++y) consume(pixels.view.Row(y));
+    return pixels.error;
   }
-  p.jpegBytes.reset();
-  p.jpegSize = 0;
-  if (!outcome.error.empty()) throw SourceDecodeError(outcome.error);
-}
-
-}  // namespace
-
-void StreamSourceRows(SourcePicture& picture, int firstRow, int endRow, const RowConsumer& consume,
-                      DecodeThread thread) {
-  SourcePicture::Impl& p = picture.impl();
-  if (!Undecoded(p)) {
-    const RgbView view = SourceToRgb(picture);
-    for (int y = firstRow; y < endRow; ++y) consume(view.Row(y));
-    return;
-  }
-  SpendPicture(p, [&](std::span<const std::uint8_t> bytes, JpegMessages& messages) {
-    return StreamJpegRows(bytes, messages, p.header.width, p.header.height, firstRow, endRow,
-                          consume, thread);
+  const int width = Width(), height = Height();
+  return Spend([&](std::span<const std::uint8_t> bytes, JpegMessages& messages) {
+    return StreamJpegRows(bytes, messages, width, height, firstRow, endRow, consume, thread);
   });
 }
 
@@ -227,16 +199,23 @@ PictureRows::PictureRows(SourcePicture& picture, CoreShare share)
     : picture_(picture), share_(share) {}
 
 std::vector<int> PictureRows::Splits(const SourceRect& window) {
-  const SourcePicture::Impl& p = picture_.impl();
-  if (!Undecoded(p) || share_.cores < 2) return {};
-  layout_ = ReadJpegLayout(p.Bytes());
+  const std::span<const std::uint8_t> bytes = picture_.Undecoded();
+  if (bytes.empty() || share_.cores < 2) return {};
+  layout_ = ReadJpegLayout(bytes);
   return JpegBandSplits(layout_, window, JpegDecoders(layout_, window, share_));
 }
 
+// The rows of a picture decoded already, or decoded meanwhile by `decode`: a decode failure
+// ends the conversion.
+void PictureRows::FeedSpending(const SourcePicture::StreamedDecode& decode) {
+  if (const std::optional<std::string> error = picture_.Spend(decode)) {
+    throw SourceDecodeError(*error);
+  }
+}
+
 void PictureRows::Feed(std::span<const RowPart> parts) {
-  SourcePicture::Impl& p = picture_.impl();
-  if (!Undecoded(p)) {
-    const RgbView view = SourceToRgb(picture_);
+  if (picture_.Undecoded().empty()) {
+    const RgbView view = picture_.Pixels().view;
     for (const RowPart& part : parts) {
       const std::ptrdiff_t offset = 3 * static_cast<std::ptrdiff_t>(part.rows.x);
       for (int y = part.rows.y; y < part.rows.y + part.rows.height; ++y) {
@@ -246,7 +225,7 @@ void PictureRows::Feed(std::span<const RowPart> parts) {
     return;
   }
   const SourceRect& first = parts.front().rows;
-  const int width = p.header.width;
+  const int width = picture_.Width();
   if (parts.size() == 1) {
     JpegRegion region;
     region.firstRow = first.y;
@@ -256,7 +235,7 @@ void PictureRows::Feed(std::span<const RowPart> parts) {
     const std::ptrdiff_t offset = 3 * static_cast<std::ptrdiff_t>(first.x);
     const RowConsumer add = [&](const std::uint8_t* row) { parts.front().add(row + offset); };
     const DecodeThread thread = share_.cores >= 2 ? DecodeThread::Second : DecodeThread::Same;
-    SpendPicture(p, [&](std::span<const std::uint8_t> bytes, JpegMessages& messages) {
+    FeedSpending([&](std::span<const std::uint8_t> bytes, JpegMessages& messages) {
       return StreamJpegRegion(bytes, messages, width, region, add, thread, nullptr);
     });
     return;
@@ -275,7 +254,7 @@ void PictureRows::Feed(std::span<const RowPart> parts) {
         std::make_unique<RowHandOver>(width, rows.y, rows.y + rows.height, adds[b]));
     bands.push_back({rows.y, rows.y + rows.height, handOvers.back().get()});
   }
-  SpendPicture(p, [&](std::span<const std::uint8_t> bytes, JpegMessages& messages) {
+  FeedSpending([&](std::span<const std::uint8_t> bytes, JpegMessages& messages) {
     const JpegOutcome outcome =
         DecodeJpegBands(bytes, layout_, messages, bands, first.x, first.width);
     for (const auto& handOver : handOvers) {

@@ -2,24 +2,42 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <new>
 #include <span>
 #include <utility>
 #include <vector>
 
-#include "source/bmp_header.h"
 #include "source/exif_orientation.h"
 #include "source/file_bytes.h"
 #include "source/idle_cores.h"
 #include "source/jpeg_bands.h"
 #include "source/jpeg_decoder.h"
-#include "source/picture_impl.h"
 #include "source/pixel_memory.h"
-#include "source/png_header.h"
 #include "source/qt_image.h"
+#include "source/source_formats.h"
 
 namespace zektrel {
+
+// A JPEG keeps its file's bytes until its one decode, and then the decoded pixels; a picture Qt
+// read keeps Qt's bitmap, already in BGR.
+struct SourcePicture::Impl {
+  bool jpeg = true;
+  LargeBuffer jpegBytes;
+  std::size_t jpegSize = 0;
+  JpegHeader header;
+  bool decoded = false;
+  JpegBitmap decode;
+  QtBitmap bitmap;
+  // The first warning of the header check, libjpeg or Qt.
+  JpegMessages messages;
+  Turn orientation;
+
+  std::span<const std::uint8_t> Bytes() const { return {jpegBytes.get(), jpegSize}; }
+  void LetBytesGo() {
+    jpegBytes.reset();
+    jpegSize = 0;
+  }
+};
 
 SourcePicture::SourcePicture(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SourcePicture::SourcePicture(SourcePicture&&) noexcept = default;
@@ -55,37 +73,39 @@ void LoadJpeg(const SourceFile& file, SourcePicture::Impl& picture) {
   picture.orientation = JpegOrientation(picture.Bytes());
 }
 
-BitmapHeader CheckBitmapHeader(const SourceFile& file, bool png) {
-  std::vector<std::uint8_t> head(png ? kPngHeadBytes : kBmpHeadBytes);
+BitmapHeader CheckBitmapHeader(const SourceFile& file, const QtReading& reading) {
+  std::vector<std::uint8_t> head(reading.headBytes);
   head.resize(file.Read(head.data(), head.size()));
-  return png ? CheckPngDeclaredSize(head, file.Size()) : CheckBmpDeclaredSize(head, file.Size());
+  return reading.check(head, file.Size());
 }
 
 // The declared size is checked against the file before Qt reads the same open file.
-void LoadBitmap(const SourceFile& file, bool png, SourcePicture::Impl& picture) {
-  const BitmapHeader header = CheckBitmapHeader(file, png);
-  picture.kind = SourcePicture::Impl::Kind::Bitmap;
-  picture.bitmap = ReadQtBitmap(file.Descriptor(), png);
-  if (png) picture.orientation = PngOrientation(file.Descriptor());
+void LoadBitmap(const SourceFile& file, const SourceFormat& format, SourcePicture::Impl& picture) {
+  const BitmapHeader header = CheckBitmapHeader(file, *format.qt);
+  picture.jpeg = false;
+  picture.bitmap = ReadQtBitmap(file.Descriptor(), format);
+  if (format.qt->orientation != nullptr) {
+    picture.orientation = format.qt->orientation(file.Descriptor());
+  }
   // The header's own warning says more than what Qt says about it.
   picture.messages.firstWarning = !header.warning.empty() ? header.warning : picture.bitmap.warning;
 }
 
-SourceKind KnownKind(const std::string& path) {
-  const SourceKind kind = SourceKindOf(path);
-  if (kind == SourceKind::None) {
-    throw SourceLoadError("not a picture (.jpg, .jpeg, .bmp or .png)");
+const SourceFormat& KnownFormat(const std::string& path) {
+  const SourceFormat* format = SourceFormatOf(path);
+  if (format == nullptr) {
+    throw SourceLoadError("not a picture (" + SourceExtensionList("", ", ", " or ") + ")");
   }
-  return kind;
+  return *format;
 }
 
 // Runs `read` on the open file; its error gets the path, and running out of memory is an error.
 template <typename Read>
 auto WithPath(const std::string& path, Read read) {
   try {
-    const SourceKind kind = KnownKind(path);
+    const SourceFormat& format = KnownFormat(path);
     const SourceFile file(path);
-    return read(file, kind);
+    return read(file, format);
   } catch (const SourceLoadError& e) {
     throw SourceLoadError(path + ": " + e.reason(), e.cause(), e.reason());
   } catch (const std::bad_alloc&) {
@@ -97,85 +117,92 @@ auto WithPath(const std::string& path, Read read) {
 
 }  // namespace
 
-SourceKind SourceKindOf(const std::string& path) {
-  const std::string name = std::filesystem::path(path).filename().string();
-  const std::size_t dot = name.rfind('.');
-  std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
-  std::transform(extension.begin(), extension.end(), extension.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  if (extension == ".jpg" || extension == ".jpeg") return SourceKind::Jpeg;
-  if (extension == ".bmp") return SourceKind::Bmp;
-  if (extension == ".png") return SourceKind::Png;
-  return SourceKind::None;
-}
-
 SourcePicture LoadSource(const std::string& path) {
-  return WithPath(path, [](const SourceFile& file, SourceKind kind) {
+  return WithPath(path, [](const SourceFile& file, const SourceFormat& format) {
     auto picture = std::make_unique<SourcePicture::Impl>();
-    if (kind == SourceKind::Jpeg) {
+    if (format.qt == nullptr) {
       LoadJpeg(file, *picture);
     } else {
-      LoadBitmap(file, kind == SourceKind::Png, *picture);
+      LoadBitmap(file, format, *picture);
     }
     return SourcePicture(std::move(picture));
   });
 }
 
 SourceEstimate EstimateSource(const std::string& path) {
-  return WithPath(path, [](const SourceFile& file, SourceKind kind) {
+  return WithPath(path, [](const SourceFile& file, const SourceFormat& format) {
     SourceEstimate estimate;
-    if (kind == SourceKind::Jpeg) {
+    if (format.qt == nullptr) {
       if (file.Size() == 0) return estimate;
       JpegMessages messages;
       const JpegHeader header = ReadJpegHeaderOf(file, messages);
       return SourceEstimate{header.width, header.height, header.streamedBytes, header.heldBytes};
     }
-    const BitmapHeader header = CheckBitmapHeader(file, kind == SourceKind::Png);
+    const BitmapHeader header = CheckBitmapHeader(file, *format.qt);
     return SourceEstimate{header.width, header.height, header.bytes, header.bytes};
   });
 }
 
-int SourceWidth(const SourcePicture& picture) {
-  const SourcePicture::Impl& p = picture.impl();
-  if (p.kind == SourcePicture::Impl::Kind::Bitmap) return p.bitmap.width;
-  return p.decoded ? p.jpeg.width : p.header.width;
+int SourcePicture::Width() const {
+  const Impl& p = *impl_;
+  if (!p.jpeg) return p.bitmap.width;
+  return p.decoded ? p.decode.width : p.header.width;
 }
 
-int SourceHeight(const SourcePicture& picture) {
-  const SourcePicture::Impl& p = picture.impl();
-  if (p.kind == SourcePicture::Impl::Kind::Bitmap) return p.bitmap.height;
-  return p.decoded ? p.jpeg.height : p.header.height;
+int SourcePicture::Height() const {
+  const Impl& p = *impl_;
+  if (!p.jpeg) return p.bitmap.height;
+  return p.decoded ? p.decode.height : p.header.height;
 }
 
-RgbView SourceToRgb(SourcePicture& picture, DecodeProgress* progress) {
-  SourcePicture::Impl& p = picture.impl();
-  if (p.kind == SourcePicture::Impl::Kind::Bitmap) {
-    return RgbView(p.bitmap.width, p.bitmap.height, p.bitmap.stride, p.bitmap.pixels);
+SourcePixels SourcePicture::Pixels(DecodeProgress* progress) {
+  Impl& p = *impl_;
+  SourcePixels pixels;
+  if (!p.jpeg) {
+    pixels.view = RgbView(p.bitmap.width, p.bitmap.height, p.bitmap.stride, p.bitmap.pixels);
+    return pixels;
   }
   if (!p.decoded) {
     p.decoded = true;  // whatever happens below, this picture is never decoded again
     if (p.jpegSize > 0) {
       try {
-        p.jpeg = DecodeJpegOnCores(p.Bytes(), p.messages, ShareOfCores(1), progress);
+        p.decode = DecodeJpegOnCores(p.Bytes(), p.messages, ShareOfCores(1), progress);
       } catch (const std::bad_alloc&) {
-        p.jpeg = JpegBitmap();
-        p.jpeg.error = "not enough memory to decode the JPEG";
+        p.decode = JpegBitmap();
+        p.decode.error = "not enough memory to decode the JPEG";
       }
-      p.jpegBytes.reset();
-      p.jpegSize = 0;
-      if (!p.jpeg.error.empty()) throw SourceDecodeError(p.jpeg.error);
+      p.LetBytesGo();
     }
   }
-  return RgbView(p.jpeg.width, p.jpeg.height, static_cast<std::ptrdiff_t>(p.jpeg.width) * 3,
-                 p.jpeg.pixels.get());
+  pixels.view = RgbView(p.decode.width, p.decode.height,
+                        static_cast<std::ptrdiff_t>(p.decode.width) * 3, p.decode.pixels.get());
+  if (!p.decode.error.empty()) pixels.error = p.decode.error;
+  return pixels;
 }
 
-Turn SourceOrientation(const SourcePicture& picture) { return picture.impl().orientation; }
-
-std::string SourceWarning(const SourcePicture& picture) {
-  // BMP and PNG keep theirs in the same place.
-  return picture.impl().messages.firstWarning;
+std::span<const std::uint8_t> SourcePicture::Undecoded() const {
+  const Impl& p = *impl_;
+  if (!p.jpeg || p.decoded) return {};
+  return p.Bytes();
 }
+
+std::optional<std::string> SourcePicture::Spend(const StreamedDecode& decode) {
+  Impl& p = *impl_;
+  p.decoded = true;
+  JpegOutcome outcome;
+  try {
+    outcome = decode(p.Bytes(), p.messages);
+  } catch (...) {
+    p.LetBytesGo();
+    throw;
+  }
+  p.LetBytesGo();
+  if (outcome.error.empty()) return std::nullopt;
+  return outcome.error;
+}
+
+Turn SourcePicture::Orientation() const { return impl_->orientation; }
+
+std::string SourcePicture::Warning() const { return impl_->messages.firstWarning; }
 
 }  // namespace zektrel

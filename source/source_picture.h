@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -32,41 +35,12 @@ class SourceLoadError : public std::runtime_error {
   std::string reason_;
 };
 
-// Decoding failed part way; the picture keeps the rows decoded so far (white below them).
+// Decoding failed part way while rows were streamed into a conversion (PictureRows).
 // what() is the fault in plain words.
 class SourceDecodeError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-// A loaded JPEG, BMP or PNG picture. A JPEG keeps its file's bytes and is decoded once, when its
-// pixels are first needed; the decoded bitmap is then reused for every conversion and the view.
-class SourcePicture {
- public:
-  struct Impl;
-  explicit SourcePicture(std::unique_ptr<Impl> impl);
-  SourcePicture(SourcePicture&&) noexcept;
-  SourcePicture& operator=(SourcePicture&&) noexcept;
-  ~SourcePicture();
-
-  Impl& impl() { return *impl_; }
-  const Impl& impl() const { return *impl_; }
-
- private:
-  std::unique_ptr<Impl> impl_;
-};
-
-enum class SourceKind { None, Jpeg, Bmp, Png };
-
-// The kind a file is loaded as, by its name's extension alone, without regard to ASCII case:
-// ".jpg" and ".jpeg", ".bmp", ".png"; None for any other name.
-SourceKind SourceKindOf(const std::string& path);
-
-// Loads by extension alone (SourceKindOf). Throws SourceLoadError.
-SourcePicture LoadSource(const std::string& path);
-
-int SourceWidth(const SourcePicture& picture);
-int SourceHeight(const SourcePicture& picture);
 
 // What a long decode reports while it runs, and how its owner stops it from another thread.
 struct DecodeProgress {
@@ -75,20 +49,78 @@ struct DecodeProgress {
   std::atomic<bool> stop{false};  // set: the decode ends at the next row, as if the file ended
 };
 
-// The picture's pixels, read in place. The first call on a JPEG decodes it; a decoding failure
-// throws SourceDecodeError once, and from then on the partly decoded pixels are returned without
-// error (an error before decompression started, which is any error in a progressive file, leaves
-// a 0 x 0 picture).
-// `progress`, when given, counts the decoded rows and can stop the decode.
-RgbView SourceToRgb(SourcePicture& picture, DecodeProgress* progress = nullptr);
+// A picture's pixels, and why they are only a part of it.
+struct SourcePixels {
+  RgbView view;
+  // Decoding failed part way: the rows decoded before the fault are kept, white below them (an
+  // error before decompression started, which is any error in a progressive file, leaves 0 x 0).
+  std::optional<std::string> error;
+};
 
-// The turn that stands the picture upright, from the EXIF Orientation tag of a JPEG or PNG;
-// kUnturned for a picture without one. The pixels are always the stored ones, unturned.
-Turn SourceOrientation(const SourcePicture& picture);
+using RowConsumer = std::function<void(const std::uint8_t* bgr)>;
 
-// The first warning the picture's reader gave (a JPEG cut short, a PNG chunk it skipped), or
-// empty.
-std::string SourceWarning(const SourcePicture& picture);
+// Where a streamed JPEG is decoded: on a second thread, so that decoding and consuming overlap
+// (for a core to spare), or row by row on the calling thread, each row consumed while it is
+// still in the cache (when every core is busy anyway).
+enum class DecodeThread { Second, Same };
+
+struct JpegMessages;
+struct JpegOutcome;
+class PictureRows;
+
+// A loaded picture of one of the source formats. A JPEG keeps its file's bytes and is decoded
+// once, when its pixels are first needed (then reused for every conversion and the view), or
+// streamed once into a conversion; a picture Qt reads is decoded as it is loaded.
+class SourcePicture {
+ public:
+  struct Impl;  // what it holds, known to source_picture.cpp alone
+
+  SourcePicture(SourcePicture&&) noexcept;
+  SourcePicture& operator=(SourcePicture&&) noexcept;
+  ~SourcePicture();
+
+  // The stored size; 0 x 0 for an empty file, and for a JPEG whose rows were streamed.
+  int Width() const;
+  int Height() const;
+
+  // The pixels, read in place. The first call on a JPEG decodes it; every call gives the same
+  // answer. `progress`, when given, counts the decoded rows and can stop the decode.
+  SourcePixels Pixels(DecodeProgress* progress = nullptr);
+
+  // Hands rows firstRow .. endRow - 1 to `consume`, top to bottom, on the calling thread. A JPEG
+  // not decoded yet is decoded meanwhile, as `thread` says, a few rows at a time, so the picture
+  // is never held whole, and no further than endRow; such a picture is spent afterwards (0 x 0).
+  // After a decode failure the remaining rows are white and the fault is returned.
+  std::optional<std::string> StreamRows(int firstRow, int endRow, const RowConsumer& consume,
+                                        DecodeThread thread);
+
+  // The turn that stands the picture upright, from its EXIF Orientation tag; kUnturned for a
+  // picture without one. The pixels are always the stored ones, unturned.
+  Turn Orientation() const;
+
+  // The first warning the picture's reader gave (a JPEG cut short, a PNG chunk it skipped), or
+  // empty.
+  std::string Warning() const;
+
+ private:
+  explicit SourcePicture(std::unique_ptr<Impl> impl);
+  friend SourcePicture LoadSource(const std::string& path);
+  friend class PictureRows;
+
+  using StreamedDecode =
+      std::function<JpegOutcome(std::span<const std::uint8_t> bytes, JpegMessages& messages)>;
+  // The file's bytes of a JPEG not decoded yet; empty once it is decoded or spent, and for a
+  // picture Qt read.
+  std::span<const std::uint8_t> Undecoded() const;
+  // The picture's one decode, run by `decode` on Undecoded() with its rows not kept: the bytes
+  // are let go afterwards whatever happens, and the picture is spent. Returns the decode's fault.
+  std::optional<std::string> Spend(const StreamedDecode& decode);
+
+  std::unique_ptr<Impl> impl_;
+};
+
+// Loads by extension alone (SourceFormatOf). Throws SourceLoadError.
+SourcePicture LoadSource(const std::string& path);
 
 // What a picture will cost before it is loaded: its header, read without the body.
 struct SourceEstimate {

@@ -29,6 +29,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "datafile/zektrel_file.h"
+#include "engine/file_path.h"
+#include "source/source_formats.h"
 #include "ui/TextEditDlgUnit.h"
 #include "ui/adjustment_group.h"
 #include "ui/design.h"
@@ -46,8 +49,12 @@ namespace zektrel {
 
 namespace {
 
-const QString kOpenFilter = QStringLiteral(
-    "画像(*.jpg;*.jpeg;*.bmp;*.png)|*.jpg;*.jpeg;*.bmp;*.png|Zektrel for P/ECE(*.zkt)|*.zkt");
+// 画像(*.jpg;*.jpeg;*.bmp;*.png)|*.jpg;*.jpeg;*.bmp;*.png|Zektrel for P/ECE(*.zkt)|*.zkt
+QString OpenFilter() {
+  const QString patterns = QString::fromStdString(SourceExtensionList("*", ";", ";"));
+  return QStringLiteral("画像(") + patterns + QStringLiteral(")|") + patterns +
+         QStringLiteral("|Zektrel for P/ECE(*.zkt)|*.zkt");
+}
 const QString kSaveFilter = QStringLiteral("Zektrel for P/ECE(*.zkt)|*.zkt");
 
 // "text|pattern;pattern|..." pairs become Qt's "text (pattern pattern)"; the dialogs hide the
@@ -449,7 +456,7 @@ std::optional<std::string> TMainForm::AskOpenFile() {
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   SizeFileDialog(dialog, DesignScale(font()));
-  const QStringList filters = NameFilters(kOpenFilter);
+  const QStringList filters = NameFilters(OpenFilter());
   dialog.setNameFilters(filters);
   if (!openFile_.isEmpty()) dialog.selectFile(openFile_);
   if (!openFilter_.isEmpty()) dialog.selectNameFilter(openFilter_);
@@ -481,10 +488,10 @@ std::optional<std::string> TMainForm::AskSaveFile(const std::string& folder,
   if (ExecDialog(dialog) != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return std::nullopt;
-  QString path = files.first();
-  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".zkt");
-  saveFolder_ = QFileInfo(path).absolutePath();
-  return path.toStdString();
+  std::string path = files.first().toStdString();
+  if (PathExtension(path).empty()) path += kZektrelExtension;
+  saveFolder_ = QString::fromStdString(std::string(PathFolder(path)));
+  return path;
 }
 
 std::optional<std::string> TMainForm::RunTextEditor(const std::string& text) {

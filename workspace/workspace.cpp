@@ -14,16 +14,15 @@
 #include "datafile/text.h"
 #include "datafile/zektrel_file.h"
 #include "engine/extended_steps.h"
-#include "workspace/file_path.h"
+#include "engine/file_path.h"
+#include "source/source_formats.h"
 #include "workspace/messages.h"
 #include "workspace/text_size.h"
 
 namespace zektrel {
 namespace {
 
-constexpr std::string_view kDataExtension = ".zkt";
-
-bool IsSourcePicture(const std::string& path) { return SourceKindOf(path) != SourceKind::None; }
+bool IsSourcePicture(const std::string& path) { return SourceFormatOf(path) != nullptr; }
 
 // The second line of a message: which file, and why.
 std::string Detail(const std::string& path, const std::string& reason) {
@@ -64,13 +63,11 @@ struct Workspace::Loaded {
       loadFailure = ReasonOf(std::current_exception());
       return;
     }
-    width = SourceWidth(*picture);
-    height = SourceHeight(*picture);
+    width = picture->Width();
+    height = picture->Height();
     if (height == 0) return;
     try {
-      SourceToRgb(*picture, progress.get());
-    } catch (const SourceDecodeError& error) {
-      decodeFailure = error.what();
+      decodeFailure = picture->Pixels(progress.get()).error;
     } catch (...) {
       decodeFailure = ReasonOf(std::current_exception());
     }
@@ -119,13 +116,13 @@ Workspace::~Workspace() {
 }
 
 bool Workspace::Accepts(const std::string& path) {
-  return IsSourcePicture(path) || HasExtension(path, kDataExtension);
+  return IsSourcePicture(path) || HasExtension(path, kZektrelExtension);
 }
 
 void Workspace::Transform() {
   // The open in flight converts its picture as soon as it is there.
   if (pendingLoad_) return;
-  if (!source_ || SourceHeight(*source_) == 0) {
+  if (!source_ || source_->Height() == 0) {
     window_.ShowMessage(kNoPictureMessage, "");
     return;
   }
@@ -135,7 +132,7 @@ void Workspace::Transform() {
 void Workspace::StartConversion(bool afterOpen) {
   auto conversion = std::make_shared<Conversion>();
   conversion->source = source_;
-  conversion->pixels = TurnedPixels(SourceToRgb(*source_));
+  conversion->pixels = TurnedPixels(source_->Pixels().view);
   conversion->turned = turned_;
   window_.PaintSourceView(conversion->pixels);
   conversion->path = sourcePath_;
@@ -167,7 +164,7 @@ void Workspace::FinishConversion(Conversion& conversion) {
 }
 
 RgbView Workspace::TurnedPixels(const RgbView& pixels) {
-  const Turn turn = autoOrient_ ? Then(SourceOrientation(*source_), chosenTurn_) : chosenTurn_;
+  const Turn turn = autoOrient_ ? Then(source_->Orientation(), chosenTurn_) : chosenTurn_;
   if (turn == kUnturned) {
     turned_.reset();
     return pixels;
@@ -191,9 +188,9 @@ Framing Workspace::framing() const {
 
 std::optional<Crop> Workspace::CurrentCrop() {
   if (crop_) return crop_;
-  if (!source_ || SourceHeight(*source_) == 0) return std::nullopt;
-  const int width = turned_ ? turned_->Width() : SourceWidth(*source_);
-  const int height = turned_ ? turned_->Height() : SourceHeight(*source_);
+  if (!source_ || source_->Height() == 0) return std::nullopt;
+  const int width = turned_ ? turned_->Width() : source_->Width();
+  const int height = turned_ ? turned_->Height() : source_->Height();
   if (MaxCropWidth(width, height) == 0) return std::nullopt;
   const Window window =
       AnchorWindow<ExtendedSteps<Extended>>(width, height, window_.ReadSettings().anchor);
@@ -201,7 +198,7 @@ std::optional<Crop> Workspace::CurrentCrop() {
 }
 
 void Workspace::Reframe() {
-  if (source_ && SourceHeight(*source_) > 0) Transform();
+  if (source_ && source_->Height() > 0) Transform();
 }
 
 void Workspace::AutoOrientChanged(bool on) {
@@ -245,8 +242,8 @@ void Workspace::ZoomFrame(int steps) {
 
 void Workspace::SetFrame(const Crop& crop) {
   if (!CurrentCrop()) return;  // no picture, or one too small for any window
-  const int width = turned_ ? turned_->Width() : SourceWidth(*source_);
-  const int height = turned_ ? turned_->Height() : SourceHeight(*source_);
+  const int width = turned_ ? turned_->Width() : source_->Width();
+  const int height = turned_ ? turned_->Height() : source_->Height();
   crop_ = ClampCrop(width, height, crop);
   Reframe();
 }
@@ -281,7 +278,7 @@ void Workspace::OpenMenu() {
 }
 
 void Workspace::OpenFile(const std::string& path) {
-  if (HasExtension(path, kDataExtension)) {
+  if (HasExtension(path, kZektrelExtension)) {
     LoadDataFile(path);
     return;
   }
@@ -331,7 +328,7 @@ void Workspace::FinishOpen(Loaded& loaded) {
     OpenFailed(loaded.path, kEmptyPictureReason);
     return;
   }
-  const RgbView pixels = SourceToRgb(*source_);
+  const RgbView pixels = source_->Pixels().view;
   if (loaded.decodeFailure) {
     // The rows decoded before the failure are the picture from now on; the view shows them.
     if (pixels.Width() > 0 && pixels.Height() > 0) window_.PaintSourceView(TurnedPixels(pixels));
@@ -368,6 +365,9 @@ void Workspace::LoadDataFile(const std::string& path) {
   } catch (const ZektrelFormatError&) {
     window_.ShowMessage(kDataFormatMessage, Detail(path, kZektrelFormatReason));
     return;
+  } catch (const ZektrelOpenError& error) {
+    window_.ShowMessage(kDataReadFailedMessage, Detail(path, error.what()));
+    return;
   } catch (const std::exception&) {
     window_.ShowMessage(kDataReadFailedMessage, Detail(path, kZektrelUnreadableReason));
     return;
@@ -403,7 +403,7 @@ bool Workspace::SaveConverted() {
   std::string name;
   if (!currentFile_.empty()) {
     folder = PathFolder(currentFile_);
-    name = ReplaceExtension(PathFileName(currentFile_), kDataExtension);
+    name = ReplaceExtension(PathFileName(currentFile_), kZektrelExtension);
   }
   const auto path = window_.AskSaveFile(folder, name);
   if (!path) return false;
@@ -421,8 +421,7 @@ bool Workspace::SaveConverted() {
   try {
     WriteZektrel(*path, *converted_, TextToSave(), existing);
   } catch (const ZektrelWriteError& error) {
-    window_.ShowMessage(kSaveFailedMessage, Detail(*path, std::string(kZektrelWriteReason) + " (" +
-                                                              error.code().message() + ")"));
+    window_.ShowMessage(kSaveFailedMessage, Detail(*path, error.reason()));
     return false;
   } catch (const std::exception& error) {
     window_.ShowMessage(kSaveFailedMessage, Detail(*path, error.what()));
@@ -465,21 +464,26 @@ void Workspace::EditText() {
 }
 
 void Workspace::SettingsChanged() {
-  if (autoConvert_ && source_ && SourceHeight(*source_) > 0) Transform();
+  if (autoConvert_ && source_ && source_->Height() > 0) Transform();
 }
 
 void Workspace::BatchMenu() {
   const std::optional<std::string> folder = window_.AskFolder();
   if (!folder) return;
   std::vector<std::string> pictures;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(*folder, error)) {
-    const std::string path = entry.path().string();
-    if (IsSourcePicture(path) && entry.is_regular_file(error)) pictures.push_back(path);
+  std::error_code listing;
+  for (std::filesystem::directory_iterator it(*folder, listing), end; !listing && it != end;
+       it.increment(listing)) {
+    const std::string path = it->path().string();
+    std::error_code error;
+    if (IsSourcePicture(path) && it->is_regular_file(error)) pictures.push_back(path);
   }
   std::sort(pictures.begin(), pictures.end());
   if (pictures.empty()) {
-    window_.ShowMessage(kBatchNoPictures, *folder);
+    // A folder that cannot be listed says why, as a file that cannot be read does.
+    window_.ShowMessage(
+        kBatchNoPictures,
+        listing ? *folder + ": " + kZektrelUnreadableReason + ": " + listing.message() : *folder);
     return;
   }
   BatchConvert(pictures);

@@ -143,6 +143,26 @@ TEST(ZktConvert, WritesBesideTheInputByDefault) {
   }
 }
 
+// A picture named only by its extension gets the window's Save name: ".jpg" gives ".zkt".
+TEST(ZktConvert, ANameThatIsOnlyAnExtensionIsReplacedWhole) {
+  TempFolder folder;
+  WriteJpeg(folder / ".jpg", 200, 140, 1);
+  WritePicture(folder / ".bmp", 200, 140, 2);
+  const ZktRun both =
+      RunZktBinary({"convert", "-o", folder / "out", folder / ".jpg", folder / ".bmp"});
+  EXPECT_EQ(both.status, 1);
+  EXPECT_EQ(both.err, "zkt: " + folder / ".jpg" + ": same output as " + folder / ".bmp" + ": " +
+                          folder / "out/.zkt\n" + "zkt: " + folder / ".bmp" + ": same output as " +
+                          folder / ".jpg" + ": " + folder / "out/.zkt\n");
+  EXPECT_FALSE(fs::exists(folder / "out"));
+
+  const ZktRun one = RunZktBinary({"convert", "--preview", folder / ".jpg"});
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(ReadBytes(folder / ".zkt"), LibraryZkt(folder / ".jpg", {}));
+  EXPECT_TRUE(fs::exists(folder / ".png"));
+  EXPECT_FALSE(fs::exists(folder / ".jpg.zkt"));
+}
+
 TEST(ZktConvert, OneInputIntoAFolder) {
   TempFolder folder;
   const std::string input = folder / "cat.bmp";

@@ -66,7 +66,7 @@ std::string LibraryZkt(const std::string& picture, const ConversionSettings& set
   SourcePicture source = LoadSource(picture);
   LevelImage image;
   DitherGenerator dither(seed);
-  ConvertImage(SourceToRgb(source), settings, image, dither);
+  ConvertImage(source.Pixels().view, settings, image, dither);
   const std::string path = picture + ".expected.zkt";
   WriteZektrel(path, image, text);
   std::string bytes = ReadBytes(path);

@@ -21,7 +21,7 @@ namespace {
 
 RgbImage Pixels(const std::string& path) {
   SourcePicture picture = LoadSource(path);
-  const RgbView view = SourceToRgb(picture);
+  const RgbView view = picture.Pixels().view;
   RgbImage copy(view.Width(), view.Height());
   for (int y = 0; y < view.Height(); ++y) {
     std::memcpy(copy.Row(y), view.Row(y), static_cast<std::size_t>(view.Width()) * 3);

@@ -71,7 +71,7 @@ struct BadFileCase {
 };
 
 const BadFileCase kBadFiles[] = {
-    {"missing", std::nullopt, "cannot be read"},
+    {"missing", std::nullopt, "cannot be read: No such file or directory"},
     {"empty", "", "not a .zkt file"},
     {"row length 33", std::string("\x21\x58", 2) + std::string(2816, '\0'), "not a .zkt file"},
     {"no rows", std::string("\x20\x00", 2), "not a .zkt file"},
@@ -224,6 +224,23 @@ TEST(ZktCommands, AFilesTextNeverDrivesTheTerminal) {
   const ZktRun terminal = RunZktOnTerminal({"text", file});
   EXPECT_EQ(terminal.status, 0);
   EXPECT_EQ(terminal.err, std::string(shown.begin(), shown.end() - 1) + "\r\n");
+}
+
+// Nor does a file's name, in what zkt prints about the file.
+TEST(ZktCommands, AFilesNameNeverDrivesTheTerminal) {
+  TempFolder folder;
+  const std::string good = WriteZkt(folder / "title\x1b]0;owned\x07\n.zkt", std::nullopt);
+  const std::string missing = folder / "gone\x1b[2J.zkt";
+  const std::string goodShown = folder / "title^[]0;owned^G^J.zkt";
+  const std::string missingShown = folder / "gone^[[2J.zkt";
+
+  const ZktRun info = RunZktBinary({"info", good, missing});
+  EXPECT_EQ(info.status, 1);
+  EXPECT_TRUE(info.out.starts_with("file:   " + goodShown + "\n")) << info.out;
+  EXPECT_EQ(info.err, "zkt: " + missingShown + ": cannot be read: No such file or directory\n");
+  const ZktRun convert = RunZktBinary({"convert", folder / "gone\x1b[2J.jpg"});
+  EXPECT_EQ(convert.err,
+            "zkt: " + folder / "gone^[[2J.jpg" + ": cannot be read: No such file or directory\n");
 }
 
 TEST(ZktExport, IntoAPipeThroughDevStdout) {

@@ -8,8 +8,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <set>
 #include <string>
@@ -22,14 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Spit(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 fs::perms Mode(const fs::path& path) { return fs::status(path).permissions(); }
 
@@ -63,7 +55,7 @@ TEST_F(ZektrelFile, WriterAndReaderMatchTheGoldenFile) {
   const fs::path golden = fs::path(ZEKTREL_DATAFILE_FIXTURES) / "diagonal_levels_with_text.zkt";
   const fs::path saved = folder_ / "saved.zkt";
   WriteZektrel(saved.string(), DiagonalLevels(), kGoldenText);
-  EXPECT_EQ(Slurp(saved), Slurp(golden));
+  EXPECT_EQ(ReadBytes(saved), ReadBytes(golden));
 
   const ZektrelContents read = ReadZektrel(golden.string());
   EXPECT_EQ(read.image, DiagonalLevels());
@@ -73,8 +65,8 @@ TEST_F(ZektrelFile, WriterAndReaderMatchTheGoldenFile) {
 
 TEST_F(ZektrelFile, ReadErrorsTellOpenFromFormat) {
   fs::create_directory(folder_ / "folder");
-  Spit(folder_ / "one-byte.zkt", "\x20");
-  Spit(folder_ / "wide.zkt", "\x21\x58");
+  WriteBytes(folder_ / "one-byte.zkt", "\x20");
+  WriteBytes(folder_ / "wide.zkt", "\x21\x58");
   EXPECT_THROW(ReadZektrel((folder_ / "missing.zkt").string()), ZektrelOpenError);
   EXPECT_THROW(ReadZektrel((folder_ / "folder").string()), ZektrelOpenError);
   EXPECT_THROW(ReadZektrel((folder_ / "one-byte.zkt").string()), ZektrelFormatError);
@@ -88,7 +80,7 @@ TEST_F(ZektrelFile, ReadErrorsTellOpenFromFormat) {
 
 TEST_F(ZektrelFile, AHugeFileIsReadOnlyAsFarAsTheFormatGoes) {
   const fs::path path = folder_ / "huge.zkt";
-  Spit(path, EncodeZektrel(LevelImage(), std::string(1276, 'a')) + std::string(5000, 'b'));
+  WriteBytes(path, EncodeZektrel(LevelImage(), std::string(1276, 'a')) + std::string(5000, 'b'));
   std::error_code error;
   fs::resize_file(path, std::uintmax_t{4} << 30, error);  // sparse: no disk is used
   if (error) GTEST_SKIP() << "no 4 GiB file here: " << error.message();
@@ -99,11 +91,11 @@ TEST_F(ZektrelFile, AHugeFileIsReadOnlyAsFarAsTheFormatGoes) {
 
 TEST_F(ZektrelFile, SavingReplacesAFileAndKeepsItsPermissions) {
   const fs::path path = folder_ / "cat.zkt";
-  Spit(path, std::string(5000, 'x'));
+  WriteBytes(path, std::string(5000, 'x'));
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
 
   WriteZektrel(path.string(), DiagonalLevels(), std::nullopt);
-  EXPECT_EQ(Slurp(path), EncodeZektrel(DiagonalLevels(), std::nullopt));
+  EXPECT_EQ(ReadBytes(path), EncodeZektrel(DiagonalLevels(), std::nullopt));
   EXPECT_EQ(Mode(path), fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
   EXPECT_EQ(Tree(), std::set<std::string>{"cat.zkt"});
 }
@@ -141,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
     Zektrel, SaveFailure,
     testing::Values(FailingSave{"ParentIsAFile",
                                 [](const fs::path& folder) {
-                                  Spit(folder / "file", "x");
+                                  WriteBytes(folder / "file", "x");
                                   return (folder / "file" / "cat.zkt").string();
                                 }},
                     FailingSave{"MissingFolder",
@@ -191,14 +183,14 @@ class FileSizeLimit {
 TEST_F(ZektrelFile, AnExistingFileSurvivesASaveThatFailsHalfWay) {
   const fs::path path = folder_ / "cat.zkt";
   const std::string old = EncodeZektrel(LevelImage(), "old text");
-  Spit(path, old);
+  WriteBytes(path, old);
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
 
   {
     const FileSizeLimit limit(1000);
     EXPECT_THROW(WriteZektrel(path.string(), DiagonalLevels(), "new text"), ZektrelWriteError);
   }
-  EXPECT_EQ(Slurp(path), old);
+  EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(Mode(path), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(Tree(), std::set<std::string>{"cat.zkt"});
 }

@@ -4,27 +4,18 @@
 
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "engine/convert.h"
 #include "engine/turn.h"
+#include "tests/engine/noise.h"
 
 namespace zektrel {
 namespace {
 
-RgbImage Noise(int width, int height, unsigned seed) {
-  std::mt19937 random(seed);
-  RgbImage image(width, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < 3 * width; ++x) {
-      image.Row(y)[x] = static_cast<std::uint8_t>((x / 3 + 3 * y + random() % 90) % 256);
-    }
-  }
-  return image;
-}
+using test::Noise;
 
 // A picture turned by its own index arithmetic, one elementary step at a time, as a photo
 // editor would: a quarter turn clockwise puts the left column on top.

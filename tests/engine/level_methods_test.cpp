@@ -2,25 +2,16 @@
 // linear-light reduction do to the first pass's averages.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
 #include "engine/convert.h"
 #include "engine/setting_tables.h"
+#include "tests/engine/noise.h"
 
 namespace zektrel {
 namespace {
 
-RgbImage Noise(int width, int height, unsigned seed) {
-  std::mt19937 random(seed);
-  RgbImage image(width, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < 3 * width; ++x) {
-      image.Row(y)[x] = static_cast<std::uint8_t>((x / 3 + y + random() % 96) % 256);
-    }
-  }
-  return image;
-}
+using test::Noise;
 
 LevelImage Convert(const RgbImage& source, const ConversionSettings& settings,
                    DitherGenerator& dither) {

@@ -1,4 +1,4 @@
-// The known attacks on the picture readers, straight through LoadSource and SourceToRgb: each is
+// The known attacks on the picture readers, straight through LoadSource and the pixels: each is
 // refused with a reason that names it, before anything the size of its claim is allocated.
 #include <gtest/gtest.h>
 
@@ -42,15 +42,12 @@ TEST_P(KnownAttack, IsRefusedWithItsReason) {
     return;
   }
   SourcePicture picture = LoadSource(path);
-  try {
-    SourceToRgb(picture);
-    ADD_FAILURE() << "decoded";
-  } catch (const SourceDecodeError& e) {
-    EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
-  }
+  const SourcePixels pixels = picture.Pixels();
+  ASSERT_TRUE(pixels.error.has_value()) << "decoded";
+  EXPECT_NE(pixels.error->find(c.reason), std::string::npos) << *pixels.error;
   // Every scan is read before the first row, so nothing of the picture is left.
-  EXPECT_EQ(SourceToRgb(picture).Height(), 0);
-  EXPECT_EQ(SourceWidth(picture), 0);
+  EXPECT_EQ(pixels.view.Height(), 0);
+  EXPECT_EQ(picture.Width(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,7 +83,7 @@ std::vector<std::uint8_t> Pixels(const RgbView& view) {
 TEST(KnownAttack, ColoursPastAShortPaletteAreBlack) {
   const test::Scratch scratch;
   SourcePicture picture = LoadSource(scratch.Write("p.bmp", test::BmpPaletteTooSmall().bytes));
-  const std::vector<std::uint8_t> shown = Pixels(SourceToRgb(picture));
+  const std::vector<std::uint8_t> shown = Pixels(picture.Pixels().view);
   const std::vector<std::uint8_t> written = test::MakeBmp(test::BmpKind::Bits8, false, 136, 96).bgr;
   ASSERT_EQ(shown.size(), written.size());
   int kept = 0;
@@ -105,14 +102,15 @@ TEST(KnownAttack, ColoursPastAShortPaletteAreBlack) {
 TEST(KnownAttack, AnOffsetIntoTheHeadersReadsThePixelsAfterThem) {
   const test::Scratch scratch;
   SourcePicture picture = LoadSource(scratch.Write("o.bmp", test::BmpOffsetIntoTheHeader().bytes));
-  EXPECT_EQ(Pixels(SourceToRgb(picture)), test::MakeBmp(test::BmpKind::Bits24, false, 136, 96).bgr);
+  EXPECT_EQ(Pixels(picture.Pixels().view),
+            test::MakeBmp(test::BmpKind::Bits24, false, 136, 96).bgr);
 }
 
 TEST(KnownAttack, ScansUpToTheCapStillDecode) {
   // The same kind of file with fewer scans than the cap is an ordinary progressive picture.
   const test::Scratch scratch;
   SourcePicture picture = LoadSource(scratch.Write("few.jpg", test::JpegFewScans()));
-  const RgbView view = SourceToRgb(picture);
+  const RgbView view = picture.Pixels().view;
   EXPECT_EQ(view.Width(), 136);
   EXPECT_EQ(view.Height(), 96);
 }

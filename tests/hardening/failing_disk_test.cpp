@@ -174,7 +174,7 @@ TEST_P(FailingDisk, SaveFailsClearlyAndChangesNothing) {
       // A folder is refused as unreadable, before anything is written.
       EXPECT_EQ(run.err, "zkt: " + target_ +
                              (std::get<0>(GetParam()) == Situation::PathIsAFolder
-                                  ? ": cannot be read\n"
+                                  ? ": not a plain file (a folder)\n"
                                   : ": cannot write the output (" + cause.message() + ")\n"));
       break;
     }

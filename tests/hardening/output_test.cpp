@@ -15,7 +15,6 @@
 #include <fstream>
 #include <functional>
 #include <future>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -46,10 +45,7 @@ struct Entry {
   bool operator==(const Entry&) const = default;
 };
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadBytes;
 
 std::map<std::string, Entry> Snapshot(const std::string& folder) {
   std::map<std::string, Entry> entries;
@@ -67,7 +63,7 @@ std::map<std::string, Entry> Snapshot(const std::string& folder) {
       entry.kind = "fifo";
     } else {
       entry.kind = "file";
-      entry.bytes = Slurp(item.path().string());
+      entry.bytes = ReadBytes(item.path().string());
     }
     entries[item.path().lexically_relative(folder).string()] = entry;
   }
@@ -395,10 +391,8 @@ const WriteCase kCases[] = {
 
 // Made in a folder of its own, so that it is no part of the row's folder.
 Reference MakeReference() {
-  const std::string folder =
-      testing::TempDir() + "/zektrel-output-reference-" + std::to_string(getpid());
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  const test::TempFolder own;
+  const std::string folder = own.Root();
   std::ofstream(folder + "/a.jpg", std::ios::binary)
       .write(reinterpret_cast<const char*>(test::GoodJpeg().data()),
              static_cast<std::streamsize>(test::GoodJpeg().size()));
@@ -407,9 +401,8 @@ Reference MakeReference() {
       {"convert", "-t", folder + "/memo.txt", "-o", folder + "/memo.zkt", folder + "/a.jpg"});
   const test::ZktRun plain = test::RunZktBinary({"convert", "--preview", folder + "/a.jpg"});
   EXPECT_EQ(withText.status + plain.status, 0) << withText.err << plain.err;
-  Reference reference{Slurp(folder + "/a.zkt"), Slurp(folder + "/a.png"),
-                      Slurp(folder + "/memo.zkt")};
-  fs::remove_all(folder);
+  Reference reference{ReadBytes(folder + "/a.zkt"), ReadBytes(folder + "/a.png"),
+                      ReadBytes(folder + "/memo.zkt")};
   return reference;
 }
 
@@ -433,7 +426,8 @@ TEST_P(Writes, LeaveEveryFileAsItWasOrWhole) {
 
   std::future<std::string> fifo;
   if (c.fifo) {
-    fifo = std::async(std::launch::async, [path = scratch_.Path(c.fifo)] { return Slurp(path); });
+    fifo =
+        std::async(std::launch::async, [path = scratch_.Path(c.fifo)] { return ReadBytes(path); });
   }
   std::vector<std::string> args;
   for (const std::string& arg : c.args) args.push_back(At(arg, folder));
@@ -493,8 +487,8 @@ TEST(Interrupt, LeavesWholeFilesAndNoTemporaryOnes) {
   ASSERT_EQ(
       test::RunZktBinary({"convert", "--preview", "--scale", "8", scratch.Path("ref.jpg")}).status,
       0);
-  const std::string zkt = Slurp(scratch.Path("ref.zkt"));
-  const std::string png = Slurp(scratch.Path("ref.png"));
+  const std::string zkt = ReadBytes(scratch.Path("ref.zkt"));
+  const std::string png = ReadBytes(scratch.Path("ref.png"));
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     const std::string folder = scratch.Path("batch" + std::to_string(signal));
@@ -531,7 +525,7 @@ TEST(Interrupt, LeavesWholeFilesAndNoTemporaryOnes) {
     for (const std::string& name : left) {
       SCOPED_TRACE(name);
       EXPECT_TRUE(std::binary_search(names.begin(), names.end(), name));
-      const std::string bytes = Slurp(folder + "/" + name);
+      const std::string bytes = ReadBytes(folder + "/" + name);
       if (name.ends_with(".zkt")) {
         EXPECT_TRUE(bytes == zkt || bytes == kOld);
       } else if (name.ends_with(".png")) {
@@ -540,7 +534,8 @@ TEST(Interrupt, LeavesWholeFilesAndNoTemporaryOnes) {
     }
     EXPECT_LT(std::count_if(left.begin(), left.end(),
                             [&](const std::string& name) {
-                              return name.ends_with(".zkt") && Slurp(folder + "/" + name) == zkt;
+                              return name.ends_with(".zkt") &&
+                                     ReadBytes(folder + "/" + name) == zkt;
                             }),
               60)
         << "the batch ended before the signal";
@@ -556,7 +551,7 @@ TEST(Race, OfTwoRunsForOneNewOutputExactlyOneWrites) {
   for (const std::string brightness : {"50", "150"}) {
     const std::string path = scratch.Path("b" + brightness + ".zkt");
     ASSERT_EQ(test::RunZktBinary({"convert", "-b", brightness, "-o", path, picture}).status, 0);
-    made[brightness] = Slurp(path);
+    made[brightness] = ReadBytes(path);
   }
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
@@ -571,7 +566,7 @@ TEST(Race, OfTwoRunsForOneNewOutputExactlyOneWrites) {
     ASSERT_EQ((darkRun.status == 0) + (brightRun.status == 0), 1) << darkRun.err << brightRun.err;
     const test::ZktRun& lost = darkRun.status == 0 ? brightRun : darkRun;
     EXPECT_EQ(lost.err, "zkt: " + picture + ": output exists: " + output + "\n");
-    EXPECT_EQ(Slurp(output), made[darkRun.status == 0 ? "50" : "150"]);
+    EXPECT_EQ(ReadBytes(output), made[darkRun.status == 0 ? "50" : "150"]);
   }
   EXPECT_EQ(test::Names(scratch.Folder()),
             (std::vector<std::string>{"a.jpg", "b150.zkt", "b50.zkt", "race.zkt"}));

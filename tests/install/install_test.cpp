@@ -62,6 +62,12 @@ TEST(InstallTree, HoldsManualCompletionFileTypeThumbnailerMetadataAndIcons) {
       {"desktop-file-validate", tree.data(std::string("applications/") + kDesktopId + ".desktop")});
   EXPECT_EQ(desktop.status, 0) << desktop.output;
   EXPECT_EQ(desktop.output, "");
+  // It opens every picture format and .zkt files.
+  const std::string entry =
+      ReadText(tree.data(std::string("applications/") + kDesktopId + ".desktop"));
+  EXPECT_NE(entry.find("\nMimeType=image/jpeg;image/bmp;image/png;image/x-zektrel;\n"),
+            std::string::npos)
+      << entry;
   const CommandRun appstream =
       RunCommand({"appstreamcli", "validate", "--no-net",
                   tree.data(std::string("metainfo/") + kDesktopId + ".metainfo.xml").string()});
@@ -69,15 +75,54 @@ TEST(InstallTree, HoldsManualCompletionFileTypeThumbnailerMetadataAndIcons) {
 }
 
 // The installed programs, away from the build folder, take the module installed beside them.
-TEST(InstallTree, InstalledZktReadsAPngAsTheLibraryDoes) {
+TEST(InstallTree, InstalledZktReadsPicturesAsTheLibraryDoes) {
   const InstalledTree tree;
   TempFolder folder;
-  const std::string picture = folder / "photo.png";
-  WritePicture(picture, 300, 200, 3);
+  for (const char* name : {"photo.png", "photo.bmp"}) {
+    SCOPED_TRACE(name);
+    const std::string picture = folder / name;
+    WritePicture(picture, 300, 200, 3);
+    const std::string output = folder / "photo.zkt";
+    const CommandRun run =
+        RunCommand({tree.bin("zkt").string(), "convert", picture, "-f", "-o", output});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(ReadBytes(output), LibraryZkt(picture, ConversionSettings{}));
+  }
+}
+
+// A copy of zkt away from its installation converts JPEGs without the module, and BMP and PNG
+// pictures with the module of the prefix it was built for, or says which module it misses.
+TEST(InstallTree, ACopyOfZktElsewhereReadsPicturesOrNamesTheModule) {
+  const InstalledTree tree;
+  TempFolder folder;
+  const fs::path copy = folder / "elsewhere/zkt";
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(tree.bin("zkt"), copy);
+  const std::string jpeg = folder / "photo.jpg";
+  WriteJpeg(jpeg, 300, 200, 3);
   const std::string output = folder / "photo.zkt";
-  const CommandRun run = RunCommand({tree.bin("zkt").string(), "convert", picture, "-o", output});
-  ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(ReadBytes(output), LibraryZkt(picture, ConversionSettings{}));
+  const CommandRun converted = RunCommand({copy.string(), "convert", jpeg, "-o", output});
+  ASSERT_EQ(converted.status, 0) << converted.output;
+  EXPECT_EQ(ReadBytes(output), LibraryZkt(jpeg, ConversionSettings{}));
+
+  const std::string png = folder / "photo.png";
+  WritePicture(png, 300, 200, 3);
+  const CommandRun run = RunCommand({copy.string(), "convert", png, "-f", "-o", output});
+  if (run.status == 0) {
+    EXPECT_TRUE(fs::exists(PREFIX_MODULE));
+    EXPECT_EQ(ReadBytes(output), LibraryZkt(png, ConversionSettings{}));
+  } else {
+    // Missing there, or (on a machine with an older installation) of another build.
+    EXPECT_EQ(run.status, 1);
+    const std::string places =
+        (folder / INSTALL_LIBDIR "/zektrel/libzektrel_qt_image.so") + ", " + PREFIX_MODULE;
+    EXPECT_TRUE(run.output.starts_with("zkt: " + png +
+                                       ": cannot read PNG pictures: the Qt image module "
+                                       "libzektrel_qt_image.so is not installed with this "
+                                       "program (looked for " +
+                                       places))
+        << run.output;
+  }
 }
 
 // The entry's command, as the desktop runs it: %s the size asked for, %i the file, %o the PNG.

@@ -37,9 +37,9 @@ class BmpReads : public testing::TestWithParam<BmpCase> {};
 TEST_P(BmpReads, PixelsComeOutAs24BitBgrTopRowFirst) {
   const test::BmpFixture bmp = test::MakeBmp(GetParam().kind, GetParam().topDown);
   SourcePicture picture = test::LoadBytes(bmp.bytes, "picture.bmp");
-  EXPECT_EQ(SourceWidth(picture), 13);
-  EXPECT_EQ(SourceHeight(picture), 7);
-  const RgbView view = SourceToRgb(picture);
+  EXPECT_EQ(picture.Width(), 13);
+  EXPECT_EQ(picture.Height(), 7);
+  const RgbView view = picture.Pixels().view;
   ASSERT_EQ(view.Width(), 13);
   ASSERT_EQ(view.Height(), 7);
   const std::vector<std::uint8_t> pixels = test::PackedPixels(view);
@@ -117,8 +117,8 @@ TEST(BmpSource, DeclaredSizeIsCheckedBeforeQtReadsAnything) {
 TEST(BmpSource, ThePixelsAreReadInPlaceEveryTime) {
   SourcePicture picture =
       test::LoadBytes(test::MakeBmp(BmpKind::Bits24, false).bytes, "picture.bmp");
-  const std::uint8_t* first = SourceToRgb(picture).Row(0);
-  EXPECT_EQ(SourceToRgb(picture).Row(0), first);
+  const std::uint8_t* first = picture.Pixels().view.Row(0);
+  EXPECT_EQ(picture.Pixels().view.Row(0), first);
 }
 
 std::vector<std::uint8_t> PngBytes(const QImage& image) {
@@ -166,7 +166,7 @@ TEST_P(PngReads, TransparentPixelsLieOverWhite) {
     }
   }
   SourcePicture picture = test::LoadBytes(PngBytes(written), "picture.png");
-  const RgbView view = SourceToRgb(picture);
+  const RgbView view = picture.Pixels().view;
   ASSERT_EQ(view.Width(), 13);
   ASSERT_EQ(view.Height(), 7);
   EXPECT_LE(LargestDifference(test::PackedPixels(view), expected), opaque ? 0 : 1);

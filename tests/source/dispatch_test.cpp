@@ -56,9 +56,9 @@ TEST_P(ExtensionChoosesTheReader, ContentIsNeverSniffed) {
   test::WriteFile(path, Bytes(c.content));
   if (c.loads) {
     SourcePicture picture = LoadSource(path);
-    EXPECT_EQ(SourceWidth(picture), 13);
-    EXPECT_EQ(SourceHeight(picture), 7);
-    EXPECT_EQ(SourceToRgb(picture).Width(), 13);
+    EXPECT_EQ(picture.Width(), 13);
+    EXPECT_EQ(picture.Height(), 7);
+    EXPECT_EQ(picture.Pixels().view.Width(), 13);
   } else {
     try {
       LoadSource(path);
@@ -103,10 +103,10 @@ TEST(JpegSource, IsDecodedOnceAndThenReadInPlace) {
   const std::string path = test::TempPath("photo.jpg");
   test::WriteFile(path, Bytes(Content::Jpeg));
   SourcePicture picture = LoadSource(path);
-  const std::uint8_t* first = SourceToRgb(picture).Row(0);
-  EXPECT_EQ(SourceToRgb(picture).Row(0), first);
+  const std::uint8_t* first = picture.Pixels().view.Row(0);
+  EXPECT_EQ(picture.Pixels().view.Row(0), first);
   SourcePicture moved = std::move(picture);
-  EXPECT_EQ(SourceToRgb(moved).Row(0), first);
+  EXPECT_EQ(moved.Pixels().view.Row(0), first);
 }
 
 }  // namespace

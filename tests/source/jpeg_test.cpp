@@ -31,16 +31,16 @@ class JpegDecodes : public testing::TestWithParam<DecodeCase> {};
 TEST_P(JpegDecodes, PixelsAreLibjpegsWithTheSameSettings) {
   const std::vector<std::uint8_t> bytes = Card(GetParam().kind, 47, 33);
   SourcePicture picture = test::LoadBytes(bytes, "picture.jpg");
-  EXPECT_EQ(SourceWidth(picture), 47);
-  EXPECT_EQ(SourceHeight(picture), 33);
+  EXPECT_EQ(picture.Width(), 47);
+  EXPECT_EQ(picture.Height(), 33);
 
   const test::LibjpegResult expected = test::DecodeWithLibjpeg(bytes);
   ASSERT_FALSE(expected.failed);
-  const RgbView view = SourceToRgb(picture);
+  const RgbView view = picture.Pixels().view;
   ASSERT_EQ(view.Width(), 47);
   ASSERT_EQ(view.Height(), 33);
   EXPECT_EQ(test::PackedPixels(view), expected.bgr);
-  EXPECT_EQ(SourceWarning(picture), "");
+  EXPECT_EQ(picture.Warning(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, JpegDecodes,
@@ -56,7 +56,7 @@ TEST(JpegSource, GrayGoesThroughThe236LevelQuantizer) {
   for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::uint8_t>(i % 256);
   SourcePicture picture =
       test::LoadBytes(test::EncodeJpeg(JpegKind::Gray, 256, 8, ramp), "picture.jpg");
-  const RgbView view = SourceToRgb(picture);
+  const RgbView view = picture.Pixels().view;
   std::array<bool, 256> seen{};
   int distinct = 0;
   for (int y = 0; y < view.Height(); ++y) {
@@ -94,7 +94,7 @@ TEST_P(FourComponentJpeg, InkBecomesTheLightItLeaves) {
     for (int v : ink.ink) samples.push_back(static_cast<std::uint8_t>(inverted ? 255 - v : v));
   }
   SourcePicture picture = test::LoadBytes(test::EncodeJpeg(kind, 16, 16, samples), "picture.jpg");
-  const RgbView view = SourceToRgb(picture);
+  const RgbView view = picture.Pixels().view;
   ASSERT_EQ(view.Width(), 16);
   ASSERT_EQ(view.Height(), 16);
   for (int y = 0; y < 16; y += 5) {
@@ -119,10 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(JpegSource, AnEmptyFileIsAPictureOfNoPixels) {
   SourcePicture picture = test::LoadBytes({}, "picture.jpg");
-  EXPECT_EQ(SourceWidth(picture), 0);
-  EXPECT_EQ(SourceHeight(picture), 0);
+  EXPECT_EQ(picture.Width(), 0);
+  EXPECT_EQ(picture.Height(), 0);
   RgbView view;
-  EXPECT_NO_THROW(view = SourceToRgb(picture));
+  EXPECT_NO_THROW(view = picture.Pixels().view);
   EXPECT_EQ(view.Width(), 0);
   EXPECT_EQ(view.Height(), 0);
 }
@@ -138,10 +138,10 @@ TEST(JpegSource, AFileCutInItsScanDataDecodesWithAWarningOnly) {
     const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + scan + 40);
 
     SourcePicture picture = test::LoadBytes(cut, "picture.jpg");
-    EXPECT_EQ(SourceWarning(picture), "");  // the header is whole
+    EXPECT_EQ(picture.Warning(), "");  // the header is whole
     RgbView view;
-    ASSERT_NO_THROW(view = SourceToRgb(picture));
-    EXPECT_NE(SourceWarning(picture), "");
+    ASSERT_NO_THROW(view = picture.Pixels().view);
+    EXPECT_NE(picture.Warning(), "");
     const test::LibjpegResult expected = test::DecodeWithLibjpeg(cut);
     ASSERT_FALSE(expected.failed);
     EXPECT_EQ(test::PackedPixels(view), expected.bgr);
@@ -179,8 +179,8 @@ TEST(JpegSource, DeclaredSizeIsBoundedBeforeAnythingIsAllocated) {
     if (c.refusal == nullptr) {
       SourcePicture picture =
           test::LoadBytes(bytes, "picture.jpg");  // nothing decoded yet, so nothing allocated
-      EXPECT_EQ(SourceWidth(picture), c.width);
-      EXPECT_EQ(SourceHeight(picture), c.height);
+      EXPECT_EQ(picture.Width(), c.width);
+      EXPECT_EQ(picture.Height(), c.height);
     } else {
       try {
         test::LoadBytes(bytes, "picture.jpg");
@@ -193,7 +193,7 @@ TEST(JpegSource, DeclaredSizeIsBoundedBeforeAnythingIsAllocated) {
   }
 }
 
-TEST(JpegSource, AnErrorInALaterScanLeavesNoPixelsAndIsReportedOnce) {
+TEST(JpegSource, AnErrorInALaterScanLeavesNoPixelsAndIsReportedWithThem) {
   std::vector<std::uint8_t> bytes = Card(JpegKind::Progressive, 47, 33);
   const std::size_t scan = test::FindMarker(bytes, 0xDA, 2);
   ASSERT_NE(scan, std::string::npos);
@@ -202,14 +202,14 @@ TEST(JpegSource, AnErrorInALaterScanLeavesNoPixelsAndIsReportedOnce) {
   bytes[spectral + 1] = 1;
 
   SourcePicture picture = test::LoadBytes(bytes, "picture.jpg");
-  EXPECT_EQ(SourceWidth(picture), 47);
-  EXPECT_THROW(SourceToRgb(picture), SourceDecodeError);
-  RgbView view;
-  ASSERT_NO_THROW(view = SourceToRgb(picture));
+  EXPECT_EQ(picture.Width(), 47);
+  const SourcePixels pixels = picture.Pixels();
+  EXPECT_TRUE(pixels.error.has_value());
+  const RgbView view = pixels.view;
   EXPECT_EQ(view.Width(), 0);
   EXPECT_EQ(view.Height(), 0);
-  EXPECT_EQ(SourceWidth(picture), 0);
-  EXPECT_EQ(SourceHeight(picture), 0);
+  EXPECT_EQ(picture.Width(), 0);
+  EXPECT_EQ(picture.Height(), 0);
 }
 
 TEST(JpegDecoder, AnErrorMidwayKeepsTheDecodedRowsAndWhiteBelow) {

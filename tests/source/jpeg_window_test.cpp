@@ -191,7 +191,7 @@ TEST_P(JpegWindow, ConvertsAsTheWholeDecode) {
   for (const auto& [width, height] : {std::pair{403, 150}, std::pair{150, 407}}) {
     const std::vector<std::uint8_t> bytes = Encode(c, width, height);
     SourcePicture decoded = test::LoadBytes(bytes, "whole.jpg");
-    const RgbView pixels = SourceToRgb(decoded);
+    const RgbView pixels = decoded.Pixels().view;
     for (const Anchor anchor : {Anchor::Center, Anchor::TopLeft, Anchor::BottomRight}) {
       for (const int cores : {1, 2}) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + ", anchor " +
@@ -234,7 +234,7 @@ TEST(JpegWindowParts, ASplitConversionIsTheWholeDecodes) {
       SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
       const std::vector<std::uint8_t> bytes = Encode({Sampling::S420, coding}, width, height);
       SourcePicture decoded = test::LoadBytes(bytes, "whole.jpg");
-      const RgbView pixels = SourceToRgb(decoded);
+      const RgbView pixels = decoded.Pixels().view;
       ConversionSettings settings;
       settings.brightness = 130;
       LevelImage expected, streamed;
@@ -258,7 +258,7 @@ TEST(JpegWindowParts, AFramedConversionIsTheWholeDecodes) {
     const int width = 1600, height = 1200;
     const std::vector<std::uint8_t> bytes = Encode({Sampling::S420, coding}, width, height);
     SourcePicture decoded = test::LoadBytes(bytes, "whole.jpg");
-    const RgbView pixels = SourceToRgb(decoded);
+    const RgbView pixels = decoded.Pixels().view;
     struct Case {
       const char* name;
       Framing framing;

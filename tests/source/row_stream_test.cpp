@@ -22,9 +22,9 @@ using test::JpegKind;
 std::vector<std::uint8_t> Streamed(SourcePicture& picture, int firstRow, int endRow,
                                    DecodeThread thread = DecodeThread::Second) {
   std::vector<std::uint8_t> rows;
-  const std::size_t stride = static_cast<std::size_t>(SourceWidth(picture)) * 3;
-  StreamSourceRows(
-      picture, firstRow, endRow,
+  const std::size_t stride = static_cast<std::size_t>(picture.Width()) * 3;
+  picture.StreamRows(
+      firstRow, endRow,
       [&](const std::uint8_t* row) { rows.insert(rows.end(), row, row + stride); }, thread);
   return rows;
 }
@@ -40,7 +40,7 @@ TEST_P(StreamedJpeg, EqualsTheWholeDecode) {
   const std::vector<std::uint8_t> bytes =
       test::EncodeJpeg(kind, width, height, test::TestCard(kind, width, height));
   SourcePicture whole = test::LoadBytes(bytes, "whole.jpg");
-  const RgbView decoded = SourceToRgb(whole);
+  const RgbView decoded = whole.Pixels().view;
 
   SourcePicture rows = test::LoadBytes(bytes, "rows.jpg");
   EXPECT_EQ(Streamed(rows, 0, height, thread), test::PackedPixels(decoded));
@@ -48,7 +48,7 @@ TEST_P(StreamedJpeg, EqualsTheWholeDecode) {
   const std::vector<std::uint8_t> all = test::PackedPixels(decoded);
   EXPECT_EQ(Streamed(window, 50, 120, thread),
             std::vector<std::uint8_t>(all.begin() + 50 * width * 3, all.begin() + 120 * width * 3));
-  EXPECT_EQ(SourceWidth(rows), 0);  // spent: its rows were not kept
+  EXPECT_EQ(rows.Width(), 0);  // spent: its rows were not kept
 
   for (const LevelMethodRow& method : kLevelMethods.rows) {
     for (Anchor anchor : {Anchor::Center, Anchor::BottomRight}) {
@@ -63,7 +63,7 @@ TEST_P(StreamedJpeg, EqualsTheWholeDecode) {
       SourcePicture picture = test::LoadBytes(bytes, "convert.jpg");
       ConvertRows(width, height, settings, streamed, streamedDither,
                   [&](int first, int end, const std::function<void(const std::uint8_t*)>& add) {
-                    StreamSourceRows(picture, first, end, add, thread);
+                    picture.StreamRows(first, end, add, thread);
                   });
       EXPECT_EQ(streamed, expected);
     }
@@ -108,8 +108,8 @@ TEST(StreamedJpeg, AConsumerFailureStopsTheDecoder) {
   for (const DecodeThread thread : kThreads) {
     SourcePicture picture = test::LoadBytes(bytes, "stop.jpg");
     int handed = 0;
-    EXPECT_THROW(StreamSourceRows(
-                     picture, 0, 400,
+    EXPECT_THROW(picture.StreamRows(
+                     0, 400,
                      [&](const std::uint8_t*) {
                        if (++handed == 10) throw std::runtime_error("enough");
                      },
@@ -122,7 +122,7 @@ TEST(StreamedJpeg, AConsumerFailureStopsTheDecoder) {
 TEST(StreamedBitmap, HandsOverTheRowsAsked) {
   const test::BmpFixture bmp = test::MakeBmp(test::BmpKind::Bits24, false, 13, 7);
   SourcePicture picture = test::LoadBytes(bmp.bytes, "rows.bmp");
-  const std::vector<std::uint8_t> all = test::PackedPixels(SourceToRgb(picture));
+  const std::vector<std::uint8_t> all = test::PackedPixels(picture.Pixels().view);
   const std::vector<std::uint8_t> middle(all.begin() + 2 * 13 * 3, all.begin() + 5 * 13 * 3);
   EXPECT_EQ(Streamed(picture, 2, 5), middle);
 }

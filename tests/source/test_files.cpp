@@ -1,32 +1,28 @@
 #include "tests/source/test_files.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "tests/support/temp_folder.h"
 
 namespace zektrel::test {
 
 std::string TempPath(const std::string& name) {
+  // The process's own folder, removed as it ends; in it a folder for each test.
+  static const TempFolder folder;
   const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-  // The process is in the name too: two builds' test runs share the system's temporary folder.
-  std::string folder =
-      std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(getpid());
-  for (char& c : folder) {
+  std::string test = std::string(info->test_suite_name()) + "." + info->name();
+  for (char& c : test) {
     if (c == '/') c = '_';
   }
-  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "zektrel" / folder;
-  std::filesystem::create_directories(dir);
-  return (dir / name).string();
+  std::filesystem::create_directories(folder.Path(test));
+  return folder.Path(test + "/" + name);
 }
 
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << path;
+  WriteBytes(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 SourcePicture LoadBytes(const std::vector<std::uint8_t>& bytes, const std::string& name) {

@@ -9,8 +9,8 @@
 
 namespace zektrel::test {
 
-// A path in a folder of this test's and this process's own, so that parallel test runs never
-// share a file.
+// A path in a folder of this test's own (inside the process's TempFolder), so that parallel test
+// runs never share a file.
 std::string TempPath(const std::string& name);
 
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);

@@ -1,8 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -20,6 +24,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QWheelEvent>
+#include <cstdio>
 #include <cstring>
 
 #include "datafile/text.h"
@@ -295,6 +300,41 @@ TEST_F(MainFormTest, CommandLinePathOpensAsIfDropped) {
   WaitIdle(form_);
   EXPECT_EQ(form_.workspace().CurrentFile(), photo.toStdString());
   EXPECT_FALSE(Child<TImageView>(form_, "NormalImage")->Image().isNull());
+}
+
+// The window links Qt itself, and still libpng's fault is the message's reason, never a line of
+// its own on standard error.
+TEST_F(MainFormTest, ADamagedPngIsReportedInItsMessageAlone) {
+  QImage image(13, 7, QImage::Format_RGB888);
+  image.fill(Qt::darkCyan);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
+  bytes[8 + 8 + 13] = static_cast<char>(bytes[8 + 8 + 13] ^ 0x01);  // IHDR's CRC
+  const QString path = files_.Path("bad_crc.png");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+  file.close();
+
+  const std::string errors = files_.StdPath("stderr.txt");
+  std::fflush(stderr);
+  const int saved = dup(2);
+  const int capture = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(capture, 0);
+  dup2(capture, 2);
+  form_.OpenCommandLine({path});
+  WaitIdle(form_);
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(capture);
+  close(saved);
+
+  ASSERT_EQ(form_.messages.size(), 1u);
+  EXPECT_TRUE(form_.messages[0].endsWith("bad_crc.png: damaged PNG (CRC error in IHDR)"))
+      << form_.messages[0].toStdString();
+  QFile written(QString::fromStdString(errors));
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(written.readAll().contains("libpng"));
 }
 
 TEST_F(MainFormTest, BrightnessTypedIntoTheBoxConvertsWithIt) {

@@ -49,7 +49,7 @@ LevelImage ConvertedWith(const std::string& path, const ConversionSettings& sett
   SourcePicture picture = LoadSource(path);
   LevelImage image;
   DitherGenerator dither;
-  ConvertImage(SourceToRgb(picture), settings, image, dither);
+  ConvertImage(picture.Pixels().view, settings, image, dither);
   return image;
 }
 

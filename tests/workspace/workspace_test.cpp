@@ -363,7 +363,7 @@ TEST_F(WorkspaceTest, OpensDataFilesWithAndWithoutText) {
     EXPECT_EQ(workspace.converted(), Pattern());
     // The source picture and the settings stay as they were.
     EXPECT_EQ(window.settings.brightness, 150);
-    EXPECT_EQ(SourceWidth(*workspace.source()), 128);
+    EXPECT_EQ(workspace.source()->Width(), 128);
   }
 }
 
@@ -728,7 +728,7 @@ TEST_F(WorkspaceTest, MessagesNameTheFileAndTheReason) {
        "画像変換失敗", "small.bmp: smaller than 128 x 88"},
       {"missing_data_file",
        [](WorkspaceTest& t) { t.workspace.OpenFile(t.folder.Root() + "/gone.zkt"); },
-       "ﾌｧｲﾙ読込失敗", "gone.zkt: cannot be read"},
+       "ﾌｧｲﾙ読込失敗", "gone.zkt: cannot be read: No such file or directory"},
       {"save_into_missing_folder",
        [](WorkspaceTest& t) {
          t.workspace.OpenFile(t.GrayBmp("gray.bmp"));
@@ -877,7 +877,7 @@ TEST_F(WorkspaceTest, BatchConvertsAFolderAsZktDoes) {
   EXPECT_EQ(window.TakeLog(),
             (Log{"AskFolder", "ReadSettings", "RunWithProgress 一括変換 4",
                  "ShowMessage 一括変換: 3 枚を変換しました、1 枚は変換できませんでした"}));
-  EXPECT_EQ(window.details.back(), "tiny.bmp: smaller than 128 x 88 (--fit converts it)");
+  EXPECT_EQ(window.details.back(), "tiny.bmp: smaller than 128 x 88");
   for (const std::string name : {"a.zkt", "b.zkt", "c.zkt"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(ReadBytes(folder.Path("in/" + name)), ReadBytes(folder.Path("zkt/" + name)));
@@ -905,6 +905,13 @@ TEST_F(WorkspaceTest, BatchConvertsAFolderAsZktDoes) {
   workspace.BatchMenu();
   EXPECT_EQ(window.log.back(), "ShowMessage 一括変換を中止しました: 0 枚を変換しました");
   EXPECT_FALSE(std::filesystem::exists(folder.Path("zkt/a.zkt")));
+
+  // A folder that cannot be read says why.
+  window.folderReplies.push_back(folder.Path("gone"));
+  workspace.BatchMenu();
+  EXPECT_EQ(window.log.back(), "ShowMessage 一括変換する画像がありません");
+  EXPECT_EQ(window.details.back(),
+            folder.Path("gone") + ": cannot be read: No such file or directory");
 }
 
 TEST_F(WorkspaceTest, ExitPostsTheCloseRequest) {

@@ -1,4 +1,4 @@
-#include "workspace/file_path.h"
+#include "engine/file_path.h"
 
 #include <algorithm>
 

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zektrel {
+
+// zkt's own words: the parts of its error and warning lines (written by Report, cli/report.h)
+// and the reasons for a command line it cannot carry out. The reasons the libraries give (a
+// picture that cannot be read, an output that cannot be written) are theirs, shown after the
+// file's name.
+
+// The part of a line before a warning's text.
+inline constexpr char kWarning[] = "warning";
+
+// The command line.
+inline constexpr char kCommandNeeded[] = "a command is needed: convert, info, export or text";
+inline std::string SeeHelp(std::string_view reason, std::string_view command) {
+  const std::string help =
+      command.empty() ? "zkt --help" : "zkt " + std::string(command) + " --help";
+  return std::string(reason) + " (see '" + help + "')";
+}
+inline std::string NoneOf(std::string_view value, std::string_view names) {
+  return "\"" + std::string(value) + "\" is none of " + std::string(names);
+}
+inline std::string NotDecimal(std::string_view value) {
+  return "\"" + std::string(value) + "\" is not a decimal number";
+}
+inline std::string NotInRange(std::string_view value, bool whole, std::string_view min,
+                              std::string_view max) {
+  return "\"" + std::string(value) + "\" is not " +
+         (whole ? "a whole number" : "a decimal number") + " from " + std::string(min) + " to " +
+         std::string(max);
+}
+inline std::string NotACrop(std::string_view value) {
+  return "\"" + std::string(value) +
+         "\" is not X,Y,W: the window's top-left corner and its width in pixels, W at least 128 "
+         "(decimal numbers)";
+}
+inline constexpr char kOrAGray[] = " or 0 to 255";
+inline constexpr char kFourGraysNeeded[] = "needs four grays A,B,C,D";
+inline std::string NotAGray(std::string_view value) {
+  return "\"" + std::string(value) + "\" is not a gray from 0 to 255";
+}
+inline constexpr char kGraysMustRise[] = "the four grays must rise";
+inline constexpr char kBlackBelowWhite[] = "must be below --white";
+
+inline std::string OutputFileForSeveralInputs(std::string_view output, bool exists) {
+  return "--output " + std::string(output) + (exists ? " is a file" : " names a .zkt file") +
+         ", but several inputs need a folder";
+}
+
+// A picture too small for the screen, and the option that converts it anyway.
+inline std::string TooSmallForZkt(std::string_view reason) {
+  return std::string(reason) + " (--fit converts it)";
+}
+// A --crop that does not lie inside one of the pictures, with the ranges that would.
+inline std::string CropOutside(int x, int y, int width, std::string_view ranges) {
+  return "--crop " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) +
+         ": " + std::string(ranges);
+}
+
+// Outputs.
+inline constexpr char kFolderNotCreated[] = "cannot create the folder";
+inline constexpr char kStandardOutputUnwritable[] = "cannot write to standard output";
+
+}  // namespace zektrel
