@@ -208,7 +208,7 @@ void BasicReduction<Steps>::AddSamples(const std::uint8_t* grays) {
   // Column j's samples run from at(colStart_[j]) to at(colStart_[j + 1]).
   const auto at = [&](int column) { return grays + (column - colStart_[columns_.first]); };
   int j = columns_.first;
-#ifdef ZEKTREL_HAS_AVX2_SUMS
+#ifdef ZEKTREL_HAS_AVX2
   for (; HasAvx2() && j + 4 <= columns_.end; j += 4) {
     const std::uint8_t* runs[4];
     int common = colStart_[j + 1] - colStart_[j];
