@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -25,29 +27,122 @@ namespace zektrel {
 template <class Steps>
 class FramedReduction {
  public:
+  // Turned in bands (`InBands`), the reduction may take only some of the bands (rows of output
+  // pixels, or columns for a quarter turn; none named: all); the others' averages are left alone.
   FramedReduction(int width, int height, Turn turn, const Frame& frame,
-                  const ConversionSettings& settings, GrayAverages& averages)
+                  const ConversionSettings& settings, GrayAverages& averages,
+                  std::vector<int> bands = {})
       : width_(width),
         turnedWidth_(TurnedWidth(turn, width, height)),
         turnedHeight_(TurnedHeight(turn, width, height)),
         turn_(turn),
         frame_(frame),
         settings_(settings),
-        averages_(averages) {
+        averages_(averages),
+        bands_(std::move(bands)) {
     const std::uint8_t pad[3] = {frame.pad, frame.pad, frame.pad};
     Band(0).Grays(pad, 1, &padGray_);
   }
 
-  // The averages' range is set once every band is done.
+  // The averages and their range once every band is done.
   void Run(const RowFeed& feed) {
-    if (turn_.transpose || turn_.mirrorY) {
-      RunInBands(feed);
+    if (InBands()) {
+      const auto [first, end] = BeginBands();
+      if (first < end) feed(first, end, [this](const std::uint8_t* bgr) { AddStoredRow(bgr); });
     } else {
       RunInOrder(feed);
     }
+    averages_.range.Include(range_);
   }
 
+  // Whether each band is added once its stored rows are all there (turned a quarter, or mirrored
+  // top to bottom); such bands are independent of each other.
+  bool InBands() const { return turn_.transpose || turn_.mirrorY; }
+  int BandCount() const { return turn_.transpose ? LevelImage::kWidth : LevelImage::kHeight; }
+
+  // The stored rows band k reads (none for a band of pad only).
+  std::pair<int, int> StoredRowsOf(int k) const {
+    const BasicReduction<Steps> band = Band(k);
+    // The band's canvas lines, then the picture's lines among them, then the stored rows.
+    const int offset = turn_.transpose ? frame_.left : frame_.top;
+    const int length = turn_.transpose ? turnedWidth_ : turnedHeight_;
+    const bool mirrored = turn_.transpose ? turn_.mirrorX : turn_.mirrorY;
+    const int lo =
+        std::clamp((turn_.transpose ? band.FirstColumn() : band.FirstRow()) - offset, 0, length);
+    const int hi =
+        std::clamp((turn_.transpose ? band.EndColumn() : band.EndRow()) - offset, lo, length);
+    return mirrored ? std::pair{length - hi, length - lo} : std::pair{lo, hi};
+  }
+
+  // In bands, driven from outside: the stored rows the bands need (none when they are all pad,
+  // which are then done), each of which goes to AddStoredRow in turn; then Range().
+  std::pair<int, int> BeginBands() {
+    if (bands_.empty()) {
+      for (int k = 0; k < BandCount(); ++k) bands_.push_back(k);
+    }
+    for (const int k : bands_) {
+      const auto [first, end] = StoredRowsOf(k);
+      parts_.push_back({k, first, end});
+    }
+    std::sort(parts_.begin(), parts_.end(),
+              [](const Part& a, const Part& b) { return a.firstStored < b.firstStored; });
+
+    // What of a stored row is held: a canvas row's part as the bands read it, or for a quarter
+    // turn the stored columns that are canvas rows the bands read.
+    const BasicReduction<Steps>& shape = shape_.emplace(Band(0));
+    if (turn_.transpose) {
+      const int lo = std::clamp(shape.FirstRow() - frame_.top, 0, turnedHeight_);
+      const int hi = std::clamp(shape.EndRow() - frame_.top, lo, turnedHeight_);
+      heldFirst_ = turn_.mirrorY ? turnedHeight_ - hi : lo;
+      heldWidth_ = hi - lo;
+    } else {
+      heldWidth_ = shape.EndColumn() - shape.FirstColumn();
+    }
+    part_ = parts_.begin();
+    FinishEmptyParts();
+    if (part_ == parts_.end()) return {0, 0};
+    y_ = part_->firstStored;
+    int end = y_;
+    for (const Part& p : parts_) end = std::max(end, p.endStored);
+    return {y_, end};
+  }
+
+  void AddStoredRow(const std::uint8_t* bgr) {
+    if (part_ != parts_.end() && y_ >= part_->firstStored) {
+      const auto stride = static_cast<std::size_t>(heldWidth_);
+      const std::size_t slot = static_cast<std::size_t>(y_ - part_->firstStored);
+      if (held_.size() < (slot + 1) * stride) held_.resize((slot + 1) * stride);
+      std::uint8_t* grays = held_.data() + slot * stride;
+      const BasicReduction<Steps>& shape = *shape_;
+      if (turn_.transpose) {
+        shape.Grays(bgr + 3 * static_cast<std::ptrdiff_t>(heldFirst_), heldWidth_, grays);
+      } else {
+        CanvasGrays(shape, bgr, shape.FirstColumn(), shape.EndColumn(), grays);
+      }
+      if (y_ + 1 == part_->endStored) {
+        Reduce(part_->index, part_->firstStored);
+        ++part_;
+        FinishEmptyParts();
+      }
+    }
+    ++y_;
+  }
+
+  // The range of the averages of the bands done.
+  const GrayRange& Range() const { return range_; }
+
  private:
+  struct Part {
+    int index;
+    int firstStored;  // stored rows firstStored .. endStored - 1; none for a band of pad only
+    int endStored;
+  };
+
+  void FinishEmptyParts() {
+    for (; part_ != parts_.end() && part_->firstStored == part_->endStored; ++part_)
+      Reduce(part_->index, 0);
+  }
+
   // Canvas rows come in the order of the stored rows: each goes to the reduction as it comes.
   void RunInOrder(const RowFeed& feed) {
     BasicReduction<Steps> reduction(frame_.window, settings_, averages_);
@@ -84,75 +179,6 @@ class FramedReduction {
     }
     padUntil(reduction.EndRow());
     Merge(reduction.Range());
-  }
-
-  // One reduction per band of output rows (mirrored top to bottom) or columns (a quarter turn),
-  // each fed once the stored rows it needs are all there.
-  void RunInBands(const RowFeed& feed) {
-    struct Part {
-      int index;
-      int firstStored;  // stored rows firstStored .. endStored - 1; none for a band of pad only
-      int endStored;
-    };
-    std::vector<Part> parts;
-    const int count = turn_.transpose ? LevelImage::kWidth : LevelImage::kHeight;
-    for (int k = 0; k < count; ++k) {
-      const BasicReduction<Steps> band = Band(k);
-      // The band's canvas lines, then the picture's lines among them, then the stored rows.
-      const int offset = turn_.transpose ? frame_.left : frame_.top;
-      const int length = turn_.transpose ? turnedWidth_ : turnedHeight_;
-      const bool mirrored = turn_.transpose ? turn_.mirrorX : turn_.mirrorY;
-      const int lo =
-          std::clamp((turn_.transpose ? band.FirstColumn() : band.FirstRow()) - offset, 0, length);
-      const int hi =
-          std::clamp((turn_.transpose ? band.EndColumn() : band.EndRow()) - offset, lo, length);
-      parts.push_back(mirrored ? Part{k, length - hi, length - lo} : Part{k, lo, hi});
-    }
-    std::sort(parts.begin(), parts.end(),
-              [](const Part& a, const Part& b) { return a.firstStored < b.firstStored; });
-
-    // What of a stored row is held: a canvas row's part as the bands read it, or for a quarter
-    // turn the stored columns that are canvas rows the bands read.
-    const BasicReduction<Steps> shape = Band(0);
-    if (turn_.transpose) {
-      const int lo = std::clamp(shape.FirstRow() - frame_.top, 0, turnedHeight_);
-      const int hi = std::clamp(shape.EndRow() - frame_.top, lo, turnedHeight_);
-      heldFirst_ = turn_.mirrorY ? turnedHeight_ - hi : lo;
-      heldWidth_ = hi - lo;
-    } else {
-      heldWidth_ = shape.EndColumn() - shape.FirstColumn();
-    }
-
-    auto part = parts.begin();
-    const auto finishEmpty = [&] {
-      for (; part != parts.end() && part->firstStored == part->endStored; ++part)
-        Reduce(part->index, 0);
-    };
-    finishEmpty();
-    if (part == parts.end()) return;
-    const int first = part->firstStored;
-    int end = first;
-    for (const Part& p : parts) end = std::max(end, p.endStored);
-    const auto stride = static_cast<std::size_t>(heldWidth_);
-    int y = first;
-    feed(first, end, [&](const std::uint8_t* bgr) {
-      if (part != parts.end() && y >= part->firstStored) {
-        const std::size_t slot = static_cast<std::size_t>(y - part->firstStored);
-        if (held_.size() < (slot + 1) * stride) held_.resize((slot + 1) * stride);
-        std::uint8_t* grays = held_.data() + slot * stride;
-        if (turn_.transpose) {
-          shape.Grays(bgr + 3 * static_cast<std::ptrdiff_t>(heldFirst_), heldWidth_, grays);
-        } else {
-          CanvasGrays(shape, bgr, shape.FirstColumn(), shape.EndColumn(), grays);
-        }
-        if (y + 1 == part->endStored) {
-          Reduce(part->index, part->firstStored);
-          ++part;
-          finishEmpty();
-        }
-      }
-      ++y;
-    });
   }
 
   BasicReduction<Steps> Band(int k) const {
@@ -247,7 +273,7 @@ class FramedReduction {
     reduction.Grays(bgr + 3 * static_cast<std::ptrdiff_t>(stored), b - a, picture, turn_.mirrorX);
   }
 
-  void Merge(const GrayRange& range) { averages_.range.Include(range); }
+  void Merge(const GrayRange& range) { range_.Include(range); }
 
   static int CeilDiv(int a, int b) { return a <= 0 ? 0 : (a + b - 1) / b; }
 
@@ -267,6 +293,12 @@ class FramedReduction {
   int heldFirst_ = 0;
   int heldWidth_ = 0;
   std::vector<std::uint8_t> turned_;  // a quarter turn's band: the held grays transposed
+  std::vector<int> bands_;            // in bands: those this reduction takes
+  std::vector<Part> parts_;           // in bands: the bands in the order of their stored rows
+  std::optional<BasicReduction<Steps>> shape_;  // any band: the columns every band reads
+  typename std::vector<Part>::iterator part_;   // the band being gathered
+  int y_ = 0;                                   // the stored row that comes next
+  GrayRange range_;
 };
 
 }  // namespace zektrel
@@ -318,10 +350,60 @@ std::pair<int, int> StoredColumns(int width, Turn turn, const Frame& frame,
   return mirrored ? std::pair{width - end, width - first} : std::pair{first, end};
 }
 
+// The first pass of a picture turned in bands, on the stored columns first .. end - 1, with its
+// stored rows split where `source` asks: the bands whose stored rows begin in one part of them
+// go to one reduction, fed by that part. False, having read nothing, when the framing is not in
+// bands or the source asks for no split.
+template <class Steps>
+bool ReduceFramedInParts(int width, int height, const Framing& framing, const Frame& frame,
+                         const ConversionSettings& settings, std::pair<int, int> columns,
+                         RowSource& source, GrayAverages& averages) {
+  // An enlarged picture is turned whole first.
+  if (frame.factor > 1) return false;
+  const FramedReduction<Steps> whole(width, height, framing.turn, frame, settings, averages);
+  if (!whole.InBands()) return false;
+  int top = height, bottom = 0;
+  for (int k = 0; k < whole.BandCount(); ++k) {
+    const auto [first, end] = whole.StoredRowsOf(k);
+    if (first == end) continue;
+    top = std::min(top, first);
+    bottom = std::max(bottom, end);
+  }
+  if (top >= bottom) return false;
+  const auto [firstColumn, endColumn] = columns;
+  const std::vector<int> splits =
+      source.Splits({firstColumn, top, endColumn - firstColumn, bottom - top});
+  if (splits.empty()) return false;
+
+  std::vector<std::vector<int>> groups(splits.size() + 1);
+  for (int k = 0; k < whole.BandCount(); ++k) {
+    const int first = whole.StoredRowsOf(k).first;
+    groups[std::upper_bound(splits.begin(), splits.end(), first) - splits.begin()].push_back(k);
+  }
+  std::deque<FramedReduction<Steps>> reductions;
+  std::vector<RowPart> parts;
+  const std::ptrdiff_t rowStart = 3 * static_cast<std::ptrdiff_t>(firstColumn);
+  for (std::vector<int>& bands : groups) {
+    if (bands.empty()) continue;
+    FramedReduction<Steps>& reduction = reductions.emplace_back(
+        width, height, framing.turn, frame, settings, averages, std::move(bands));
+    const auto [first, end] = reduction.BeginBands();
+    if (first == end) continue;
+    parts.push_back({{firstColumn, first, endColumn - firstColumn, end - first},
+                     [&reduction, rowStart](const std::uint8_t* row) {
+                       reduction.AddStoredRow(row - rowStart);
+                     }});
+  }
+  if (!parts.empty()) source.Feed(parts);
+  for (const FramedReduction<Steps>& reduction : reductions)
+    averages.range.Include(reduction.Range());
+  return true;
+}
+
 // BasicConvertFramedRows with the rows from `source`. An unturned window reads the same stored
 // pixels as it would from whole rows, but only its own rectangle, in one part per split the
 // source asks for; a turned or fitted picture reads the stored rows and columns its window
-// shows, as one part.
+// shows, in parts where it is turned in bands, otherwise as one part.
 template <class Steps>
 void BasicConvertFramedRows(int width, int height, const Framing& framing,
                             const ConversionSettings& settings, LevelImage& output,
@@ -330,8 +412,14 @@ void BasicConvertFramedRows(int width, int height, const Framing& framing,
     const Frame frame =
         MakeFrame<Steps>(TurnedWidth(framing.turn, width, height),
                          TurnedHeight(framing.turn, width, height), framing, settings.anchor);
-    const auto [firstColumn, endColumn] =
-        StoredColumns<Steps>(width, framing.turn, frame, settings);
+    const std::pair<int, int> columns = StoredColumns<Steps>(width, framing.turn, frame, settings);
+    GrayAverages averages;
+    if (ReduceFramedInParts<Steps>(width, height, framing, frame, settings, columns, source,
+                                   averages)) {
+      ApplyLevels(averages, settings, dither, output);
+      return;
+    }
+    const auto [firstColumn, endColumn] = columns;
     const std::ptrdiff_t rowStart = 3 * static_cast<std::ptrdiff_t>(firstColumn);
     BasicConvertFramedRows<Steps>(
         width, height, framing, settings, output, dither,

@@ -70,11 +70,14 @@ LevelImage Plain(const RgbImage& source, const ConversionSettings& settings) {
 }
 
 // A decoder that reconstructs only the columns each part asks for: the rest of every row it
-// hands over is noise.
+// hands over is noise. With `split`, it asks for the window's rows in three parts.
 class CroppingSource final : public RowSource {
  public:
-  explicit CroppingSource(const RgbImage& stored) : stored_(stored) {}
-  std::vector<int> Splits(const SourceRect&) override { return {}; }
+  CroppingSource(const RgbImage& stored, bool split) : stored_(stored), split_(split) {}
+  std::vector<int> Splits(const SourceRect& window) override {
+    if (!split_ || window.height < 3) return {};
+    return {window.y + window.height / 3, window.y + 2 * window.height / 3};
+  }
   void Feed(std::span<const RowPart> parts) override {
     const RgbImage noise = Noise(stored_.Width(), 1, 99);
     for (const RowPart& part : parts) {
@@ -90,25 +93,30 @@ class CroppingSource final : public RowSource {
 
  private:
   const RgbImage& stored_;
+  const bool split_;
 };
 
 // The framed conversion three ways: from a picture in memory, from its stored rows as a decoder
-// hands them over, and from a decoder of only the stored pixels it reads. They must agree with
-// each other before any is compared.
+// hands them over, and from a decoder of only the stored pixels it reads, in one part or in
+// several. They must agree with each other before any is compared.
 LevelImage Framed(const RgbImage& stored, const Framing& framing,
                   const ConversionSettings& settings) {
-  LevelImage inMemory, streamed, cropped;
-  DitherGenerator memoryDither(7), streamDither(7), cropDither(7);
+  LevelImage inMemory, streamed;
+  DitherGenerator memoryDither(7), streamDither(7);
   ConvertFramedImage(stored.View(), framing, settings, inMemory, memoryDither);
   ConvertFramedRows(stored.Width(), stored.Height(), framing, settings, streamed, streamDither,
                     [&](int first, int end, const std::function<void(const std::uint8_t*)>& add) {
                       for (int y = first; y < end; ++y) add(stored.Row(y));
                     });
   EXPECT_EQ(inMemory, streamed);
-  CroppingSource source(stored);
-  ConvertFramedRows(stored.Width(), stored.Height(), framing, settings, cropped, cropDither,
-                    source);
-  EXPECT_EQ(inMemory, cropped);
+  for (const bool split : {false, true}) {
+    LevelImage cropped;
+    DitherGenerator cropDither(7);
+    CroppingSource source(stored, split);
+    ConvertFramedRows(stored.Width(), stored.Height(), framing, settings, cropped, cropDither,
+                      source);
+    EXPECT_EQ(inMemory, cropped) << (split ? "in three parts" : "in one part");
+  }
   return inMemory;
 }
 
