@@ -17,6 +17,16 @@
 
 namespace zektrel {
 
+// Canvas lines first .. end - 1 (rows, or columns) as the stored lines they show, first .. end -
+// 1: those of a picture `length` lines long laid from canvas line `offset`, each line `factor`
+// times, mirrored if asked.
+inline std::pair<int, int> StoredLines(int first, int end, int offset, int length, int factor,
+                                       bool mirrored) {
+  const int lo = std::clamp((first - offset) / factor, 0, length);
+  const int hi = std::clamp((end - offset + factor - 1) / factor, lo, length);
+  return mirrored ? std::pair{length - hi, length - lo} : std::pair{lo, hi};
+}
+
 // The first pass over a framed picture whose stored rows arrive from `feed`, top to bottom. The
 // reduction reads the canvas of `frame` (the turned picture, perhaps on a pad) exactly as it
 // reads a picture in memory. A pixel's gray depends on that pixel alone, so a stored row is made
@@ -63,15 +73,11 @@ class FramedReduction {
   // The stored rows band k reads (none for a band of pad only).
   std::pair<int, int> StoredRowsOf(int k) const {
     const BasicReduction<Steps> band = Band(k);
-    // The band's canvas lines, then the picture's lines among them, then the stored rows.
-    const int offset = turn_.transpose ? frame_.left : frame_.top;
-    const int length = turn_.transpose ? turnedWidth_ : turnedHeight_;
-    const bool mirrored = turn_.transpose ? turn_.mirrorX : turn_.mirrorY;
-    const int lo =
-        std::clamp((turn_.transpose ? band.FirstColumn() : band.FirstRow()) - offset, 0, length);
-    const int hi =
-        std::clamp((turn_.transpose ? band.EndColumn() : band.EndRow()) - offset, lo, length);
-    return mirrored ? std::pair{length - hi, length - lo} : std::pair{lo, hi};
+    if (turn_.transpose) {
+      return StoredLines(band.FirstColumn(), band.EndColumn(), frame_.left, turnedWidth_, 1,
+                         turn_.mirrorX);
+    }
+    return StoredLines(band.FirstRow(), band.EndRow(), frame_.top, turnedHeight_, 1, turn_.mirrorY);
   }
 
   // In bands, driven from outside: the stored rows the bands need (none when they are all pad,
@@ -91,10 +97,10 @@ class FramedReduction {
     // turn the stored columns that are canvas rows the bands read.
     const BasicReduction<Steps>& shape = shape_.emplace(Band(0));
     if (turn_.transpose) {
-      const int lo = std::clamp(shape.FirstRow() - frame_.top, 0, turnedHeight_);
-      const int hi = std::clamp(shape.EndRow() - frame_.top, lo, turnedHeight_);
-      heldFirst_ = turn_.mirrorY ? turnedHeight_ - hi : lo;
-      heldWidth_ = hi - lo;
+      const auto [first, end] = StoredLines(shape.FirstRow(), shape.EndRow(), frame_.top,
+                                            turnedHeight_, 1, turn_.mirrorY);
+      heldFirst_ = first;
+      heldWidth_ = end - first;
     } else {
       heldWidth_ = shape.EndColumn() - shape.FirstColumn();
     }
@@ -156,8 +162,8 @@ class FramedReduction {
     };
     const int top = frame_.top;
     const int factor = frame_.factor;
-    const int first = std::clamp((reduction.FirstRow() - top) / factor, 0, turnedHeight_);
-    const int end = std::clamp(CeilDiv(reduction.EndRow() - top, factor), first, turnedHeight_);
+    const auto [first, end] =
+        StoredLines(reduction.FirstRow(), reduction.EndRow(), top, turnedHeight_, factor, false);
     if (first < end) {
       const bool direct =
           factor == 1 && !turn_.mirrorX && frame_.left == 0 && frame_.canvasWidth == width_;
@@ -178,7 +184,7 @@ class FramedReduction {
       });
     }
     padUntil(reduction.EndRow());
-    Merge(reduction.Range());
+    range_.Include(reduction.Range());
   }
 
   BasicReduction<Steps> Band(int k) const {
@@ -190,19 +196,12 @@ class FramedReduction {
   // Band k from the held grays, the first of which are stored row `firstStored`'s.
   void Reduce(int k, int firstStored) {
     BasicReduction<Steps> band = Band(k);
-    const auto stride = static_cast<std::ptrdiff_t>(heldWidth_);
-    if (!turn_.transpose) {
-      padGrays_.assign(static_cast<std::size_t>(heldWidth_), padGray_);
-      for (int cy = band.FirstRow(); cy < band.EndRow(); ++cy) {
-        const int v = cy - frame_.top;
-        if (v < 0 || v >= turnedHeight_) {
-          band.AddGrays(padGrays_.data());
-          continue;
-        }
-        const int stored = turn_.mirrorY ? turnedHeight_ - 1 - v : v;
-        band.AddGrays(held_.data() + (stored - firstStored) * stride);
-      }
-    } else {
+    // The grays of the band's canvas rows that show the picture, `stride` apart from the one of
+    // stored line `firstRow` (a stored row, or for a quarter turn a stored column).
+    const std::uint8_t* rows = held_.data();
+    int firstRow = firstStored;
+    std::ptrdiff_t stride = heldWidth_;
+    if (turn_.transpose) {
       // The band's canvas rows are the held stored columns: the held grays transposed, each
       // canvas column (a held row, or the pad) becoming one place of every canvas row.
       const int first = band.FirstColumn();
@@ -224,19 +223,21 @@ class FramedReduction {
           for (int s = s0; s < s1; ++s) out[s * count] = in[s];
         }
       }
-      padGrays_.assign(static_cast<std::size_t>(count), padGray_);
-      for (int cy = band.FirstRow(); cy < band.EndRow(); ++cy) {
-        const int py = cy - frame_.top;
-        if (py < 0 || py >= turnedHeight_) {
-          band.AddGrays(padGrays_.data());
-          continue;
-        }
-        // Turned row py is stored column sx.
-        const int sx = turn_.mirrorY ? turnedHeight_ - 1 - py : py;
-        band.AddGrays(turned_.data() + static_cast<std::ptrdiff_t>(sx - heldFirst_) * count);
-      }
+      rows = turned_.data();
+      firstRow = heldFirst_;
+      stride = count;
     }
-    Merge(band.Range());
+    padGrays_.assign(static_cast<std::size_t>(stride), padGray_);
+    for (int cy = band.FirstRow(); cy < band.EndRow(); ++cy) {
+      const int v = cy - frame_.top;
+      if (v < 0 || v >= turnedHeight_) {
+        band.AddGrays(padGrays_.data());
+        continue;
+      }
+      const int stored = turn_.mirrorY ? turnedHeight_ - 1 - v : v;
+      band.AddGrays(rows + (stored - firstRow) * stride);
+    }
+    range_.Include(band.Range());
   }
 
   // The grays of canvas columns first .. end - 1 of the canvas row made from stored row `bgr`
@@ -272,10 +273,6 @@ class FramedReduction {
     const int stored = turn_.mirrorX ? width - b : a;
     reduction.Grays(bgr + 3 * static_cast<std::ptrdiff_t>(stored), b - a, picture, turn_.mirrorX);
   }
-
-  void Merge(const GrayRange& range) { range_.Include(range); }
-
-  static int CeilDiv(int a, int b) { return a <= 0 ? 0 : (a + b - 1) / b; }
 
   const int width_;
   const int turnedWidth_;
@@ -345,9 +342,7 @@ std::pair<int, int> StoredColumns(int width, Turn turn, const Frame& frame,
   const int hi = lo + (turn.transpose ? canvas.height : canvas.width);
   const int offset = turn.transpose ? frame.top : frame.left;
   const bool mirrored = turn.transpose ? turn.mirrorY : turn.mirrorX;
-  const int first = std::clamp((lo - offset) / frame.factor, 0, width);
-  const int end = std::clamp((hi - offset + frame.factor - 1) / frame.factor, first, width);
-  return mirrored ? std::pair{width - end, width - first} : std::pair{first, end};
+  return StoredLines(lo, hi, offset, width, frame.factor, mirrored);
 }
 
 // The first pass of a picture turned in bands, on the stored columns first .. end - 1, with its
@@ -362,9 +357,10 @@ bool ReduceFramedInParts(int width, int height, const Framing& framing, const Fr
   if (frame.factor > 1) return false;
   const FramedReduction<Steps> whole(width, height, framing.turn, frame, settings, averages);
   if (!whole.InBands()) return false;
+  std::vector<std::pair<int, int>> storedRows;  // of each band
+  for (int k = 0; k < whole.BandCount(); ++k) storedRows.push_back(whole.StoredRowsOf(k));
   int top = height, bottom = 0;
-  for (int k = 0; k < whole.BandCount(); ++k) {
-    const auto [first, end] = whole.StoredRowsOf(k);
+  for (const auto& [first, end] : storedRows) {
     if (first == end) continue;
     top = std::min(top, first);
     bottom = std::max(bottom, end);
@@ -377,7 +373,7 @@ bool ReduceFramedInParts(int width, int height, const Framing& framing, const Fr
 
   std::vector<std::vector<int>> groups(splits.size() + 1);
   for (int k = 0; k < whole.BandCount(); ++k) {
-    const int first = whole.StoredRowsOf(k).first;
+    const int first = storedRows[static_cast<std::size_t>(k)].first;
     groups[std::upper_bound(splits.begin(), splits.end(), first) - splits.begin()].push_back(k);
   }
   std::deque<FramedReduction<Steps>> reductions;
