@@ -28,15 +28,18 @@ const std::vector<std::uint8_t>& Photo() {
   return bytes;
 }
 
+// `bytes` written to the temporary folder as zektrel_bench_`name`.jpg; its path.
+std::string WriteTempJpeg(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("zektrel_bench_" + name + ".jpg")).string();
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
 const std::string& PhotoPath() {
-  static const std::string path = [] {
-    const std::string p =
-        (std::filesystem::temp_directory_path() / "zektrel_bench_24mp.jpg").string();
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(Photo().data()),
-              static_cast<std::streamsize>(Photo().size()));
-    return p;
-  }();
+  static const std::string path = WriteTempJpeg("24mp", Photo());
   return path;
 }
 
@@ -100,19 +103,21 @@ void WindowOpen(benchmark::State& state) {
 }
 BENCHMARK(WindowOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// zkt's conversion with as many cores as it is given: only the window reconstructed, by one
-// decoder or by several, each on its part.
-void StreamedConvert(benchmark::State& state) {
-  const std::string& path = PhotoPath();
+// zkt's conversion of the photo at `path` with `cores` cores: only the window reconstructed, by
+// one decoder or by several, each on its part.
+void ConvertOnCores(benchmark::State& state, const std::string& path, int cores) {
   for (auto _ : state) {
     SourcePicture picture = LoadSource(path);
     LevelImage output;
     DitherGenerator dither;
-    const int cores = static_cast<int>(state.range(0));
     PictureRows rows(picture, {cores, cores});
     ConvertRows(picture.Width(), picture.Height(), ConversionSettings(), output, dither, rows);
     benchmark::DoNotOptimize(output.At(0, 0));
   }
+}
+
+void StreamedConvert(benchmark::State& state) {
+  ConvertOnCores(state, PhotoPath(), static_cast<int>(state.range(0)));
 }
 BENCHMARK(StreamedConvert)
     ->ArgName("cores")
@@ -188,33 +193,17 @@ const std::vector<std::uint8_t>& TwentyMegapixels(int which) {
 }
 
 const std::string& TwentyMegapixelPath(int which) {
-  static const std::string paths[] = {"portrait", "landscape", "restarts"};
+  static const std::string names[] = {"portrait", "landscape", "restarts"};
   static std::string written[3];
-  if (written[which].empty()) {
-    written[which] =
-        (std::filesystem::temp_directory_path() / ("zektrel_bench_" + paths[which] + ".jpg"))
-            .string();
-    std::ofstream out(written[which], std::ios::binary | std::ios::trunc);
-    const std::vector<std::uint8_t>& bytes = TwentyMegapixels(which);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-  }
+  if (written[which].empty()) written[which] = WriteTempJpeg(names[which], TwentyMegapixels(which));
   return written[which];
 }
 
 // zkt's conversion of each 20-megapixel photo (portrait, landscape, restarts) with 1 and 15
 // cores, beside the plain decode of the same photo into one reused row.
 void TwentyMegapixelConvert(benchmark::State& state) {
-  const std::string& path = TwentyMegapixelPath(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    SourcePicture picture = LoadSource(path);
-    LevelImage output;
-    DitherGenerator dither;
-    const int cores = static_cast<int>(state.range(1));
-    PictureRows rows(picture, {cores, cores});
-    ConvertRows(picture.Width(), picture.Height(), ConversionSettings(), output, dither, rows);
-    benchmark::DoNotOptimize(output.At(0, 0));
-  }
+  ConvertOnCores(state, TwentyMegapixelPath(static_cast<int>(state.range(0))),
+                 static_cast<int>(state.range(1)));
 }
 BENCHMARK(TwentyMegapixelConvert)
     ->ArgNames({"photo", "cores"})
