@@ -15,6 +15,7 @@
 #include "tests/cli/fixtures.h"
 #include "tests/cli/run_zkt.h"
 #include "tests/source/exif_fixtures.h"
+#include "tests/support/picture_edits.h"
 
 namespace zektrel::test {
 namespace {
@@ -34,28 +35,8 @@ void WritePng(const std::string& path, const RgbImage& image) {
       .save(QString::fromStdString(path), "PNG");
 }
 
-// A quarter turn clockwise and a mirror left to right, by their index arithmetic; every other
-// turn is made of these.
-RgbImage Right(const RgbImage& s) {
-  RgbImage t(s.Height(), s.Width());
-  for (int y = 0; y < t.Height(); ++y) {
-    for (int x = 0; x < t.Width(); ++x) {
-      std::memcpy(t.Row(y) + 3 * x, s.Row(s.Height() - 1 - x) + 3 * y, 3);
-    }
-  }
-  return t;
-}
-RgbImage Mirror(const RgbImage& s) {
-  RgbImage t(s.Width(), s.Height());
-  for (int y = 0; y < t.Height(); ++y) {
-    for (int x = 0; x < t.Width(); ++x) {
-      std::memcpy(t.Row(y) + 3 * x, s.Row(y) + 3 * (s.Width() - 1 - x), 3);
-    }
-  }
-  return t;
-}
-RgbImage Half(const RgbImage& s) { return Right(Right(s)); }
-RgbImage Left(const RgbImage& s) { return Right(Half(s)); }
+RgbImage Half(const RgbImage& s) { return QuarterClockwise(QuarterClockwise(s)); }
+RgbImage Left(const RgbImage& s) { return QuarterClockwise(Half(s)); }
 
 std::string ZktOf(const RgbImage& picture, const ConversionSettings& settings,
                   const std::string& scratch) {
@@ -81,13 +62,13 @@ struct OrientationCase {
 };
 
 const OrientationCase kOrientations[] = {
-    {1, [](const RgbImage& s) { return Mirror(Mirror(s)); }},
-    {2, Mirror},
+    {1, [](const RgbImage& s) { return MirrorLeftRight(MirrorLeftRight(s)); }},
+    {2, MirrorLeftRight},
     {3, Half},
-    {4, [](const RgbImage& s) { return Mirror(Half(s)); }},
-    {5, [](const RgbImage& s) { return Mirror(Right(s)); }},
-    {6, Right},
-    {7, [](const RgbImage& s) { return Mirror(Left(s)); }},
+    {4, [](const RgbImage& s) { return MirrorLeftRight(Half(s)); }},
+    {5, [](const RgbImage& s) { return MirrorLeftRight(QuarterClockwise(s)); }},
+    {6, QuarterClockwise},
+    {7, [](const RgbImage& s) { return MirrorLeftRight(Left(s)); }},
     {8, Left},
 };
 
@@ -130,12 +111,13 @@ TEST(ZktFraming, RotateAndFlipEqualTheTurnedPicture) {
     std::vector<std::string> flags;
     RgbImage turned;
   } table[] = {
-      {{"--rotate", "90"}, Right(stored)},
+      {{"--rotate", "90"}, QuarterClockwise(stored)},
       {{"--rotate", "180"}, Half(stored)},
       {{"--rotate", "270"}, Left(stored)},
-      {{"--flip", "h"}, Mirror(stored)},
-      {{"--flip", "v"}, Mirror(Half(stored))},
-      {{"--flip", "h", "--rotate", "90"}, Mirror(Right(stored))},  // the turn comes first
+      {{"--flip", "h"}, MirrorLeftRight(stored)},
+      {{"--flip", "v"}, MirrorLeftRight(Half(stored))},
+      {{"--flip", "h", "--rotate", "90"},
+       MirrorLeftRight(QuarterClockwise(stored))},  // the turn comes first
   };
   for (const auto& c : table) {
     SCOPED_TRACE(c.flags[1]);
@@ -167,12 +149,7 @@ TEST(ZktFraming, CropEqualsTheCutOutPart) {
         std::to_string(c.x) + "," + std::to_string(c.y) + "," + std::to_string(c.width);
     SCOPED_TRACE(crop);
     const int height = c.width == 128 ? 88 : 11 * c.width / 16 + 1;
-    RgbImage part(c.width, height);
-    for (int y = 0; y < height; ++y) {
-      std::memcpy(part.Row(y), stored.Row(c.y + y) + 3 * c.x,
-                  3 * static_cast<std::size_t>(c.width));
-    }
-    WritePng(folder / "part.png", part);
+    WritePng(folder / "part.png", Cut(stored, c.x, c.y, c.width, height));
     EXPECT_EQ(Convert(photo, folder / "photo.zkt", {"--crop", crop, "-b", c.brightness}),
               Convert(folder / "part.png", folder / "part.zkt", {"-b", c.brightness}));
   }
@@ -206,15 +183,8 @@ TEST(ZktFraming, FitConvertsAPictureSmallerThanTheScreen) {
   const RgbImage stored = Pixels(tiny);
   for (const int factor : {2, 1}) {
     SCOPED_TRACE(factor);
-    RgbImage screen(128, 88);
-    for (int y = 0; y < 88; ++y) std::memset(screen.Row(y), 0, 128 * 3);
     const int left = (128 - 40 * factor) / 2, top = (88 - 30 * factor) / 2;
-    for (int y = 0; y < 30 * factor; ++y) {
-      for (int x = 0; x < 40 * factor; ++x) {
-        std::memcpy(screen.Row(top + y) + 3 * (left + x), stored.Row(y / factor) + 3 * (x / factor),
-                    3);
-      }
-    }
+    const RgbImage screen = OnPad(stored, 128, 88, left, top, factor, 0);
     std::vector<std::string> flags = {"--fit", "--pad", "black"};
     if (factor == 1) flags.push_back("--no-enlarge");
     EXPECT_EQ(Convert(tiny, folder / "tiny.zkt", flags),

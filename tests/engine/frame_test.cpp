@@ -11,56 +11,16 @@
 #include "engine/convert.h"
 #include "engine/turn.h"
 #include "tests/engine/noise.h"
+#include "tests/support/picture_edits.h"
 
 namespace zektrel {
 namespace {
 
+using test::Cut;
+using test::MirrorLeftRight;
 using test::Noise;
-
-// A picture turned by its own index arithmetic, one elementary step at a time, as a photo
-// editor would: a quarter turn clockwise puts the left column on top.
-RgbImage QuarterClockwise(const RgbImage& source) {
-  RgbImage turned(source.Height(), source.Width());
-  for (int y = 0; y < turned.Height(); ++y) {
-    for (int x = 0; x < turned.Width(); ++x) {
-      std::memcpy(turned.Row(y) + 3 * x, source.Row(source.Height() - 1 - x) + 3 * y, 3);
-    }
-  }
-  return turned;
-}
-
-RgbImage MirrorLeftRight(const RgbImage& source) {
-  RgbImage mirrored(source.Width(), source.Height());
-  for (int y = 0; y < source.Height(); ++y) {
-    for (int x = 0; x < source.Width(); ++x) {
-      std::memcpy(mirrored.Row(y) + 3 * x, source.Row(y) + 3 * (source.Width() - 1 - x), 3);
-    }
-  }
-  return mirrored;
-}
-
-RgbImage Cut(const RgbImage& source, int left, int top, int width, int height) {
-  RgbImage part(width, height);
-  for (int y = 0; y < height; ++y) {
-    std::memcpy(part.Row(y), source.Row(top + y) + 3 * left, static_cast<std::size_t>(width) * 3);
-  }
-  return part;
-}
-
-// `picture` enlarged `factor` times at (left, top) on a canvas of one gray.
-RgbImage OnPad(const RgbImage& picture, int width, int height, int left, int top, int factor,
-               std::uint8_t pad) {
-  RgbImage canvas(width, height);
-  for (int y = 0; y < height; ++y)
-    std::memset(canvas.Row(y), pad, 3 * static_cast<std::size_t>(width));
-  for (int y = 0; y < picture.Height() * factor; ++y) {
-    for (int x = 0; x < picture.Width() * factor; ++x) {
-      std::memcpy(canvas.Row(top + y) + 3 * (left + x), picture.Row(y / factor) + 3 * (x / factor),
-                  3);
-    }
-  }
-  return canvas;
-}
+using test::OnPad;
+using test::QuarterClockwise;
 
 LevelImage Plain(const RgbImage& source, const ConversionSettings& settings) {
   LevelImage output;
