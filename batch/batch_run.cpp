@@ -60,10 +60,10 @@ void RunPlannedConversions(const std::vector<std::string>& inputs, const OutputP
   auto work = [&] {
     for (std::size_t i = next++; i < count; i = next++) {
       if (stop != nullptr && stop->load()) return;
-      const MemoryAdmission::Ticket ticket =
-          admission.Admit(jobs > 1 ? ExpectedPeak(inputs[plan.converted[i]]) : 0);
-      started(i);
       const std::size_t input = plan.converted[i];
+      const MemoryAdmission::Ticket ticket =
+          admission.Admit(jobs > 1 ? ExpectedPeak(inputs[input]) : 0);
+      started(i);
       finished(i, ConvertFile(inputs[input], plan.outputs[input], options, text, share));
     }
   };

@@ -20,13 +20,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A file that -f must allow to be replaced; a device or FIFO is written into, a folder refused
-// when written.
+// A file that -f must allow to be replaced: a plain file, or a link to nothing. A device or FIFO
+// is written into, a folder refused when written.
 bool Exists(const fs::path& path) {
+  if (path.empty()) return false;
   struct stat status {};
-  return !path.empty() && (IsRegularFile(path.string()) ||
-                           (lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode) &&
-                            !IdentifyFile(path.string())));
+  if (stat(path.c_str(), &status) == 0) return S_ISREG(status.st_mode);
+  return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
 // Returns the reason the input failed, or nothing when it was converted.

@@ -183,17 +183,27 @@ class PendingFile {
     }
     // No unnamed files here: a named one, which a run stopped by a signal still removes.
     std::lock_guard lock(Registered().mutex);
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    NewTemporary([&](const std::string& name) {
+      fd_ = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      return fd_ >= 0;
+    });
+  }
+
+  // Gives the temporary file a fresh name through `make`, tried again while the name is taken,
+  // and registers it; the registry's mutex is held.
+  template <typename Make>
+  void NewTemporary(Make make) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
       temporary_ = TemporaryName(FolderOf(target_));
-      fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ < 0 && errno != EEXIST) break;
+      if (make(temporary_)) {
+        Registered().names.insert(temporary_);
+        return;
+      }
+      if (errno != EEXIST) break;
     }
-    if (fd_ < 0) {
-      const int error = errno;
-      temporary_.clear();
-      Fail(error, path_);
-    }
-    Registered().names.insert(temporary_);
+    const int error = errno;
+    temporary_.clear();
+    Fail(error, path_);
   }
 
   void KeepOwnerAndMode(const struct stat& replaced) {
@@ -210,17 +220,7 @@ class PendingFile {
   }
 
   void NameUnnamed() {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      temporary_ = TemporaryName(FolderOf(target_));
-      if (LinkUnnamed(temporary_) == 0) {
-        Registered().names.insert(temporary_);
-        return;
-      }
-      if (errno != EEXIST) break;
-    }
-    const int error = errno;
-    temporary_.clear();
-    Fail(error, path_);
+    NewTemporary([&](const std::string& name) { return LinkUnnamed(name) == 0; });
   }
 
   // Without replacing a file that appeared since the write began.

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -257,28 +258,26 @@ void PngSeeds(const fs::path& dir) {
 }
 
 void AttackInputs(const fs::path& regressions) {
-  const ConversionSettings settings = Settings(0, 0, 0, 100);
-  for (test::BadFile (*make)() :
-       {test::JpegHugeSizeTinyData, test::JpegThousandsOfScans, test::JpegCorruptHuffmanTable,
-        test::JpegCorruptHuffmanTableLater, test::TextNamedJpg, test::EmptyJpg, test::JpegScanFlood,
-        test::JpegProgressiveCutShort, test::JpegArithmeticProgressive,
-        test::JpegScanComponentMismatch, test::JpegTooWide, test::JpegUnsupportedSampling}) {
-    const test::BadFile file = make();
-    WritePicture(regressions / "jpeg" / ("attack_" + file.name), settings, file.bytes);
-  }
-  for (test::BadFile (*make)() :
-       {test::BmpHugeSizeTinyData, test::BmpRleHugeSizeTinyData, test::BmpPaletteTooLarge,
-        test::BmpPaletteTooSmall, test::BmpOffsetPastTheEnd, test::BmpOffsetIntoTheHeader,
-        test::JpegNamedBmp, test::TruncatedBmp, test::BmpRleBomb, test::BmpOneBitWith256Colours}) {
-    const test::BadFile file = make();
-    WritePicture(regressions / "bmp" / ("attack_" + file.name), settings, file.bytes);
-  }
-  for (test::BadFile (*make)() :
-       {test::PngHugeSizeTinyData, test::PngOneBitBomb, test::PngBadCrc}) {
-    const test::BadFile file = make();
-    WritePicture(regressions / "png" / ("attack_" + file.name), settings, file.bytes);
-  }
-  for (test::BadFile (*make)() : {test::ZektrelBadHeader, test::ZektrelCutInPixels}) {
+  using Make = test::BadFile (*)();
+  // Each picture attack with the plainest settings, in the folder of its reader.
+  const auto pictures = [&](const char* folder, std::initializer_list<Make> makes) {
+    for (const Make make : makes) {
+      const test::BadFile file = make();
+      WritePicture(regressions / folder / ("attack_" + file.name), Settings(0, 0, 0, 100),
+                   file.bytes);
+    }
+  };
+  pictures("jpeg",
+           {test::JpegHugeSizeTinyData, test::JpegThousandsOfScans, test::JpegCorruptHuffmanTable,
+            test::JpegCorruptHuffmanTableLater, test::TextNamedJpg, test::EmptyJpg,
+            test::JpegScanFlood, test::JpegProgressiveCutShort, test::JpegArithmeticProgressive,
+            test::JpegScanComponentMismatch, test::JpegTooWide, test::JpegUnsupportedSampling});
+  pictures("bmp", {test::BmpHugeSizeTinyData, test::BmpRleHugeSizeTinyData,
+                   test::BmpPaletteTooLarge, test::BmpPaletteTooSmall, test::BmpOffsetPastTheEnd,
+                   test::BmpOffsetIntoTheHeader, test::JpegNamedBmp, test::TruncatedBmp,
+                   test::BmpRleBomb, test::BmpOneBitWith256Colours});
+  pictures("png", {test::PngHugeSizeTinyData, test::PngOneBitBomb, test::PngBadCrc});
+  for (const Make make : {test::ZektrelBadHeader, test::ZektrelCutInPixels}) {
     const test::BadFile file = make();
     Write(regressions / "zektrel" / ("attack_" + file.name),
           std::string(file.bytes.begin(), file.bytes.end()));

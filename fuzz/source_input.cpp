@@ -50,8 +50,6 @@ std::optional<LevelImage> ConvertWhole(const RgbView& pixels, const ConversionSe
   return output;
 }
 
-}  // namespace
-
 // Every combination of choices, one number each: the position in the first table, then in the
 // next ones, each counted in units of the combinations before it.
 std::size_t Combinations() {
@@ -75,15 +73,18 @@ void Adjust(ConversionSettings& settings, int set) {
   if (set == 3) settings.display = {{12, 60, 190, 240}};
 }
 
+}  // namespace
+
 ConversionSettings SettingsFrom(const std::uint8_t* data) {
-  std::size_t choice = data[0] % Combinations();
+  const std::size_t combinations = Combinations();
+  std::size_t choice = data[0] % combinations;
   ConversionSettings settings;
   ForEachSettingTable([&](const auto& table) {
     settings.*table.field = table.rows[choice % table.rows.size()].value;
     choice /= table.rows.size();
   });
   settings.brightness = data[1] % 201;
-  const int set = static_cast<int>(data[0] / Combinations() % 4);
+  const int set = static_cast<int>(data[0] / combinations % 4);
   if (set > 0) Adjust(settings, set);
   return settings;
 }

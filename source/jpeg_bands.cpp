@@ -54,7 +54,6 @@ std::vector<std::size_t> RestartIntervals(std::span<const std::uint8_t> bytes, s
   return intervals;
 }
 
-// Rows straight into their place in one bitmap.
 // One band's rows of a bitmap that several bands fill at once; `progress` counts the rows of
 // all of them, and its stop ends every band at its next row.
 class BitmapRows final : public JpegRowTarget {
@@ -245,10 +244,6 @@ JpegOutcome DecodeJpegBands(std::span<const std::uint8_t> bytes, const JpegLayou
   }
   return outcome;
 }
-
-}  // namespace zektrel
-
-namespace zektrel {
 
 JpegBitmap DecodeJpegOnCores(std::span<const std::uint8_t> bytes, JpegMessages& messages,
                              CoreShare share, DecodeProgress* progress) {

@@ -101,9 +101,9 @@ class ReadMessages {
   // The first message, without libpng's prefix.
   std::string First() const {
     if (messages_.empty()) return {};
-    QString first = messages_.front();
-    first.remove(QRegularExpression("^libpng warning: "));
-    return first.toStdString();
+    const QString& first = messages_.front();
+    static const QString prefix = "libpng warning: ";
+    return (first.startsWith(prefix) ? first.mid(prefix.size()) : first).toStdString();
   }
 
  private:

@@ -205,6 +205,16 @@ std::vector<int> PictureRows::Splits(const SourceRect& window) {
   return JpegBandSplits(layout_, window, JpegDecoders(layout_, window, share_));
 }
 
+namespace {
+
+// A full-width row handed to `part` from the part's first column.
+RowConsumer PartConsumer(const RowPart& part) {
+  const std::ptrdiff_t offset = 3 * static_cast<std::ptrdiff_t>(part.rows.x);
+  return [&part, offset](const std::uint8_t* row) { part.add(row + offset); };
+}
+
+}  // namespace
+
 // The rows of a picture decoded already, or decoded meanwhile by `decode`: a decode failure
 // ends the conversion.
 void PictureRows::FeedSpending(const SourcePicture::StreamedDecode& decode) {
@@ -232,8 +242,7 @@ void PictureRows::Feed(std::span<const RowPart> parts) {
     region.endRow = first.y + first.height;
     region.firstColumn = first.x;
     region.columns = first.width;
-    const std::ptrdiff_t offset = 3 * static_cast<std::ptrdiff_t>(first.x);
-    const RowConsumer add = [&](const std::uint8_t* row) { parts.front().add(row + offset); };
+    const RowConsumer add = PartConsumer(parts.front());
     const DecodeThread thread = share_.cores >= 2 ? DecodeThread::Second : DecodeThread::Same;
     FeedSpending([&](std::span<const std::uint8_t> bytes, JpegMessages& messages) {
       return StreamJpegRegion(bytes, messages, width, region, add, thread, nullptr);
@@ -242,16 +251,14 @@ void PictureRows::Feed(std::span<const RowPart> parts) {
   }
   // A decoder per part, each handing its rows to its part on its own thread.
   std::vector<RowConsumer> adds;
+  adds.reserve(parts.size());  // each hand-over holds its consumer by reference
   std::vector<std::unique_ptr<RowHandOver>> handOvers;
   std::vector<JpegBand> bands;
   for (const RowPart& part : parts) {
-    const std::ptrdiff_t offset = 3 * static_cast<std::ptrdiff_t>(part.rows.x);
-    adds.push_back([&part, offset](const std::uint8_t* row) { part.add(row + offset); });
-  }
-  for (std::size_t b = 0; b < parts.size(); ++b) {
-    const SourceRect& rows = parts[b].rows;
+    const SourceRect& rows = part.rows;
+    adds.push_back(PartConsumer(part));
     handOvers.push_back(
-        std::make_unique<RowHandOver>(width, rows.y, rows.y + rows.height, adds[b]));
+        std::make_unique<RowHandOver>(width, rows.y, rows.y + rows.height, adds.back()));
     bands.push_back({rows.y, rows.y + rows.height, handOvers.back().get()});
   }
   FeedSpending([&](std::span<const std::uint8_t> bytes, JpegMessages& messages) {

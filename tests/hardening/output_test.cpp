@@ -391,12 +391,10 @@ const WriteCase kCases[] = {
 
 // Made in a folder of its own, so that it is no part of the row's folder.
 Reference MakeReference() {
-  const test::TempFolder own;
-  const std::string folder = own.Root();
-  std::ofstream(folder + "/a.jpg", std::ios::binary)
-      .write(reinterpret_cast<const char*>(test::GoodJpeg().data()),
-             static_cast<std::streamsize>(test::GoodJpeg().size()));
-  std::ofstream(folder + "/memo.txt") << "memo";
+  const test::Scratch own;
+  const std::string folder = own.Folder();
+  own.Write("a.jpg", test::GoodJpeg());
+  test::WriteBytes(own.Path("memo.txt"), "memo");
   const test::ZktRun withText = test::RunZktBinary(
       {"convert", "-t", folder + "/memo.txt", "-o", folder + "/memo.zkt", folder + "/a.jpg"});
   const test::ZktRun plain = test::RunZktBinary({"convert", "--preview", folder + "/a.jpg"});
@@ -482,7 +480,6 @@ pid_t StartZkt(std::vector<std::string> args) {
 TEST(Interrupt, LeavesWholeFilesAndNoTemporaryOnes) {
   const test::Scratch scratch;
   const test::Bytes jpeg = test::GoodJpeg();
-  const std::string ref = scratch.Path("ref");
   scratch.Write("ref.jpg", jpeg);
   ASSERT_EQ(
       test::RunZktBinary({"convert", "--preview", "--scale", "8", scratch.Path("ref.jpg")}).status,

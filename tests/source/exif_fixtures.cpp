@@ -3,7 +3,10 @@
 #include <libexif/exif-data.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <cstdlib>
+
+#include "source/png_header.h"
 
 namespace zektrel::test {
 
@@ -34,15 +37,17 @@ std::string TaggedJpeg(const std::string& jpeg, int value) {
 }
 
 std::string TaggedPng(const std::string& png, int value) {
+  const auto big32 = [](std::uint32_t number) {
+    std::string bytes;
+    for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(number >> shift);
+    return bytes;
+  };
   const std::string tiff = ExifBlock(value).substr(6);  // the chunk holds no "Exif\0\0"
-  std::string chunk;
-  for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>(tiff.size() >> shift);
   const std::string body = "eXIf" + tiff;
   const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size());
-  chunk += body;
-  for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>(crc >> shift);
-  const std::size_t afterHeader = 8 + 8 + 13 + 4;
-  return png.substr(0, afterHeader) + chunk + png.substr(afterHeader);
+  const std::string chunk = big32(static_cast<std::uint32_t>(tiff.size())) + body +
+                            big32(static_cast<std::uint32_t>(crc));
+  return png.substr(0, kPngHeadBytes) + chunk + png.substr(kPngHeadBytes);
 }
 
 }  // namespace zektrel::test

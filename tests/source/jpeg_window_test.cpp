@@ -167,8 +167,8 @@ TEST_P(JpegWindow, GivesTheWholeDecodesPixels) {
       for (const int count : {1, 2, 3, 8}) {
         Canvas canvas(width, height);
         JpegMessages messages;
-        const JpegOutcome outcome = DecodeJpegBands(bytes, ReadJpegLayout(bytes), messages,
-                                                    Bands(layout, r, count, canvas), r.x, r.width);
+        const JpegOutcome outcome =
+            DecodeJpegBands(bytes, layout, messages, Bands(layout, r, count, canvas), r.x, r.width);
         EXPECT_EQ(outcome.error, "");
         EXPECT_EQ(canvas.Cut(r), expected) << count << " bands";
       }
