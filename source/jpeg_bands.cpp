@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "source/reason_format.h"
 #include "source/source_picture.h"
 
 namespace zektrel {
@@ -257,8 +258,7 @@ JpegBitmap DecodeJpegOnCores(std::span<const std::uint8_t> bytes, JpegMessages& 
   const std::size_t stride = static_cast<std::size_t>(layout.width) * 3;
   bitmap.pixels.reset(AllocateLarge(stride * static_cast<std::size_t>(layout.height)));
   if (bitmap.pixels == nullptr) {
-    bitmap.error = "not enough memory to decode a JPEG of " + std::to_string(layout.width) + " x " +
-                   std::to_string(layout.height) + " pixels";
+    bitmap.error = "not enough memory to decode " + PixelsText(layout.width, layout.height);
     return bitmap;
   }
   std::vector<int> starts{0};
