@@ -28,6 +28,18 @@ ConversionSettings With(void (*change)(ConversionSettings&)) {
   return settings;
 }
 
+// folder/cut.jpg: a photo (written whole as folder/whole.jpg) cut short to the first kept/of of
+// its bytes.
+std::string WriteCutJpeg(const TempFolder& folder, int width, int height, int variant,
+                         std::size_t kept, std::size_t of) {
+  const std::string whole = folder / "whole.jpg";
+  WriteJpeg(whole, width, height, variant);
+  const std::string bytes = ReadBytes(whole);
+  const std::string cut = folder / "cut.jpg";
+  WriteBytes(cut, bytes.substr(0, bytes.size() * kept / of));
+  return cut;
+}
+
 struct OptionCase {
   std::string name;
   std::vector<std::string> flags;
@@ -422,11 +434,7 @@ TEST(ZktConvert, UnwritableOutputIsReported) {
 
 TEST(ZktConvert, DecoderWarningIsPrintedUnlessQuiet) {
   TempFolder folder;
-  const std::string whole = folder / "whole.jpg";
-  WriteJpeg(whole, 400, 300, 4);
-  const std::string bytes = ReadBytes(whole);
-  const std::string cut = folder / "cut.jpg";
-  WriteBytes(cut, bytes.substr(0, bytes.size() * 2 / 3));
+  const std::string cut = WriteCutJpeg(folder, 400, 300, 4, 2, 3);
 
   const ZktRun loud = RunZktBinary({"convert", cut});
   EXPECT_EQ(loud.status, 0);
@@ -443,11 +451,7 @@ TEST(ZktConvert, DecoderWarningIsPrintedUnlessQuiet) {
 // image the whole decode gives; the same cut inside the window is reported.
 TEST(ZktConvert, DamageBelowTheWindowIsNotRead) {
   TempFolder folder;
-  const std::string whole = folder / "whole.jpg";
-  WriteJpeg(whole, 200, 600, 2);
-  const std::string bytes = ReadBytes(whole);
-  const std::string cut = folder / "cut.jpg";
-  WriteBytes(cut, bytes.substr(0, bytes.size() * 9 / 10));
+  const std::string cut = WriteCutJpeg(folder, 200, 600, 2, 9, 10);
   const struct {
     const char* anchor;
     Anchor value;
