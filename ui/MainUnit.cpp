@@ -49,13 +49,12 @@ namespace zektrel {
 
 namespace {
 
+const QString kSaveFilter = QStringLiteral("Zektrel for P/ECE(*.zkt)|*.zkt");
 // 画像(*.jpg;*.jpeg;*.bmp;*.png)|*.jpg;*.jpeg;*.bmp;*.png|Zektrel for P/ECE(*.zkt)|*.zkt
 QString OpenFilter() {
   const QString patterns = QString::fromStdString(SourceExtensionList("*", ";", ";"));
-  return QStringLiteral("画像(") + patterns + QStringLiteral(")|") + patterns +
-         QStringLiteral("|Zektrel for P/ECE(*.zkt)|*.zkt");
+  return QStringLiteral("画像(") + patterns + QStringLiteral(")|") + patterns + u'|' + kSaveFilter;
 }
-const QString kSaveFilter = QStringLiteral("Zektrel for P/ECE(*.zkt)|*.zkt");
 
 // "text|pattern;pattern|..." pairs become Qt's "text (pattern pattern)"; the dialogs hide the
 // added pattern part, so the lists read exactly as the pairs' texts.
