@@ -235,32 +235,36 @@ TEST(ZktConvert, TextThatCodePage932CannotHoldConvertsNothing) {
   EXPECT_FALSE(fs::exists(folder / "photo.zkt"));
 }
 
-TEST(ZktConvert, TextLongerThanAFileHoldsIsCutWithAWarning) {
-  TempFolder folder;
-  const std::string photo = folder / "photo.png";
-  WritePicture(photo, 160, 110);
-  const std::string textFile = folder / "long.txt";
-  WriteBytes(textFile, std::string(1300, 'a'));
-  const ZktRun run = RunZktBinary({"convert", photo, "-t", textFile});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "zkt: " + textFile +
-                         ": warning: the text is 1300 bytes in code page 932; the file keeps the "
-                         "whole characters of its first 1276, so 24 bytes are dropped\n");
-  EXPECT_EQ(ReadBytes(folder / "photo.zkt"), LibraryZkt(photo, {}) + std::string(1276, 'a'));
-}
-
-TEST(ZktConvert, TextCutAtAZeroByteIsCutWithAWarning) {
-  TempFolder folder;
-  const std::string photo = folder / "photo.png";
-  WritePicture(photo, 160, 110);
-  const std::string textFile = folder / "zero.txt";
-  WriteBytes(textFile, std::string("abc\0defg", 8));
-  const ZktRun run = RunZktBinary({"convert", photo, "-t", textFile});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "zkt: " + textFile +
-                         ": warning: the text holds a zero byte after 3 bytes; a .zkt file's text "
-                         "ends there, so 5 bytes are dropped\n");
-  EXPECT_EQ(ReadBytes(folder / "photo.zkt"), LibraryZkt(photo, {}) + "abc");
+// A text that a file cannot keep whole, past its length or after a zero byte, is cut: the
+// warning says how much goes.
+TEST(ZktConvert, TextAFileCannotKeepWholeIsCutWithAWarning) {
+  const struct {
+    std::string name;
+    std::string bytes;
+    std::string warning;
+    std::string kept;
+  } cases[] = {
+      {"long.txt", std::string(1300, 'a'),
+       "the text is 1300 bytes in code page 932; the file keeps the whole characters of its "
+       "first 1276, so 24 bytes are dropped",
+       std::string(1276, 'a')},
+      {"zero.txt", std::string("abc\0defg", 8),
+       "the text holds a zero byte after 3 bytes; a .zkt file's text ends there, so 5 bytes are "
+       "dropped",
+       "abc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string photo = folder / "photo.png";
+    WritePicture(photo, 160, 110);
+    const std::string textFile = folder / c.name;
+    WriteBytes(textFile, c.bytes);
+    const ZktRun run = RunZktBinary({"convert", photo, "-t", textFile});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "zkt: " + textFile + ": warning: " + c.warning + "\n");
+    EXPECT_EQ(ReadBytes(folder / "photo.zkt"), LibraryZkt(photo, {}) + c.kept);
+  }
 }
 
 TEST(ZktConvert, PreviewIsTheResultScaledByPixelReplication) {
