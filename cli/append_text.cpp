@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "cli/messages.h"
+#include "cli/report.h"
 #include "datafile/text.h"
 #include "datafile/zektrel_format.h"
 
@@ -146,6 +148,19 @@ AppendText ReadAppendText(const std::string& file) {
     throw AppendTextError(error.what());
   }
   if (read.text) read.warning = CutWarning(*read.text, useful.more);
+  return read;
+}
+
+std::optional<AppendText> ReadAppendTextOrReport(const std::string& file, std::ostream& err,
+                                                 bool warn) {
+  AppendText read;
+  try {
+    read = ReadAppendText(file);
+  } catch (const AppendTextError& error) {
+    Report(err, {file, error.what()});
+    return std::nullopt;
+  }
+  if (read.warning && warn) Report(err, {file, kWarning, *read.warning});
   return read;
 }
 

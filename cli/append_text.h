@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -21,5 +22,10 @@ struct AppendText {
 // The UTF-8 text of `file` ("-": standard input) as the window would save it: CR LF line
 // breaks, code page 932, trimmed. Only what a .zkt file can keep is read, however long the file.
 AppendText ReadAppendText(const std::string& file);
+
+// ReadAppendText with its failure, and its warning when `warn`, written as zkt's lines on `err`;
+// none when the text could not be read.
+std::optional<AppendText> ReadAppendTextOrReport(const std::string& file, std::ostream& err,
+                                                 bool warn);
 
 }  // namespace zektrel

@@ -46,17 +46,10 @@ int RunConvert(const ConvertOptions& options, Console& console) {
 
   std::optional<std::string> text;
   if (options.textFile) {
-    AppendText read;
-    try {
-      read = ReadAppendText(*options.textFile);
-    } catch (const AppendTextError& error) {
-      Report(console.err, {*options.textFile, error.what()});
-      return 1;
-    }
-    text = std::move(read.text);
-    if (read.warning && !options.quiet) {
-      Report(console.err, {*options.textFile, kWarning, *read.warning});
-    }
+    std::optional<AppendText> read =
+        ReadAppendTextOrReport(*options.textFile, console.err, !options.quiet);
+    if (!read) return 1;
+    text = std::move(read->text);
   }
 
   if (!plan.folder.empty()) {

@@ -3,7 +3,6 @@
 #include <ostream>
 
 #include "cli/append_text.h"
-#include "cli/messages.h"
 #include "cli/read_zkt.h"
 #include "cli/report.h"
 
@@ -21,17 +20,9 @@ int RunText(const TextOptions& options, Console& console) {
 
   std::optional<std::string> text;
   if (options.setFrom) {
-    AppendText read;
-    try {
-      read = ReadAppendText(*options.setFrom);
-    } catch (const AppendTextError& error) {
-      Report(console.err, {*options.setFrom, error.what()});
-      return 1;
-    }
-    text = std::move(read.text);
-    if (read.warning) {
-      Report(console.err, {*options.setFrom, kWarning, *read.warning});
-    }
+    std::optional<AppendText> read = ReadAppendTextOrReport(*options.setFrom, console.err, true);
+    if (!read) return 1;
+    text = std::move(read->text);
   }
   try {
     WriteZektrel(options.file, contents->image, text);

@@ -32,6 +32,22 @@ namespace zektrel {
 
 namespace {
 
+// The rows' names, as an option's type: "a|b|c".
+template <class Rows>
+std::string Names(const Rows& rows) {
+  std::string names;
+  for (const auto& row : rows) names += (names.empty() ? "" : "|") + std::string(row.label.name);
+  return names;
+}
+
+// The row of that name in any letter case, or none.
+template <class Row, std::size_t N>
+const Row* RowNamed(const Row (&rows)[N], const std::string& value) {
+  const std::string lower = CLI::detail::to_lower(value);
+  const Row* found = std::ranges::find(rows, lower, [](const Row& row) { return row.label.name; });
+  return found == std::end(rows) ? nullptr : found;
+}
+
 // A choice by its name (any letter case) or its number, which is its row's position; handed on
 // as the name.
 template <class Table>
@@ -58,9 +74,6 @@ CLI::Validator Choice(const Table& table) {
 // The option of one kind of choice, its names and default from its table.
 template <class Table>
 void AddChoice(CLI::App& command, const Table& table, ConversionSettings& settings) {
-  std::string names;
-  for (const auto& row : table.rows)
-    names += (names.empty() ? "" : "|") + std::string(row.label.name);
   command
       .add_option_function<std::string>(
           std::string(table.option),
@@ -71,7 +84,7 @@ void AddChoice(CLI::App& command, const Table& table, ConversionSettings& settin
           },
           std::string(table.help))
       ->transform(Choice(table))
-      ->type_name(names)
+      ->type_name(Names(table.rows))
       ->default_str(std::string(table.RowOf(settings.*table.field).label.name));
 }
 
@@ -89,14 +102,17 @@ std::string ChoicesHelp() {
   return help;
 }
 
+// Decimal digits alone, at least one: no sign, base prefix or exponent.
+bool AllDigits(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 // Every number on the command line is decimal: "050" is 50, and "0x10" is a mistake rather
 // than 16. Leading zeros go before CLI11 reads the number, which would take them for octal.
 CLI::Validator Decimal() {
   return CLI::Validator(
       [](std::string& value) -> std::string {
-        if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos) {
-          return NotDecimal(value);
-        }
+        if (!AllDigits(value)) return NotDecimal(value);
         value.erase(0, std::min(value.find_first_not_of('0'), value.size() - 1));
         return "";
       },
@@ -105,22 +121,12 @@ CLI::Validator Decimal() {
 
 constexpr int kMaxScale = 32;
 
-// A whole number written in decimal digits alone (no sign, base prefix or exponent), lo to hi.
+// A whole number written in decimal digits alone, lo to hi.
 std::optional<int> DecimalIn(const std::string& text, int lo, int hi) {
-  if (text.empty() || text.size() > 9 ||
-      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return std::nullopt;
-  }
+  if (text.size() > 9 || !AllDigits(text)) return std::nullopt;
   const int value = std::stoi(text);
   if (value < lo || value > hi) return std::nullopt;
   return value;
-}
-
-template <class Row, std::size_t N>
-std::string Names(const Row (&rows)[N]) {
-  std::string names;
-  for (const Row& row : rows) names += (names.empty() ? "" : "|") + std::string(row.label.name);
-  return names;
 }
 
 // One of the rows by name.
@@ -128,13 +134,9 @@ template <std::size_t N>
 std::function<void(const std::string&)> TurnOption(const TurnRow (&rows)[N], Turn& turn,
                                                    const std::string& flag) {
   return [&rows, &turn, flag](const std::string& value) {
-    for (const TurnRow& row : rows) {
-      if (CLI::detail::to_lower(value) == row.label.name) {
-        turn = row.value;
-        return;
-      }
-    }
-    throw CLI::ValidationError(flag, NoneOf(value, Names(rows)));
+    const TurnRow* row = RowNamed(rows, value);
+    if (!row) throw CLI::ValidationError(flag, NoneOf(value, Names(rows)));
+    turn = row->value;
   };
 }
 
@@ -178,11 +180,9 @@ void AddFraming(CLI::App* convert, ConvertOptions& o) {
       ->add_option_function<std::string>(
           std::string(kPadLabel.option),
           [&o](const std::string& value) {
-            for (const PadRow& row : kPads) {
-              if (CLI::detail::to_lower(value) == row.label.name) {
-                o.framing.pad = row.value;
-                return;
-              }
+            if (const PadRow* row = RowNamed(kPads, value)) {
+              o.framing.pad = row->value;
+              return;
             }
             const std::optional<int> gray = DecimalIn(value, 0, 255);
             if (!gray) {

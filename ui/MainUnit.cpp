@@ -49,13 +49,12 @@ namespace zektrel {
 
 namespace {
 
+const QString kSaveFilter = QStringLiteral("Zektrel for P/ECE(*.zkt)|*.zkt");
 // 画像(*.jpg;*.jpeg;*.bmp;*.png)|*.jpg;*.jpeg;*.bmp;*.png|Zektrel for P/ECE(*.zkt)|*.zkt
 QString OpenFilter() {
   const QString patterns = QString::fromStdString(SourceExtensionList("*", ";", ";"));
-  return QStringLiteral("画像(") + patterns + QStringLiteral(")|") + patterns +
-         QStringLiteral("|Zektrel for P/ECE(*.zkt)|*.zkt");
+  return QStringLiteral("画像(") + patterns + QStringLiteral(")|") + patterns + u'|' + kSaveFilter;
 }
-const QString kSaveFilter = QStringLiteral("Zektrel for P/ECE(*.zkt)|*.zkt");
 
 // "text|pattern;pattern|..." pairs become Qt's "text (pattern pattern)"; the dialogs hide the
 // added pattern part, so the lists read exactly as the pairs' texts.
@@ -449,6 +448,13 @@ void TMainForm::dropEvent(QDropEvent* event) {
 
 int TMainForm::ExecDialog(QDialog& dialog) { return dialog.exec(); }
 
+std::optional<QString> TMainForm::ChosenPath(QFileDialog& dialog) {
+  if (ExecDialog(dialog) != QDialog::Accepted) return std::nullopt;
+  const QStringList paths = dialog.selectedFiles();
+  if (paths.isEmpty()) return std::nullopt;
+  return paths.first();
+}
+
 std::optional<std::string> TMainForm::AskOpenFile() {
   QFileDialog dialog(this);
   dialog.setObjectName(QStringLiteral("OpenDialog"));
@@ -460,10 +466,9 @@ std::optional<std::string> TMainForm::AskOpenFile() {
   dialog.setNameFilters(filters);
   if (!openFile_.isEmpty()) dialog.selectFile(openFile_);
   if (!openFilter_.isEmpty()) dialog.selectNameFilter(openFilter_);
-  if (ExecDialog(dialog) != QDialog::Accepted) return std::nullopt;
-  const QStringList files = dialog.selectedFiles();
-  if (files.isEmpty()) return std::nullopt;
-  openFile_ = files.first();
+  const std::optional<QString> file = ChosenPath(dialog);
+  if (!file) return std::nullopt;
+  openFile_ = *file;
   // The dialog names the chosen filter by the text it shows, with or without the patterns.
   const QString chosen = dialog.selectedNameFilter();
   for (const QString& filter : filters) {
@@ -485,10 +490,9 @@ std::optional<std::string> TMainForm::AskSaveFile(const std::string& folder,
   const QString start = folder.empty() ? saveFolder_ : QString::fromStdString(folder);
   if (!start.isEmpty()) dialog.setDirectory(start);
   dialog.selectFile(QString::fromStdString(name));
-  if (ExecDialog(dialog) != QDialog::Accepted) return std::nullopt;
-  const QStringList files = dialog.selectedFiles();
-  if (files.isEmpty()) return std::nullopt;
-  std::string path = files.first().toStdString();
+  const std::optional<QString> file = ChosenPath(dialog);
+  if (!file) return std::nullopt;
+  std::string path = file->toStdString();
   if (PathExtension(path).empty()) path += kZektrelExtension;
   saveFolder_ = QString::fromStdString(std::string(PathFolder(path)));
   return path;
@@ -622,10 +626,9 @@ std::optional<std::string> TMainForm::AskFolder() {
   dialog.setOption(QFileDialog::ShowDirsOnly);
   SizeFileDialog(dialog, DesignScale(font()));
   if (!openFile_.isEmpty()) dialog.setDirectory(QFileInfo(openFile_).absolutePath());
-  if (ExecDialog(dialog) != QDialog::Accepted) return std::nullopt;
-  const QStringList folders = dialog.selectedFiles();
-  if (folders.isEmpty()) return std::nullopt;
-  return folders.first().toStdString();
+  const std::optional<QString> folder = ChosenPath(dialog);
+  if (!folder) return std::nullopt;
+  return folder->toStdString();
 }
 
 void TMainForm::RunWithProgress(const std::string& title, std::function<void()> work,

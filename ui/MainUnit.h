@@ -16,6 +16,7 @@
 class QAction;
 class QCheckBox;
 class QDialog;
+class QFileDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -88,6 +89,8 @@ class TMainForm : public QMainWindow, public WindowPort {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Runs a file dialog: its first chosen path, or none on cancel.
+  std::optional<QString> ChosenPath(QFileDialog& dialog);
   void CreateMenu();
   void CreateEditPanel(const DesignScale& scale);
   void CreateStatusBar();

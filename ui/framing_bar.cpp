@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "engine/framing_choices.h"
+#include "ui/setting_group.h"
 
 namespace zektrel {
 namespace {
@@ -24,14 +25,10 @@ Widget* Control(Widget* widget, const QString& name) {
   return widget;
 }
 
-QString ToQString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // A check box captioned from its label.
 QCheckBox* Option(const AdjustmentLabel& label, const QString& name, QWidget* parent) {
-  auto* box = Control(new QCheckBox(ToQString(label.caption), parent), name);
-  box->setToolTip(ToQString(label.tip));
+  auto* box = Control(new QCheckBox(FromUtf8(label.caption), parent), name);
+  box->setToolTip(FromUtf8(label.tip));
   return box;
 }
 
@@ -52,8 +49,8 @@ TFramingBar::TFramingBar(Workspace& workspace, QWidget* parent)
 
   const auto addTurn = [&](const TurnRow& row, const QString& name) {
     auto* button = Control(new QToolButton(this), name);
-    button->setText(ToQString(row.label.caption));
-    button->setToolTip(ToQString(row.label.tip));
+    button->setText(FromUtf8(row.label.caption));
+    button->setToolTip(FromUtf8(row.label.tip));
     connect(button, &QToolButton::clicked, this,
             [this, turn = row.value] { workspace_.TurnPicture(turn); });
     turns->addWidget(button);
@@ -98,18 +95,18 @@ TFramingBar::TFramingBar(Workspace& workspace, QWidget* parent)
   CbFit_ = Option(kFitLabel, QStringLiteral("CbFit"), this);
   connect(CbFit_, &QCheckBox::clicked, this, [this](bool on) { workspace_.FitChanged(on); });
   fit->addWidget(CbFit_);
-  auto* padLabel = new QLabel(ToQString(kPadLabel.caption), this);
-  padLabel->setToolTip(ToQString(kPadLabel.tip));
+  auto* padLabel = new QLabel(FromUtf8(kPadLabel.caption), this);
+  padLabel->setToolTip(FromUtf8(kPadLabel.tip));
   fit->addWidget(padLabel);
   // The named grays, then any gray by its number in the box beside.
   CbPad_ = Control(new QComboBox(this), QStringLiteral("CbPad"));
-  CbPad_->setToolTip(ToQString(kPadLabel.tip));
-  for (const PadRow& row : kPads) CbPad_->addItem(ToQString(row.label.caption), row.value);
-  CbPad_->addItem(ToQString(kPadByNumber.caption));
+  CbPad_->setToolTip(FromUtf8(kPadLabel.tip));
+  for (const PadRow& row : kPads) CbPad_->addItem(FromUtf8(row.label.caption), row.value);
+  CbPad_->addItem(FromUtf8(kPadByNumber.caption));
   padLabel->setBuddy(CbPad_);
   fit->addWidget(CbPad_);
   EdPadGray_ = Control(new QSpinBox(this), QStringLiteral("EdPadGray"));
-  EdPadGray_->setToolTip(ToQString(kPadByNumber.tip));
+  EdPadGray_->setToolTip(FromUtf8(kPadByNumber.tip));
   EdPadGray_->setRange(0, 255);
   EdPadGray_->setValue(Framing{}.pad);
   EdPadGray_->setEnabled(false);

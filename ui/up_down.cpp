@@ -103,7 +103,7 @@ void TUpDown::Typed() {
   // The mark of an empty box: its position is what a conversion would use meanwhile.
   edit_->setStyleSheet(empty ? QStringLiteral("QLineEdit { background: #ffd8d8; }") : QString());
   if (!empty) {
-    Position();
+    Position();  // remembers the number, which an emptied box then stands for
     if (changed_) changed_();
   }
 }

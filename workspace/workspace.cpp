@@ -122,7 +122,7 @@ bool Workspace::Accepts(const std::string& path) {
 void Workspace::Transform() {
   // The open in flight converts its picture as soon as it is there.
   if (pendingLoad_) return;
-  if (!source_ || source_->Height() == 0) {
+  if (!HasPicture()) {
     window_.ShowMessage(kNoPictureMessage, "");
     return;
   }
@@ -186,11 +186,17 @@ Framing Workspace::framing() const {
   return framing;
 }
 
+bool Workspace::HasPicture() const { return source_ && source_->Height() > 0; }
+
+std::pair<int, int> Workspace::ShownSize() const {
+  return turned_ ? std::pair(turned_->Width(), turned_->Height())
+                 : std::pair(source_->Width(), source_->Height());
+}
+
 std::optional<Crop> Workspace::CurrentCrop() {
   if (crop_) return crop_;
-  if (!source_ || source_->Height() == 0) return std::nullopt;
-  const int width = turned_ ? turned_->Width() : source_->Width();
-  const int height = turned_ ? turned_->Height() : source_->Height();
+  if (!HasPicture()) return std::nullopt;
+  const auto [width, height] = ShownSize();
   if (MaxCropWidth(width, height) == 0) return std::nullopt;
   const Window window =
       AnchorWindow<ExtendedSteps<Extended>>(width, height, window_.ReadSettings().anchor);
@@ -198,7 +204,7 @@ std::optional<Crop> Workspace::CurrentCrop() {
 }
 
 void Workspace::Reframe() {
-  if (source_ && source_->Height() > 0) Transform();
+  if (HasPicture()) Transform();
 }
 
 void Workspace::AutoOrientChanged(bool on) {
@@ -242,8 +248,7 @@ void Workspace::ZoomFrame(int steps) {
 
 void Workspace::SetFrame(const Crop& crop) {
   if (!CurrentCrop()) return;  // no picture, or one too small for any window
-  const int width = turned_ ? turned_->Width() : source_->Width();
-  const int height = turned_ ? turned_->Height() : source_->Height();
+  const auto [width, height] = ShownSize();
   crop_ = ClampCrop(width, height, crop);
   Reframe();
 }
@@ -464,7 +469,7 @@ void Workspace::EditText() {
 }
 
 void Workspace::SettingsChanged() {
-  if (autoConvert_ && source_ && source_->Height() > 0) Transform();
+  if (autoConvert_ && HasPicture()) Transform();
 }
 
 void Workspace::BatchMenu() {

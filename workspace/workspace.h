@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datafile/replace_file.h"
@@ -89,6 +90,10 @@ class Workspace {
   bool busy() const { return pendingLoad_ != nullptr; }
 
  private:
+  // A source picture with rows to convert.
+  bool HasPicture() const;
+  // The width and height of the picture as shown (turned).
+  std::pair<int, int> ShownSize() const;
   // The picture as shown and converted: the source's pixels turned.
   RgbView TurnedPixels(const RgbView& pixels);
   // The window being converted, a crop made from the anchor's when there is none yet.

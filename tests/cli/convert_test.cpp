@@ -28,6 +28,18 @@ ConversionSettings With(void (*change)(ConversionSettings&)) {
   return settings;
 }
 
+// folder/cut.jpg: a photo (written whole as folder/whole.jpg) cut short to the first kept/of of
+// its bytes.
+std::string WriteCutJpeg(const TempFolder& folder, int width, int height, int variant,
+                         std::size_t kept, std::size_t of) {
+  const std::string whole = folder / "whole.jpg";
+  WriteJpeg(whole, width, height, variant);
+  const std::string bytes = ReadBytes(whole);
+  const std::string cut = folder / "cut.jpg";
+  WriteBytes(cut, bytes.substr(0, bytes.size() * kept / of));
+  return cut;
+}
+
 struct OptionCase {
   std::string name;
   std::vector<std::string> flags;
@@ -223,32 +235,36 @@ TEST(ZktConvert, TextThatCodePage932CannotHoldConvertsNothing) {
   EXPECT_FALSE(fs::exists(folder / "photo.zkt"));
 }
 
-TEST(ZktConvert, TextLongerThanAFileHoldsIsCutWithAWarning) {
-  TempFolder folder;
-  const std::string photo = folder / "photo.png";
-  WritePicture(photo, 160, 110);
-  const std::string textFile = folder / "long.txt";
-  WriteBytes(textFile, std::string(1300, 'a'));
-  const ZktRun run = RunZktBinary({"convert", photo, "-t", textFile});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "zkt: " + textFile +
-                         ": warning: the text is 1300 bytes in code page 932; the file keeps the "
-                         "whole characters of its first 1276, so 24 bytes are dropped\n");
-  EXPECT_EQ(ReadBytes(folder / "photo.zkt"), LibraryZkt(photo, {}) + std::string(1276, 'a'));
-}
-
-TEST(ZktConvert, TextCutAtAZeroByteIsCutWithAWarning) {
-  TempFolder folder;
-  const std::string photo = folder / "photo.png";
-  WritePicture(photo, 160, 110);
-  const std::string textFile = folder / "zero.txt";
-  WriteBytes(textFile, std::string("abc\0defg", 8));
-  const ZktRun run = RunZktBinary({"convert", photo, "-t", textFile});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "zkt: " + textFile +
-                         ": warning: the text holds a zero byte after 3 bytes; a .zkt file's text "
-                         "ends there, so 5 bytes are dropped\n");
-  EXPECT_EQ(ReadBytes(folder / "photo.zkt"), LibraryZkt(photo, {}) + "abc");
+// A text that a file cannot keep whole, past its length or after a zero byte, is cut: the
+// warning says how much goes.
+TEST(ZktConvert, TextAFileCannotKeepWholeIsCutWithAWarning) {
+  const struct {
+    std::string name;
+    std::string bytes;
+    std::string warning;
+    std::string kept;
+  } cases[] = {
+      {"long.txt", std::string(1300, 'a'),
+       "the text is 1300 bytes in code page 932; the file keeps the whole characters of its "
+       "first 1276, so 24 bytes are dropped",
+       std::string(1276, 'a')},
+      {"zero.txt", std::string("abc\0defg", 8),
+       "the text holds a zero byte after 3 bytes; a .zkt file's text ends there, so 5 bytes are "
+       "dropped",
+       "abc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string photo = folder / "photo.png";
+    WritePicture(photo, 160, 110);
+    const std::string textFile = folder / c.name;
+    WriteBytes(textFile, c.bytes);
+    const ZktRun run = RunZktBinary({"convert", photo, "-t", textFile});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "zkt: " + textFile + ": warning: " + c.warning + "\n");
+    EXPECT_EQ(ReadBytes(folder / "photo.zkt"), LibraryZkt(photo, {}) + c.kept);
+  }
 }
 
 TEST(ZktConvert, PreviewIsTheResultScaledByPixelReplication) {
@@ -422,11 +438,7 @@ TEST(ZktConvert, UnwritableOutputIsReported) {
 
 TEST(ZktConvert, DecoderWarningIsPrintedUnlessQuiet) {
   TempFolder folder;
-  const std::string whole = folder / "whole.jpg";
-  WriteJpeg(whole, 400, 300, 4);
-  const std::string bytes = ReadBytes(whole);
-  const std::string cut = folder / "cut.jpg";
-  WriteBytes(cut, bytes.substr(0, bytes.size() * 2 / 3));
+  const std::string cut = WriteCutJpeg(folder, 400, 300, 4, 2, 3);
 
   const ZktRun loud = RunZktBinary({"convert", cut});
   EXPECT_EQ(loud.status, 0);
@@ -443,11 +455,7 @@ TEST(ZktConvert, DecoderWarningIsPrintedUnlessQuiet) {
 // image the whole decode gives; the same cut inside the window is reported.
 TEST(ZktConvert, DamageBelowTheWindowIsNotRead) {
   TempFolder folder;
-  const std::string whole = folder / "whole.jpg";
-  WriteJpeg(whole, 200, 600, 2);
-  const std::string bytes = ReadBytes(whole);
-  const std::string cut = folder / "cut.jpg";
-  WriteBytes(cut, bytes.substr(0, bytes.size() * 9 / 10));
+  const std::string cut = WriteCutJpeg(folder, 200, 600, 2, 9, 10);
   const struct {
     const char* anchor;
     Anchor value;
