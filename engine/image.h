@@ -13,6 +13,8 @@ struct SourceRect {
   int y = 0;
   int width = 0;
   int height = 0;
+
+  bool operator==(const SourceRect&) const = default;
 };
 
 // A read-only BGR raster: rows top to bottom, three bytes a pixel in the order blue, green, red.

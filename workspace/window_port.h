@@ -16,14 +16,7 @@ namespace zektrel {
 
 // The window of the picture that is converted, in the pixels of the picture the source view
 // shows (turned): its top-left corner and size; none (width 0) for a fit or no picture.
-struct FrameRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-
-  bool operator==(const FrameRect&) const = default;
-};
+using FrameRect = SourceRect;
 
 // What the window tells the user about the file being worked on.
 struct DocumentState {
