@@ -415,7 +415,8 @@ void BasicConvertFramedRows(int width, int height, const Framing& framing,
       ApplyLevels(averages, settings, dither, output);
       return;
     }
-    const auto [firstColumn, endColumn] = columns;
+    // Named, not bound: clang before 16 cannot capture structured bindings.
+    const int firstColumn = columns.first, endColumn = columns.second;
     const std::ptrdiff_t rowStart = 3 * static_cast<std::ptrdiff_t>(firstColumn);
     BasicConvertFramedRows<Steps>(
         width, height, framing, settings, output, dither,
