@@ -71,8 +71,8 @@ CommandDoc Describe(const CLI::App& app) {
 
 ProgramDoc DescribeZkt() {
   CLI::App app;
-  ZktOptions options;
-  DefineZkt(app, options);
+  const std::vector<std::unique_ptr<ZktCommand>> commands = ZktCommands();
+  DefineZkt(app, commands);
   ProgramDoc doc;
   doc.name = app.get_name();
   doc.version = ZEKTREL_VERSION;
