@@ -210,7 +210,7 @@ TEST(ZktFraming, FitConvertsAPictureSmallerThanTheScreen) {
   WritePicture(tiny, 40, 30, 4);
   const ZktRun refused = RunZktBinary({"convert", tiny});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, "zkt: " + tiny + ": smaller than 128 x 88 (--fit converts it)\n");
+  EXPECT_EQ(refused.err, "zkt: " + tiny + ": smaller than 128 × 88 (--fit converts it)\n");
 
   const RgbImage stored = Pixels(tiny);
   for (const int factor : {2, 1}) {

@@ -166,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"TruncatedBmp", test::TruncatedBmp, kOpenFailedMessage, 1, "damaged"},
         BadInputCase{"ZektrelBadHeader", test::ZektrelBadHeader, kDataFormatMessage, 1,
                      "not a .zkt file"},
-        BadInputCase{"ZektrelCutInPixels", test::ZektrelCutInPixels, nullptr, 0, nullptr}),
+        BadInputCase{"ZektrelCutInPixels", test::ZektrelCutInPixels, nullptr, 1,
+                     "truncated: 1,000 of 2,818 bytes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // 4 GB of text after the pixels, as a sparse file: only the first 4,095 bytes of it are read.
