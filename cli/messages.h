@@ -14,7 +14,8 @@ namespace zektrel {
 inline constexpr char kWarning[] = "warning";
 
 // The command line.
-inline constexpr char kCommandNeeded[] = "a command is needed: convert, info, export or text";
+inline constexpr char kCommandNeeded[] =
+    "a command is needed: convert, info, export, text or presets";
 inline std::string SeeHelp(std::string_view reason, std::string_view command) {
   const std::string help =
       command.empty() ? "zkt --help" : "zkt " + std::string(command) + " --help";
@@ -44,6 +45,12 @@ inline std::string NotAGray(std::string_view value) {
 }
 inline constexpr char kGraysMustRise[] = "the four grays must rise";
 inline constexpr char kBlackBelowWhite[] = "must be below --white";
+inline std::string NoPreset(std::string_view name) {
+  return "no preset is called \"" + std::string(name) + "\" ('zkt presets' lists them)";
+}
+inline std::string PresetExistsReason(std::string_view name) {
+  return "a preset called \"" + std::string(name) + "\" exists (-f replaces it)";
+}
 
 inline std::string OutputFileForSeveralInputs(std::string_view output, bool exists) {
   return "--output " + std::string(output) + (exists ? " is a file" : " names a .zkt file") +

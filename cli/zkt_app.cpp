@@ -19,13 +19,16 @@
 #include "cli/interrupts.h"
 #include "cli/messages.h"
 #include "cli/options.h"
+#include "cli/presets_command.h"
 #include "cli/report.h"
 #include "cli/standard_output.h"
 #include "cli/text_command.h"
 #include "cli/usage_error.h"
+#include "engine/adjustment_tables.h"
 #include "engine/framing_choices.h"
 #include "engine/image.h"
 #include "engine/setting_tables.h"
+#include "presets/preset.h"
 #include "source/source_formats.h"
 
 namespace zektrel {
@@ -140,10 +143,8 @@ std::function<void(const std::string&)> TurnOption(const TurnRow (&rows)[N], Tur
   };
 }
 
-void AddFraming(CLI::App* convert, ConvertOptions& o) {
-  convert->add_flag(
-      "--no-auto-orient", [&o](std::int64_t) { o.autoOrient = false; },
-      "Keep the stored pixels: do not turn a photo upright by its EXIF orientation");
+// The framing a preset holds: the turn, the fit, its pad and enlargement.
+void AddLookFraming(CLI::App* convert, ConvertOptions& o) {
   convert
       ->add_option_function<std::string>(
           "--rotate", TurnOption(kRotations, o.rotate, "--rotate"),
@@ -154,6 +155,46 @@ void AddFraming(CLI::App* convert, ConvertOptions& o) {
           "--flip", TurnOption(kFlips, o.flip, "--flip"),
           "Mirror left to right (h) or top to bottom (v), after the turn")
       ->type_name(Names(kFlips));
+  convert->add_flag(std::string(kFitLabel.option), o.framing.fit, std::string(kFitLabel.help));
+  // The fit may come from a preset: these look at the setting, which --fit's callback and the
+  // preset's, defined before them, have set by the time theirs run.
+  convert
+      ->add_option_function<std::string>(
+          std::string(kPadLabel.option),
+          [&o](const std::string& value) {
+            if (!o.framing.fit) {
+              throw CLI::RequiresError(std::string(kPadLabel.option),
+                                       std::string(kFitLabel.option));
+            }
+            if (const PadRow* row = RowNamed(kPads, value)) {
+              o.framing.pad = row->value;
+              return;
+            }
+            const std::optional<int> gray = DecimalIn(value, 0, 255);
+            if (!gray) {
+              throw CLI::ValidationError("--pad", NoneOf(value, Names(kPads) + kOrAGray));
+            }
+            o.framing.pad = static_cast<std::uint8_t>(*gray);
+          },
+          std::string(kPadLabel.help))
+      ->type_name(Names(kPads) + "|" + std::string(kPadByNumber.name));
+  convert->add_flag(
+      std::string(kNoEnlargeLabel.option),
+      [&o](std::int64_t) {
+        if (!o.framing.fit) {
+          throw CLI::RequiresError(std::string(kNoEnlargeLabel.option),
+                                   std::string(kFitLabel.option));
+        }
+        o.framing.enlarge = false;
+      },
+      std::string(kNoEnlargeLabel.help));
+}
+
+// Convert's own framing, which depends on the picture.
+void AddPictureFraming(CLI::App* convert, ConvertOptions& o) {
+  convert->add_flag(
+      "--no-auto-orient", [&o](std::int64_t) { o.autoOrient = false; },
+      "Keep the stored pixels: do not turn a photo upright by its EXIF orientation");
   CLI::Option* crop = convert->add_option_function<std::string>(
       "--crop",
       [&o](const std::string& value) {
@@ -169,35 +210,29 @@ void AddFraming(CLI::App* convert, ConvertOptions& o) {
           throw CLI::ValidationError("--crop", NotACrop(value));
         }
         o.framing.crop = Crop{*x, *y, *w};
+        o.framing.fit = false;  // a crop given beside a preset's fit wins over it
       },
       "Convert the 16:11 window W pixels wide (at least 128) with its top-left corner at X,Y "
       "(after turning); it is trunc(88 W / 128) + 1 rows high, 88 at 128");
   crop->type_name("X,Y,W");
-  CLI::Option* fit =
-      convert->add_flag(std::string(kFitLabel.option), o.framing.fit, std::string(kFitLabel.help));
-  crop->excludes(fit);
-  convert
-      ->add_option_function<std::string>(
-          std::string(kPadLabel.option),
-          [&o](const std::string& value) {
-            if (const PadRow* row = RowNamed(kPads, value)) {
-              o.framing.pad = row->value;
-              return;
-            }
-            const std::optional<int> gray = DecimalIn(value, 0, 255);
-            if (!gray) {
-              throw CLI::ValidationError("--pad", NoneOf(value, Names(kPads) + kOrAGray));
-            }
-            o.framing.pad = static_cast<std::uint8_t>(*gray);
-          },
-          std::string(kPadLabel.help))
-      ->type_name(Names(kPads) + "|" + std::string(kPadByNumber.name))
-      ->needs(fit);
-  convert
-      ->add_flag(
-          std::string(kNoEnlargeLabel.option), [&o](std::int64_t) { o.framing.enlarge = false; },
-          std::string(kNoEnlargeLabel.help))
-      ->needs(fit);
+  crop->excludes(convert->get_option(std::string(kFitLabel.option)));
+}
+
+// Everything a preset holds, after --preset so that each option given beside it wins.
+void AddLook(CLI::App* command, ConvertOptions& o) {
+  AddPresetOption(*command, o);
+  ForEachSettingTable([&](const auto& table) { AddChoice(*command, table, o.settings); });
+  command->footer(ChoicesHelp());
+  command
+      ->add_option(std::string(kBrightnessRow.label.option), o.settings.brightness,
+                   std::string(kBrightnessRow.label.help))
+      ->transform(Decimal())
+      ->check(CLI::Range(static_cast<int>(kBrightnessRow.min), static_cast<int>(kBrightnessRow.max))
+                  .description(""))
+      ->type_name("N")
+      ->capture_default_str();
+  AddAdjustments(*command, o.settings);
+  AddLookFraming(command, o);
 }
 
 void AddConvert(CLI::App& app, ConvertOptions& o) {
@@ -211,14 +246,7 @@ void AddConvert(CLI::App& app, ConvertOptions& o) {
                    "(an existing file or device, or a new path ending in .zkt). Default: beside "
                    "each input")
       ->type_name("PATH");
-  ForEachSettingTable([&](const auto& table) { AddChoice(*convert, table, o.settings); });
-  convert->footer(ChoicesHelp());
-  convert->add_option("-b,--brightness", o.settings.brightness, "Brightness in percent, 0 to 200")
-      ->transform(Decimal())
-      ->check(CLI::Range(0, 200).description(""))
-      ->type_name("N")
-      ->capture_default_str();
-  AddAdjustments(*convert, o.settings);
+  AddLook(convert, o);
   convert
       ->add_option("-t,--text", o.textFile,
                    "Append the UTF-8 text of FILE (\"-\" for standard input)")
@@ -251,7 +279,7 @@ void AddConvert(CLI::App& app, ConvertOptions& o) {
       ->check(CLI::PositiveNumber.description(""))
       ->type_name("SIZE");
   convert->add_flag("-q,--quiet", o.quiet, "No progress line and no warnings");
-  AddFraming(convert, o);
+  AddPictureFraming(convert, o);
 }
 
 void AddInfo(CLI::App& app, InfoOptions& o) {
@@ -305,8 +333,13 @@ std::string OneLine(std::string reason) {
 }
 
 int ReportUsage(const CLI::App& app, const std::string& reason) {
-  const auto chosen = app.get_subcommands();
-  Report(std::cerr, {SeeHelp(OneLine(reason), chosen.empty() ? "" : chosen.front()->get_name())});
+  // The help of the innermost command chosen, such as "presets save".
+  std::string command;
+  for (const CLI::App* level = &app; !level->get_subcommands().empty();) {
+    level = level->get_subcommands().front();
+    command += (command.empty() ? "" : " ") + level->get_name();
+  }
+  Report(std::cerr, {SeeHelp(OneLine(reason), command)});
   return 2;
 }
 
@@ -330,6 +363,7 @@ void DefineZkt(CLI::App& app, ZktOptions& options) {
   AddInfo(app, options.info);
   AddExport(app, options.exportImage);
   AddText(app, options.text);
+  AddPresets(app, options.presets, &AddLook);
 }
 
 int RunZkt(int argc, char** argv) {
@@ -351,6 +385,9 @@ int RunZkt(int argc, char** argv) {
     return FlushStandardOutput(out, app.exit(done));  // --help and --version
   } catch (const CLI::ParseError& error) {
     return ReportUsage(app, error.what());
+  } catch (const PresetError& error) {
+    Report(std::cerr, {error.path(), error.reason()});
+    return FlushStandardOutput(out, 1);
   }
 
   if (app.get_subcommands().empty()) {
@@ -367,6 +404,10 @@ int RunZkt(int argc, char** argv) {
     }
     if (app.got_subcommand("export")) {
       return FlushStandardOutput(out, RunExport(exportImage, console));
+    }
+    if (app.got_subcommand("presets")) {
+      return FlushStandardOutput(
+          out, RunPresets(*app.get_subcommand("presets"), options.presets, console));
     }
     return FlushStandardOutput(out, RunText(text, console));
   } catch (const UsageError& error) {

@@ -14,6 +14,7 @@ struct ZktOptions {
   InfoOptions info;
   ExportOptions exportImage;
   TextOptions text;
+  PresetsOptions presets;
 };
 
 // zkt's whole command line on `app`: its commands, their options, descriptions and named values,
