@@ -10,6 +10,7 @@
 #include "batch/output_plan.h"
 #include "cli/append_text.h"
 #include "cli/batch_report.h"
+#include "cli/convert_command_line.h"
 #include "cli/messages.h"
 #include "cli/report.h"
 #include "cli/usage_error.h"
@@ -29,7 +30,10 @@ void InZktWords(FileOutcome& outcome, const ConvertOptions& options) {
 
 }  // namespace
 
-int RunConvert(const ConvertOptions& options, Console& console) {
+CLI::App* ConvertCommand::Define(CLI::App& app) { return DefineConvert(app, options_); }
+
+int ConvertCommand::Run(Console& console) {
+  const ConvertOptions& options = options_;
   OutputPlan plan;
   try {
     plan = PlanOutputs(options.inputs, options.output, options.preview);

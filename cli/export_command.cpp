@@ -1,9 +1,11 @@
 #include "cli/export_command.h"
 
+#include <CLI/CLI.hpp>
 #include <ostream>
 
 #include "batch/gray_png.h"
 #include "batch/output_plan.h"
+#include "cli/option_values.h"
 #include "cli/read_zkt.h"
 #include "cli/report.h"
 #include "datafile/replace_file.h"
@@ -11,7 +13,34 @@
 
 namespace zektrel {
 
-int RunExport(const ExportOptions& options, Console& console) {
+CLI::App* ExportCommand::Define(CLI::App& app) {
+  ExportOptions& o = options_;
+  CLI::App* exportImage =
+      app.add_subcommand("export", "Write the image of a .zkt file as an 8-bit gray PNG");
+  exportImage->add_option("FILE", o.file, ".zkt file")->required()->type_name("FILE.zkt");
+  exportImage
+      ->add_option("-o,--output", o.output, "The PNG file (default: FILE with the extension .png)")
+      ->type_name("OUT.png");
+  CLI::Option* scale =
+      exportImage->add_option("--scale", o.scale, "Each pixel becomes N x N pixels, 1 to 32")
+          ->transform(Decimal())
+          ->check(CLI::Range(1, kMaxScale).description(""))
+          ->type_name("N")
+          ->capture_default_str();
+  exportImage
+      ->add_option("--size", o.size,
+                   "Make the PNG N pixels wide and as high as keeps the shape, 1 to 4096 (the "
+                   "desktop's thumbnails)")
+      ->transform(Decimal())
+      ->check(CLI::Range(1, LevelImage::kWidth * kMaxScale).description(""))
+      ->type_name("N")
+      ->excludes(scale);
+  exportImage->add_flag("-f,--force", o.force, "Replace an existing PNG file");
+  return exportImage;
+}
+
+int ExportCommand::Run(Console& console) {
+  const ExportOptions& options = options_;
   const std::optional<ZektrelContents> contents = ReadZktOrReport(options.file, console.err);
   if (!contents) {
     return 1;

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zektrel {
 
@@ -14,8 +15,13 @@ namespace zektrel {
 inline constexpr char kWarning[] = "warning";
 
 // The command line.
-inline constexpr char kCommandNeeded[] =
-    "a command is needed: convert, info, export, text or presets";
+inline std::string CommandNeeded(const std::vector<std::string>& names) {
+  std::string listed;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    listed += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  }
+  return "a command is needed: " + listed;
+}
 inline std::string SeeHelp(std::string_view reason, std::string_view command) {
   const std::string help =
       command.empty() ? "zkt --help" : "zkt " + std::string(command) + " --help";

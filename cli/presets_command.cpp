@@ -4,6 +4,7 @@
 #include <ostream>
 #include <tuple>
 
+#include "cli/convert_command_line.h"
 #include "cli/messages.h"
 #include "cli/report.h"
 #include "cli/usage_error.h"
@@ -39,33 +40,33 @@ Preset LookOf(const ConvertOptions& options) {
   return preset;
 }
 
-void AddPresets(CLI::App& app, PresetsOptions& options,
-                void (*addLook)(CLI::App*, ConvertOptions&)) {
+CLI::App* PresetsCommand::Define(CLI::App& app) {
   CLI::App* presets = app.add_subcommand(
       "presets",
       "List the presets, the settings saved under a name by the window or by 'zkt presets save' "
       "(in $XDG_CONFIG_HOME/zektrel/presets, ~/.config/zektrel/presets by default)");
   presets->require_subcommand(0, 1);
-  CLI::App* save = presets->add_subcommand(
+  save_ = presets->add_subcommand(
       "save", "Save the settings the options give (zkt convert's) as the preset NAME");
-  save->add_option("NAME", options.name, "The preset's name")
+  save_->add_option("NAME", options_.name, "The preset's name")
       ->required()
       ->check(
           CLI::Validator([](std::string& name) { return PresetNameFault(name).value_or(""); }, ""));
-  save->add_flag("-f,--force", options.force, "Replace a preset of that name");
-  addLook(save, options.look);
+  save_->add_flag("-f,--force", options_.force, "Replace a preset of that name");
+  AddLook(*save_, options_.look);
+  return presets;
 }
 
-int RunPresets(const CLI::App& presets, const PresetsOptions& options, Console& console) {
+int PresetsCommand::Run(Console& console) {
   try {
-    if (!presets.got_subcommand("save")) {
+    if (!save_->parsed()) {
       for (const std::string& name : PresetNames()) console.out << name << "\n";
       return 0;
     }
-    if (!options.force && PresetExists(options.name)) {
-      throw UsageError(PresetExistsReason(options.name));
+    if (!options_.force && PresetExists(options_.name)) {
+      throw UsageError(PresetExistsReason(options_.name));
     }
-    SavePreset(options.name, LookOf(options.look));
+    SavePreset(options_.name, LookOf(options_.look));
     return 0;
   } catch (const PresetError& error) {
     Report(console.err, {error.path(), error.reason()});

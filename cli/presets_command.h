@@ -1,6 +1,7 @@
 #pragma once
 
-#include "cli/console.h"
+#include "batch/convert_options.h"
+#include "cli/command.h"
 #include "cli/options.h"
 #include "presets/preset.h"
 
@@ -18,11 +19,16 @@ void AddPresetOption(CLI::App& command, ConvertOptions& options);
 // The look `options` describe, as a preset holds it.
 Preset LookOf(const ConvertOptions& options);
 
-// `zkt presets` and its `save`, with the settings options added by `addLook`.
-void AddPresets(CLI::App& app, PresetsOptions& options,
-                void (*addLook)(CLI::App*, ConvertOptions&));
+// `zkt presets` lists the presets' names, one a line; `zkt presets save NAME` saves the look
+// convert's setting options give.
+class PresetsCommand : public ZktCommand {
+ public:
+  CLI::App* Define(CLI::App& app) override;
+  int Run(Console& console) override;
 
-// Lists the presets' names, one a line, or saves one. Returns 0, or 1 on failure.
-int RunPresets(const CLI::App& presets, const PresetsOptions& options, Console& console);
+ private:
+  PresetsOptions options_;
+  CLI::App* save_ = nullptr;
+};
 
 }  // namespace zektrel

@@ -1,5 +1,6 @@
 #include "cli/text_command.h"
 
+#include <CLI/CLI.hpp>
 #include <ostream>
 
 #include "cli/append_text.h"
@@ -8,7 +9,20 @@
 
 namespace zektrel {
 
-int RunText(const TextOptions& options, Console& console) {
+CLI::App* TextCommand::Define(CLI::App& app) {
+  CLI::App* text = app.add_subcommand(
+      "text", "Print the appended text of a .zkt file as UTF-8, or replace or remove it");
+  text->add_option("FILE", options_.file, ".zkt file")->required()->type_name("FILE.zkt");
+  CLI::Option* set =
+      text->add_option("--set", options_.setFrom,
+                       "Replace the text with the UTF-8 text of FILE (\"-\" for standard input)")
+          ->type_name("FILE");
+  text->add_flag("--clear", options_.clear, "Remove the text")->excludes(set);
+  return text;
+}
+
+int TextCommand::Run(Console& console) {
+  const TextOptions& options = options_;
   const std::optional<ZektrelContents> contents = ReadZktOrReport(options.file, console.err);
   if (!contents) {
     return 1;

@@ -86,8 +86,8 @@ void DescribeCommands(const CLI::App& app, const std::string& path,
 
 ProgramDoc DescribeZkt() {
   CLI::App app;
-  ZktOptions options;
-  DefineZkt(app, options);
+  const std::vector<std::unique_ptr<ZktCommand>> commands = ZktCommands();
+  DefineZkt(app, commands);
   ProgramDoc doc;
   doc.name = app.get_name();
   doc.version = ZEKTREL_VERSION;
