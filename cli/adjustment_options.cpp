@@ -97,10 +97,6 @@ void AddAdjustments(CLI::App& convert, ConversionSettings& settings) {
         autoLevels->count() == 0) {
       settings.tone.autoLevels = 0;
     }
-    // A black point at or above the white point leaves no grays between them.
-    if (settings.tone.black >= settings.tone.white) {
-      throw CLI::ValidationError("--black", kBlackBelowWhite);
-    }
   });
 }
 

@@ -8,6 +8,7 @@
 #include "cli/messages.h"
 #include "cli/report.h"
 #include "cli/usage_error.h"
+#include "engine/settings_check.h"
 #include "presets/preset_store.h"
 
 namespace zektrel {
@@ -66,7 +67,11 @@ int PresetsCommand::Run(Console& console) {
     if (!options_.force && PresetExists(options_.name)) {
       throw UsageError(PresetExistsReason(options_.name));
     }
-    SavePreset(options_.name, LookOf(options_.look));
+    const Preset look = LookOf(options_.look);
+    if (const auto refusal = ReviewSettings(look.settings, look.framing).refusal) {
+      throw UsageError(RefusedSettings(*refusal));
+    }
+    SavePreset(options_.name, look);
     return 0;
   } catch (const PresetError& error) {
     Report(console.err, {error.path(), error.reason()});

@@ -12,6 +12,7 @@
 #include "engine/adjustment_tables.h"
 #include "engine/framing_choices.h"
 #include "engine/setting_tables.h"
+#include "engine/settings_check.h"
 
 namespace zektrel {
 namespace {
@@ -19,7 +20,8 @@ namespace {
 // A preset's key is zkt's long option without its dashes, and without "no-" for a switch that
 // turns a setting off: the key holds the setting itself.
 std::string KeyOf(std::string_view option) {
-  option.remove_prefix(option.rfind("--") + 2);
+  option.remove_prefix(option.rfind(',') + 1);  // the long name of "-b,--brightness"
+  option.remove_prefix(std::min(option.find_first_not_of('-'), option.size()));
   if (option.starts_with("no-")) option.remove_prefix(3);
   return std::string(option);
 }
@@ -201,6 +203,8 @@ Key PadKey() {
           }};
 }
 
+static_assert(kBrightnessRow.max == kMaxBrightness);
+
 // Every key, in the order zkt's help lists the options: a setting's row is its key.
 const std::vector<Key>& Keys() {
   static const std::vector<Key> keys = [] {
@@ -276,9 +280,13 @@ Preset ParsePreset(std::string_view text, const std::string& path) {
       throw PresetError(path, AtLine(node) + "\"" + key->name + "\" must be " + *reason);
     }
   }
-  // A black point at or above the white point leaves no grays between them.
-  if (preset.settings.tone.black >= preset.settings.tone.white) {
-    throw PresetError(path, "\"black\" must be below \"white\"");
+  // The whole set goes through the engine's one review; each key's own range is checked above,
+  // where its line is known.
+  if (const auto refusal = ReviewSettings(preset.settings, preset.framing).refusal) {
+    const std::string key = "\"" + KeyOf(refusal->setting.option) + "\"";
+    throw PresetError(path, refusal->kind == SettingsRefusal::Kind::BlackNotBelowWhite
+                                ? key + " must be below \"white\""
+                                : key + " is out of its range");
   }
   return preset;
 }
