@@ -90,12 +90,6 @@ void AddAdjustments(CLI::App& convert, ConversionSettings& settings) {
           },
           ""))
       ->type_name("A,B,C,D");
-  // A black point at or above the white point leaves no grays between them.
-  convert.final_callback([&settings] {
-    if (settings.tone.black >= settings.tone.white) {
-      throw CLI::ValidationError("--black", kBlackBelowWhite);
-    }
-  });
 }
 
 std::vector<std::string> WithBareValues(int argc, char** argv) {

@@ -12,6 +12,7 @@
 #include "cli/option_values.h"
 #include "engine/framing_choices.h"
 #include "engine/setting_tables.h"
+#include "engine/settings_check.h"
 #include "source/source_formats.h"
 
 namespace zektrel {
@@ -158,8 +159,7 @@ CLI::App* DefineConvert(CLI::App& app, ConvertOptions& o) {
   ForEachSettingTable([&](const auto& table) { AddChoice(*convert, table, o.settings); });
   convert->footer(ChoicesHelp());
   convert->add_option("-b,--brightness", o.settings.brightness, "Brightness in percent, 0 to 200")
-      ->transform(Decimal())
-      ->check(CLI::Range(0, 200).description(""))
+      ->transform(WholeNumber(0, kMaxBrightness))
       ->type_name("N")
       ->capture_default_str();
   AddAdjustments(*convert, o.settings);
@@ -167,15 +167,17 @@ CLI::App* DefineConvert(CLI::App& app, ConvertOptions& o) {
       ->add_option("-t,--text", o.textFile,
                    "Append the UTF-8 text of FILE (\"-\" for standard input)")
       ->type_name("FILE");
-  convert->add_option("--seed", o.seed, "First state of the dither generator of every input")
-      ->transform(Decimal())
+  convert
+      ->add_option("--seed", o.seed,
+                   "First state of the dither generator of every input, 0 to 4294967295 (-l "
+                   "dither)")
+      ->transform(WholeNumber(0, std::numeric_limits<std::uint32_t>::max()))
       ->type_name("N")
       ->capture_default_str();
   CLI::Option* preview =
       convert->add_flag("--preview", o.preview, "Also write NAME.png beside each output");
   convert->add_option("--scale", o.scale, "Scale of the preview, 1 to 32")
-      ->transform(Decimal())
-      ->check(CLI::Range(1, kMaxScale).description(""))
+      ->transform(WholeNumber(1, kMaxScale))
       ->type_name("N")
       ->capture_default_str()
       ->needs(preview);
@@ -184,17 +186,19 @@ CLI::App* DefineConvert(CLI::App& app, ConvertOptions& o) {
   convert
       ->add_option("-j,--jobs", o.jobs,
                    "Files converted at once (default: the number of processors zkt may use)")
-      ->transform(Decimal())
-      ->check(CLI::Range(1, 1024).description(""))
+      ->transform(WholeNumber(1, 1024))
       ->type_name("N");
   convert
       ->add_option("--max-memory", o.maxMemory,
                    "Memory the files converted at once may need together, such as 2G or 512M "
                    "(default: half the memory available); a file waits until it fits")
-      ->transform(CLI::AsSizeValue(false).description(""))
-      ->check(CLI::PositiveNumber.description(""))
+      ->transform(MemorySize())
       ->type_name("SIZE");
-  convert->add_flag("-q,--quiet", o.quiet, "No progress line and no warnings");
+  convert->add_flag("-q,--quiet", o.quiet,
+                    "No progress line (warnings and failures are still shown)");
+  convert->add_flag("--strict", o.strict,
+                    "A picture that is damaged (a warning otherwise) fails: it is not converted "
+                    "and zkt exits with status 1");
   AddFraming(convert, o);
   return convert;
 }
