@@ -90,6 +90,14 @@ void AddAdjustments(CLI::App& convert, ConversionSettings& settings) {
           },
           ""))
       ->type_name("A,B,C,D");
+  // A black or white point given beside a preset's auto-levels wins over it, as it would over
+  // one given on the command line.
+  convert.final_callback([&settings, black, white, autoLevels] {
+    if (black && white && autoLevels && black->count() + white->count() > 0 &&
+        autoLevels->count() == 0) {
+      settings.tone.autoLevels = 0;
+    }
+  });
 }
 
 std::vector<std::string> WithBareValues(int argc, char** argv) {

@@ -72,6 +72,12 @@ inline std::string NotAGray(std::string_view value) {
   return "\"" + std::string(value) + "\" is not a gray from 0 to 255";
 }
 inline constexpr char kGraysMustRise[] = "the four grays must rise";
+inline std::string NoPreset(std::string_view name) {
+  return "no preset is called \"" + std::string(name) + "\" ('zkt presets' lists them)";
+}
+inline std::string PresetExistsReason(std::string_view name) {
+  return "a preset called \"" + std::string(name) + "\" exists (-f replaces it)";
+}
 // The engine's review of the settings, in zkt's words.
 inline std::string RefusedSettings(const SettingsRefusal& refusal) {
   switch (refusal.kind) {

@@ -15,6 +15,7 @@
 #include "cli/report.h"
 #include "cli/standard_output.h"
 #include "cli/usage_error.h"
+#include "presets/preset.h"
 
 namespace zektrel {
 
@@ -52,8 +53,13 @@ std::string InZktWords(const CLI::App& app, const CLI::ParseError& error,
 }
 
 int ReportUsage(const CLI::App& app, const std::string& reason) {
-  const auto chosen = app.get_subcommands();
-  Report(std::cerr, {SeeHelp(OneLine(reason), chosen.empty() ? "" : chosen.front()->get_name())});
+  // The help of the innermost command chosen, such as "presets save".
+  std::string command;
+  for (const CLI::App* level = &app; !level->get_subcommands().empty();) {
+    level = level->get_subcommands().front();
+    command += (command.empty() ? "" : " ") + level->get_name();
+  }
+  Report(std::cerr, {SeeHelp(OneLine(reason), command)});
   return 2;
 }
 
@@ -98,6 +104,9 @@ int RunZkt(int argc, char** argv) {
     return FlushStandardOutput(out, app.exit(done));  // --help and --version
   } catch (const CLI::ParseError& error) {
     return ReportUsage(app, InZktWords(app, error, names));
+  } catch (const PresetError& error) {
+    Report(std::cerr, {error.path(), error.reason()});  // --preset's file, damaged
+    return FlushStandardOutput(out, 1);
   }
 
   const auto chosen =

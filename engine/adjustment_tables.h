@@ -106,6 +106,17 @@ inline constexpr NumberRow kNumberRows[] = {
      nullptr},
 };
 
+// The brightness, a number setting the window shows beside the methods rather than in 画質.
+inline constexpr NumberRow kBrightnessRow{
+    {"-b,--brightness", "Brightness in percent, 0 to 200", "明るさ", "変換前に掛ける明るさ (%)"},
+    0,
+    200,
+    0,
+    0,
+    [](const ConversionSettings& s) -> double { return s.brightness; },
+    [](ConversionSettings& s, double v) { s.brightness = static_cast<int>(v); },
+    nullptr};
+
 inline constexpr FlagRow kFlagRows[] = {
     {{"--no-serpentine", "Error diffusion: every row left to right instead of back and forth",
       "蛇行走査", "誤差拡散で行ごとに向きを変えます"},

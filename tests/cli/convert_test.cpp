@@ -466,7 +466,9 @@ TEST(ZktConvert, DamagedInputWarnsEvenQuietAndFailsWhenStrict) {
         << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(fs::exists(output), c.written);
-    if (c.written) EXPECT_EQ(ReadBytes(output), LibraryZkt(cut, {}));
+    if (c.written) {
+      EXPECT_EQ(ReadBytes(output), LibraryZkt(cut, {}));
+    }
   }
 }
 
