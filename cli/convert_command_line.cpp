@@ -199,13 +199,22 @@ CLI::App* DefineConvert(CLI::App& app, ConvertOptions& o) {
       ->transform(WholeNumber(0, std::numeric_limits<std::uint32_t>::max()))
       ->type_name("N")
       ->capture_default_str();
-  CLI::Option* preview =
-      convert->add_flag("--preview", o.preview, "Also write NAME.png beside each output");
+  CLI::Option* preview = convert->add_flag(
+      "--preview", o.preview, "Also write the image as NAME.png beside each .zkt file");
+  CLI::Option* folder =
+      convert
+          ->add_option("--preview-dir", o.previewFolder,
+                       "Write the previews into DIR (created) instead of beside the .zkt files")
+          ->type_name("DIR");
+  convert
+      ->add_flag("--preview-only", o.previewOnly,
+                 "Write the preview alone, no .zkt file; -o then names the PNG or its folder")
+      ->excludes(preview)
+      ->excludes(folder);
   convert->add_option("--scale", o.scale, "Scale of the preview, 1 to 32")
       ->transform(WholeNumber(1, kMaxScale))
       ->type_name("N")
-      ->capture_default_str()
-      ->needs(preview);
+      ->capture_default_str();
   convert->add_flag("-f,--force", o.force, "Replace existing outputs");
   o.jobs = UsableProcessors();
   convert
