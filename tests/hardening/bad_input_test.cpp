@@ -166,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"TruncatedBmp", test::TruncatedBmp, kOpenFailedMessage, 1, "damaged"},
         BadInputCase{"ZektrelBadHeader", test::ZektrelBadHeader, kDataFormatMessage, 1,
                      "not a .zkt file"},
-        BadInputCase{"ZektrelCutInPixels", test::ZektrelCutInPixels, nullptr, 0, nullptr}),
+        BadInputCase{"ZektrelCutInPixels", test::ZektrelCutInPixels, nullptr, 1,
+                     "truncated: 1,000 of 2,818 bytes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Fitted, a thin picture lies on a pad far larger than itself: the work is the output's and the
