@@ -75,6 +75,7 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
     return error.what();
   }
   if (std::string warning = picture->Warning(); !warning.empty()) {
+    if (options.strict) return warning;  // a damaged picture is no result for a strict batch
     warnings.push_back(std::move(warning));
   }
 

@@ -28,6 +28,7 @@ struct ConvertOptions {
   std::int64_t maxMemory = 0;           // --max-memory: bytes the running jobs may need; 0: a
                                         // fair share of the memory available
   bool quiet = false;                   // -q
+  bool strict = false;                  // --strict: a warning about damaged input fails the file
 };
 
 }  // namespace zektrel

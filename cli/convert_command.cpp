@@ -14,6 +14,8 @@
 #include "cli/messages.h"
 #include "cli/report.h"
 #include "cli/usage_error.h"
+#include "engine/setting_tables.h"
+#include "engine/settings_check.h"
 
 namespace zektrel {
 namespace {
@@ -28,12 +30,22 @@ void InZktWords(FileOutcome& outcome, const ConvertOptions& options) {
   }
 }
 
+// The level method as a user names it on the command line.
+std::string LevelsName(LevelMethod method) {
+  return "-l " + std::string(kLevelMethods.RowOf(method).label.name);
+}
+
 }  // namespace
 
 CLI::App* ConvertCommand::Define(CLI::App& app) { return DefineConvert(app, options_); }
 
 int ConvertCommand::Run(Console& console) {
   const ConvertOptions& options = options_;
+  const SettingsReview review = ReviewSettings(options.settings, options.framing, options.seed);
+  if (review.refusal) throw UsageError(RefusedSettings(*review.refusal));
+  for (const UnusedSetting& unused : review.unused) {
+    Report(console.err, {kWarning, NoEffect(unused, LevelsName(options.settings.levelMethod))});
+  }
   OutputPlan plan;
   try {
     plan = PlanOutputs(options.inputs, options.output, options.preview);
@@ -50,8 +62,7 @@ int ConvertCommand::Run(Console& console) {
 
   std::optional<std::string> text;
   if (options.textFile) {
-    std::optional<AppendText> read =
-        ReadAppendTextOrReport(*options.textFile, console.err, !options.quiet);
+    std::optional<AppendText> read = ReadAppendTextOrReport(*options.textFile, console.err, true);
     if (!read) return 1;
     text = std::move(read->text);
   }
@@ -68,8 +79,7 @@ int ConvertCommand::Run(Console& console) {
   std::vector<std::string> names;
   for (const std::size_t i : plan.converted) names.push_back(options.inputs[i]);
   const std::size_t count = names.size();
-  BatchReport report(console.err, names, !options.quiet && count > 1 && console.errIsTerminal,
-                     !options.quiet);
+  BatchReport report(console.err, names, !options.quiet && count > 1 && console.errIsTerminal);
   std::atomic<bool> usage = false;
   RunPlannedConversions(
       options.inputs, plan, options, text, [&](std::size_t i) { report.Started(i); },

@@ -10,8 +10,11 @@
 #include "cli/adjustment_options.h"
 #include "cli/messages.h"
 #include "cli/option_values.h"
+#include "cli/presets_command.h"
+#include "engine/adjustment_tables.h"
 #include "engine/framing_choices.h"
 #include "engine/setting_tables.h"
+#include "engine/settings_check.h"
 #include "source/source_formats.h"
 
 namespace zektrel {
@@ -82,20 +85,58 @@ std::function<void(const std::string&)> TurnOption(const TurnRow (&rows)[N], Tur
   };
 }
 
-void AddFraming(CLI::App* convert, ConvertOptions& o) {
-  convert->add_flag(
-      "--no-auto-orient", [&o](std::int64_t) { o.autoOrient = false; },
-      "Keep the stored pixels: do not turn a photo upright by its EXIF orientation");
-  convert
+// The framing a preset holds: the turn, the fit, its pad and enlargement.
+void AddLookFraming(CLI::App* command, ConvertOptions& o) {
+  command
       ->add_option_function<std::string>(
           "--rotate", TurnOption(kRotations, o.rotate, "--rotate"),
           "Turn clockwise by 90, 180 or 270 degrees (after the EXIF orientation)")
       ->type_name(Names(kRotations));
-  convert
+  command
       ->add_option_function<std::string>(
           "--flip", TurnOption(kFlips, o.flip, "--flip"),
           "Mirror left to right (h) or top to bottom (v), after the turn")
       ->type_name(Names(kFlips));
+  command->add_flag(std::string(kFitLabel.option), o.framing.fit, std::string(kFitLabel.help));
+  // The fit may come from a preset: these look at the setting, which --fit's callback and the
+  // preset's, defined before them, have set by the time theirs run.
+  command
+      ->add_option_function<std::string>(
+          std::string(kPadLabel.option),
+          [&o](const std::string& value) {
+            if (!o.framing.fit) {
+              throw CLI::RequiresError(std::string(kPadLabel.option),
+                                       std::string(kFitLabel.option));
+            }
+            if (const PadRow* row = RowNamed(kPads, value)) {
+              o.framing.pad = row->value;
+              return;
+            }
+            const std::optional<int> gray = DecimalIn(value, 0, 255);
+            if (!gray) {
+              throw CLI::ValidationError("--pad", NoneOf(value, Names(kPads) + kOrAGray));
+            }
+            o.framing.pad = static_cast<std::uint8_t>(*gray);
+          },
+          std::string(kPadLabel.help))
+      ->type_name(Names(kPads) + "|" + std::string(kPadByNumber.name));
+  command->add_flag(
+      std::string(kNoEnlargeLabel.option),
+      [&o](std::int64_t) {
+        if (!o.framing.fit) {
+          throw CLI::RequiresError(std::string(kNoEnlargeLabel.option),
+                                   std::string(kFitLabel.option));
+        }
+        o.framing.enlarge = false;
+      },
+      std::string(kNoEnlargeLabel.help));
+}
+
+// Convert's own framing, which depends on the picture.
+void AddPictureFraming(CLI::App* convert, ConvertOptions& o) {
+  convert->add_flag(
+      "--no-auto-orient", [&o](std::int64_t) { o.autoOrient = false; },
+      "Keep the stored pixels: do not turn a photo upright by its EXIF orientation");
   CLI::Option* crop = convert->add_option_function<std::string>(
       "--crop",
       [&o](const std::string& value) {
@@ -111,38 +152,29 @@ void AddFraming(CLI::App* convert, ConvertOptions& o) {
           throw CLI::ValidationError("--crop", NotACrop(value));
         }
         o.framing.crop = Crop{*x, *y, *w};
+        o.framing.fit = false;  // a crop given beside a preset's fit wins over it
       },
       "Convert the 16:11 window W pixels wide (at least 128) with its top-left corner at X,Y "
       "(after turning); it is trunc(88 W / 128) + 1 rows high, 88 at 128");
   crop->type_name("X,Y,W");
-  CLI::Option* fit =
-      convert->add_flag(std::string(kFitLabel.option), o.framing.fit, std::string(kFitLabel.help));
-  crop->excludes(fit);
-  convert
-      ->add_option_function<std::string>(
-          std::string(kPadLabel.option),
-          [&o](const std::string& value) {
-            if (const PadRow* row = RowNamed(kPads, value)) {
-              o.framing.pad = row->value;
-              return;
-            }
-            const std::optional<int> gray = DecimalIn(value, 0, 255);
-            if (!gray) {
-              throw CLI::ValidationError("--pad", NoneOf(value, Names(kPads) + kOrAGray));
-            }
-            o.framing.pad = static_cast<std::uint8_t>(*gray);
-          },
-          std::string(kPadLabel.help))
-      ->type_name(Names(kPads) + "|" + std::string(kPadByNumber.name))
-      ->needs(fit);
-  convert
-      ->add_flag(
-          std::string(kNoEnlargeLabel.option), [&o](std::int64_t) { o.framing.enlarge = false; },
-          std::string(kNoEnlargeLabel.help))
-      ->needs(fit);
+  crop->excludes(convert->get_option(std::string(kFitLabel.option)));
 }
 
 }  // namespace
+
+void AddLook(CLI::App& command, ConvertOptions& o) {
+  AddPresetOption(command, o);
+  ForEachSettingTable([&](const auto& table) { AddChoice(command, table, o.settings); });
+  command.footer(ChoicesHelp());
+  command
+      .add_option(std::string(kBrightnessRow.label.option), o.settings.brightness,
+                  std::string(kBrightnessRow.label.help))
+      ->transform(WholeNumber(0, kMaxBrightness))
+      ->type_name("N")
+      ->capture_default_str();
+  AddAdjustments(command, o.settings);
+  AddLookFraming(&command, o);
+}
 
 CLI::App* DefineConvert(CLI::App& app, ConvertOptions& o) {
   CLI::App* convert = app.add_subcommand(
@@ -155,27 +187,22 @@ CLI::App* DefineConvert(CLI::App& app, ConvertOptions& o) {
                    "(an existing file or device, or a new path ending in .zkt). Default: beside "
                    "each input")
       ->type_name("PATH");
-  ForEachSettingTable([&](const auto& table) { AddChoice(*convert, table, o.settings); });
-  convert->footer(ChoicesHelp());
-  convert->add_option("-b,--brightness", o.settings.brightness, "Brightness in percent, 0 to 200")
-      ->transform(Decimal())
-      ->check(CLI::Range(0, 200).description(""))
-      ->type_name("N")
-      ->capture_default_str();
-  AddAdjustments(*convert, o.settings);
+  AddLook(*convert, o);
   convert
       ->add_option("-t,--text", o.textFile,
                    "Append the UTF-8 text of FILE (\"-\" for standard input)")
       ->type_name("FILE");
-  convert->add_option("--seed", o.seed, "First state of the dither generator of every input")
-      ->transform(Decimal())
+  convert
+      ->add_option("--seed", o.seed,
+                   "First state of the dither generator of every input, 0 to 4294967295 (-l "
+                   "dither)")
+      ->transform(WholeNumber(0, std::numeric_limits<std::uint32_t>::max()))
       ->type_name("N")
       ->capture_default_str();
   CLI::Option* preview =
       convert->add_flag("--preview", o.preview, "Also write NAME.png beside each output");
   convert->add_option("--scale", o.scale, "Scale of the preview, 1 to 32")
-      ->transform(Decimal())
-      ->check(CLI::Range(1, kMaxScale).description(""))
+      ->transform(WholeNumber(1, kMaxScale))
       ->type_name("N")
       ->capture_default_str()
       ->needs(preview);
@@ -184,18 +211,20 @@ CLI::App* DefineConvert(CLI::App& app, ConvertOptions& o) {
   convert
       ->add_option("-j,--jobs", o.jobs,
                    "Files converted at once (default: the number of processors zkt may use)")
-      ->transform(Decimal())
-      ->check(CLI::Range(1, 1024).description(""))
+      ->transform(WholeNumber(1, 1024))
       ->type_name("N");
   convert
       ->add_option("--max-memory", o.maxMemory,
                    "Memory the files converted at once may need together, such as 2G or 512M "
                    "(default: half the memory available); a file waits until it fits")
-      ->transform(CLI::AsSizeValue(false).description(""))
-      ->check(CLI::PositiveNumber.description(""))
+      ->transform(MemorySize())
       ->type_name("SIZE");
-  convert->add_flag("-q,--quiet", o.quiet, "No progress line and no warnings");
-  AddFraming(convert, o);
+  convert->add_flag("-q,--quiet", o.quiet,
+                    "No progress line (warnings and failures are still shown)");
+  convert->add_flag("--strict", o.strict,
+                    "A picture that is damaged (a warning otherwise) fails: it is not converted "
+                    "and zkt exits with status 1");
+  AddPictureFraming(convert, o);
   return convert;
 }
 

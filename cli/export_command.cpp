@@ -23,16 +23,14 @@ CLI::App* ExportCommand::Define(CLI::App& app) {
       ->type_name("OUT.png");
   CLI::Option* scale =
       exportImage->add_option("--scale", o.scale, "Each pixel becomes N x N pixels, 1 to 32")
-          ->transform(Decimal())
-          ->check(CLI::Range(1, kMaxScale).description(""))
+          ->transform(WholeNumber(1, kMaxScale))
           ->type_name("N")
           ->capture_default_str();
   exportImage
       ->add_option("--size", o.size,
                    "Make the PNG N pixels wide and as high as keeps the shape, 1 to 4096 (the "
                    "desktop's thumbnails)")
-      ->transform(Decimal())
-      ->check(CLI::Range(1, LevelImage::kWidth * kMaxScale).description(""))
+      ->transform(WholeNumber(1, LevelImage::kWidth * kMaxScale))
       ->type_name("N")
       ->excludes(scale);
   exportImage->add_flag("-f,--force", o.force, "Replace an existing PNG file");

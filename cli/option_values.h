@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -29,9 +30,13 @@ const Row* RowNamed(const Row (&rows)[N], const std::string& value) {
 // Decimal digits alone, at least one: no sign, base prefix or exponent.
 bool AllDigits(const std::string& text);
 
-// Every number on the command line is decimal: "050" is 50, and "0x10" is a mistake rather
-// than 16. Leading zeros go before CLI11 reads the number, which would take them for octal.
-CLI::Validator Decimal();
+// A whole number from lo to hi, written in decimal digits alone: "050" is 50, and "0x10", "-1"
+// or "1e1" a mistake, worded like every other number's. Leading zeros go before CLI11 reads the
+// number, which would take them for octal.
+CLI::Validator WholeNumber(std::int64_t lo, std::int64_t hi);
+
+// A number of bytes, with K, M or G (1024, 1024², 1024³) after it, more than 0.
+CLI::Validator MemorySize();
 
 // A whole number written in decimal digits alone, lo to hi.
 std::optional<int> DecimalIn(const std::string& text, int lo, int hi);

@@ -27,4 +27,11 @@ struct TextOptions {
   bool clear = false;                  // --clear
 };
 
+// `zkt presets` lists the presets; `zkt presets save NAME` saves the look its options describe.
+struct PresetsOptions {
+  std::string name;     // save's NAME
+  bool force = false;   // -f: replace a preset of that name
+  ConvertOptions look;  // the settings options, as zkt convert takes them
+};
+
 }  // namespace zektrel

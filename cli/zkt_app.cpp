@@ -15,6 +15,7 @@
 #include "cli/report.h"
 #include "cli/standard_output.h"
 #include "cli/usage_error.h"
+#include "presets/preset.h"
 
 namespace zektrel {
 
@@ -29,9 +30,36 @@ std::string OneLine(std::string reason) {
   return reason;
 }
 
-int ReportUsage(const CLI::App& app, const std::string& reason) {
+// CLI11's reasons in zkt's words where they differ: a word that was not expected (a command
+// mistyped, an option zkt does not have) and an option given twice.
+std::string InZktWords(const CLI::App& app, const CLI::ParseError& error,
+                       const std::vector<std::string>& commands) {
   const auto chosen = app.get_subcommands();
-  Report(std::cerr, {SeeHelp(OneLine(reason), chosen.empty() ? "" : chosen.front()->get_name())});
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+    const std::vector<std::string> extras =
+        chosen.empty() ? app.remaining() : chosen.front()->remaining();
+    if (!extras.empty()) {
+      const std::string& word = extras.front();
+      if (chosen.empty() && !word.starts_with('-')) return NotACommand(word, commands);
+      return word.starts_with('-') ? NoSuchOption(word) : NotExpected(word);
+    }
+  }
+  const std::string what = error.what();
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr &&
+      what.find(": At Most ") != std::string::npos) {
+    return GivenTwice(what.substr(0, what.find(':')));
+  }
+  return what;
+}
+
+int ReportUsage(const CLI::App& app, const std::string& reason) {
+  // The help of the innermost command chosen, such as "presets save".
+  std::string command;
+  for (const CLI::App* level = &app; !level->get_subcommands().empty();) {
+    level = level->get_subcommands().front();
+    command += (command.empty() ? "" : " ") + level->get_name();
+  }
+  Report(std::cerr, {SeeHelp(OneLine(reason), command)});
   return 2;
 }
 
@@ -64,6 +92,8 @@ int RunZkt(int argc, char** argv) {
   CLI::App app;
   const std::vector<std::unique_ptr<ZktCommand>> commands = ZktCommands();
   const std::vector<std::pair<CLI::App*, ZktCommand*>> defined = DefineZkt(app, commands);
+  std::vector<std::string> names;
+  for (const auto& command : defined) names.push_back(command.first->get_name());
 
   try {
     std::vector<std::string> args = WithBareValues(argc, argv);
@@ -73,16 +103,15 @@ int RunZkt(int argc, char** argv) {
   } catch (const CLI::Success& done) {
     return FlushStandardOutput(out, app.exit(done));  // --help and --version
   } catch (const CLI::ParseError& error) {
-    return ReportUsage(app, error.what());
+    return ReportUsage(app, InZktWords(app, error, names));
+  } catch (const PresetError& error) {
+    Report(std::cerr, {error.path(), error.reason()});  // --preset's file, damaged
+    return FlushStandardOutput(out, 1);
   }
 
   const auto chosen =
       std::ranges::find_if(defined, [](const auto& command) { return command.first->parsed(); });
-  if (chosen == defined.end()) {
-    std::vector<std::string> names;
-    for (const auto& command : defined) names.push_back(command.first->get_name());
-    return ReportUsage(app, CommandNeeded(names));
-  }
+  if (chosen == defined.end()) return ReportUsage(app, CommandNeeded(names));
   RemoveTemporaryFilesOnInterrupt();
   Console console{std::cout, std::cerr, isatty(STDERR_FILENO) == 1, isatty(STDOUT_FILENO) == 1};
   try {
