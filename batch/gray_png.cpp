@@ -13,7 +13,7 @@ std::string GrayPng(const LevelImage& image, int width, int height) {
   try {
     gray.resize(static_cast<std::size_t>(width) * height);
   } catch (const std::bad_alloc&) {
-    throw PngWriteError("no memory for a PNG of " + std::to_string(width) + " x " +
+    throw PngWriteError("no memory for a PNG of " + std::to_string(width) + " × " +
                         std::to_string(height));
   }
   SampleLevels(image, width, height, gray.data());

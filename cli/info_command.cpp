@@ -30,8 +30,8 @@ int InfoCommand::Run(Console& console) {
     }
     first = false;
     console.out << "file:   " << CaretNotation(file) << '\n'
-                << "header: " << contents->rowBytes << " bytes x " << contents->rows << " rows ("
-                << contents->rowBytes * 4 << " x " << contents->rows << " pixels)\n";
+                << "header: " << contents->rowBytes << " bytes × " << contents->rows << " rows ("
+                << contents->rowBytes * 4 << " × " << contents->rows << " pixels)\n";
     if (!contents->textPresent) {
       console.out << "text:   none\n";
     } else {

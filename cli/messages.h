@@ -128,6 +128,12 @@ inline std::string CropOutside(int x, int y, int width, std::string_view ranges)
          ": " + std::string(ranges);
 }
 
+// A .zkt file whose header is smaller than the screen's, which `zkt text` would rewrite whole.
+inline std::string NotRewritten(int width, int height) {
+  return "its header says " + std::to_string(width) + " × " + std::to_string(height) +
+         " pixels, and rewriting the text would make it 128 × 88";
+}
+
 // Outputs.
 inline constexpr char kFolderNotCreated[] = "cannot create the folder";
 inline constexpr char kStandardOutputUnwritable[] = "cannot write to standard output";

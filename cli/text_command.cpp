@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/append_text.h"
+#include "cli/messages.h"
 #include "cli/read_zkt.h"
 #include "cli/report.h"
 
@@ -32,6 +33,12 @@ int TextCommand::Run(Console& console) {
     return 0;
   }
 
+  // Written again, the image would be 128 x 88 whatever its header said: refused rather than
+  // changed behind the user's back.
+  if (contents->rowBytes != kZektrelRowBytes || contents->rows != LevelImage::kHeight) {
+    Report(console.err, {options.file, NotRewritten(contents->rowBytes * 4, contents->rows)});
+    return 1;
+  }
   std::optional<std::string> text;
   if (options.setFrom) {
     std::optional<AppendText> read = ReadAppendTextOrReport(*options.setFrom, console.err, true);
