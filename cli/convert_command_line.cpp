@@ -25,9 +25,9 @@ namespace {
 template <class Table>
 CLI::Validator Choice(const Table& table) {
   std::string listed;
-  for (std::size_t i = 0; i < table.rows.size(); ++i) {
-    listed += std::string(table.rows[i].label.name) + " (" + std::to_string(i) + ")" +
-              (i + 1 < table.rows.size() ? ", " : "");
+  for (const auto& row : table.Shown()) {
+    listed += (listed.empty() ? "" : ", ") + std::string(row.label.name) + " (" +
+              std::to_string(table.Position(row.value)) + ")";
   }
   return CLI::Validator(
       [&table, listed](std::string& value) -> std::string {
@@ -56,7 +56,7 @@ void AddChoice(CLI::App& command, const Table& table, ConversionSettings& settin
           },
           std::string(table.help))
       ->transform(Choice(table))
-      ->type_name(Names(table.rows))
+      ->type_name(Names(table.Shown()))
       ->default_str(std::string(table.RowOf(settings.*table.field).label.name));
 }
 
@@ -65,7 +65,7 @@ std::string ChoicesHelp() {
   std::string help;
   ForEachSettingTable([&](const auto& table) {
     help += "\n" + std::string(table.help) + " (" + std::string(table.option) + "):\n";
-    for (const auto& row : table.rows) {
+    for (const auto& row : table.Shown()) {
       std::string name(row.label.name);
       name.resize(std::max<std::size_t>(name.size(), 16), ' ');
       help += "  " + name + " " + std::string(row.label.summary) + "\n";

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/settings_check.h"
+#include "presets/preset_store.h"
 
 namespace zektrel {
 
@@ -74,6 +75,21 @@ inline std::string NotAGray(std::string_view value) {
 inline constexpr char kGraysMustRise[] = "the four grays must rise";
 inline std::string NoPreset(std::string_view name) {
   return "no preset is called \"" + std::string(name) + "\" ('zkt presets' lists them)";
+}
+inline std::string PresetNameReason(PresetNameFault fault) {
+  switch (fault) {
+    case PresetNameFault::Empty:
+      return "a preset needs a name";
+    case PresetNameFault::Slash:
+      return "a preset's name has no \"/\"";
+    case PresetNameFault::Dot:
+      return "a preset's name does not start with \".\"";
+    case PresetNameFault::Control:
+      return "a preset's name has no control characters";
+    case PresetNameFault::TooLong:
+      break;
+  }
+  return "a preset's name is at most " + std::to_string(kMaxPresetNameBytes) + " bytes long";
 }
 inline std::string PresetExistsReason(std::string_view name) {
   return "a preset called \"" + std::string(name) + "\" exists (-f replaces it)";

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "datafile/replace_file.h"
 #include "datafile/zektrel_file.h"
 #include "datafile/zektrel_format.h"
 #include "tests/cli/run_zkt.h"
@@ -573,6 +574,36 @@ TEST(Interrupt, LeavesWholeFilesAndNoTemporaryOnes) {
               60)
         << "the batch ended before the signal";
   }
+}
+
+// A run killed outright leaves its named temporary files (the old file a replace exchanged, or
+// the new one before it moved): the next run into the folder removes those whose writer is gone,
+// and no other file.
+TEST(Leftovers, OfAWriterThatIsGoneAreRemovedByTheNextRun) {
+  const test::Scratch scratch;
+  scratch.Write("a.jpg", test::GoodJpeg());
+  std::ofstream(scratch.Path("a.zkt")) << kOld;
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::string folder = scratch.Folder() + "/";
+  const std::string left = TemporaryFileName(folder, gone, 0x1b);
+  const std::string running = TemporaryFileName(folder, getpid(), 7);
+  // Another machine's, with the same process number; and names that are not a temporary's.
+  const std::string elsewhere = ".zkt-00000000-" + std::to_string(gone) + "-2.tmp";
+  for (const std::string& name :
+       {left, running, folder + elsewhere, folder + ".zkt-notes.tmp", folder + "zkt-1-2.tmp"}) {
+    std::ofstream(name) << kOld;
+  }
+  ASSERT_EQ(test::RunZktBinary({"convert", "-f", scratch.Path("a.jpg")}).status, 0);
+  EXPECT_FALSE(fs::exists(left));
+  std::vector<std::string> expected{
+      elsewhere, ".zkt-notes.tmp", fs::path(running).filename().string(),
+      "a.jpg",   "a.zkt",          "zkt-1-2.tmp"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(test::Names(scratch.Folder()), expected);
+  EXPECT_NE(ReadBytes(scratch.Path("a.zkt")), kOld);
 }
 
 TEST(Race, OfTwoRunsForOneNewOutputExactlyOneWrites) {
