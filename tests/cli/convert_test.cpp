@@ -433,8 +433,8 @@ TEST(ZktConvert, UnwritableOutputIsReported) {
   const std::string output = folder / "file/out.zkt";
   const ZktRun run = RunZktBinary({"convert", photo, "-o", output});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "zkt: " + photo + ": cannot write the output: " + output +
-                         " (Not a directory)\n");
+  EXPECT_EQ(run.err,
+            "zkt: " + photo + ": cannot write the output: " + output + " (Not a directory)\n");
 }
 
 // The one -o rule of convert and export, previews alone and previews in a folder of their own:
