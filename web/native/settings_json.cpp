@@ -57,12 +57,21 @@ std::string List(const Rows& rows, Write write) {
   return out + "]";
 }
 
+// A table's rows in the order the window shows them, each with its position in the table (what
+// the module is handed).
 template <class Table>
 std::string Choices(const Table& table) {
   const ConversionSettings defaults;
   return "{\"caption\": " + Quoted(table.caption) + ", \"option\": " + Quoted(table.option) +
          ", \"default\": " + std::to_string(table.Position(defaults.*table.field)) +
-         ", \"rows\": " + List(table.rows, [](const auto& row) { return Label(row.label); }) + "}";
+         ", \"rows\": " +
+         List(table.Shown(),
+              [&table](const auto& row) {
+                std::string out = Label(row.label);
+                out.pop_back();
+                return out + ", \"position\": " + std::to_string(table.Position(row.value)) + "}";
+              }) +
+         "}";
 }
 
 }  // namespace

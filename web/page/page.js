@@ -85,16 +85,16 @@ function RadioGroup(key, table, at) {
   const legend = document.createElement('legend');
   legend.textContent = table.caption;
   fieldset.append(legend);
-  table.rows.forEach((row, i) => {
+  table.rows.forEach((row) => {
     const label = document.createElement('label');
     label.title = row.tip;
     const input = document.createElement('input');
     input.type = 'radio';
     input.name = key;
     input.value = row.name;
-    input.checked = i === table.default;
+    input.checked = row.position === table.default;
     input.addEventListener('change', () => {
-      values[at] = i;
+      values[at] = row.position;
       Changed();
     });
     label.append(input, ` ${row.caption}`);

@@ -21,15 +21,17 @@ mkdirSync(downloads);
 
 // What zkt writes for `file` with `args` (and the text of `text`, when given).
 function ZktBytes(file, args, text) {
+  // A new file each time: converting onto an existing .zkt keeps its text.
   const out = path.join(scratch, 'expected.zkt');
-  const all = ['convert', '-q', '-f', '-j', '1', '-o', out, ...args];
+  rmSync(out, { force: true });
+  const all = ['convert', '-q', '-j', '1', '-o', out, ...args];
   if (text !== undefined) {
     const textFile = path.join(scratch, 'text.txt');
     writeFileSync(textFile, text);
     all.push('-t', textFile);
   }
   all.push(file);
-  execFileSync(zkt, all, { env: { ...process.env, JSIMD_FORCENONE: '1' } });
+  execFileSync(zkt, all, { env: { ...process.env, JSIMD_FORCENONE: '1' }, stdio: ['ignore', 'ignore', 'ignore'] });
   return readFileSync(out);
 }
 

@@ -23,7 +23,7 @@ function ReadPpm(file) {
   return { width, height, data };
 }
 
-const position = (table, name) => table.rows.findIndex((row) => row.name === name);
+const position = (table, name) => table.rows.find((row) => row.name === name).position;
 let failures = 0, cases = 0;
 for (const line of readFileSync(path.join(golden, 'cases.txt'), 'utf8').split('\n')) {
   if (line.startsWith('#') || !line.trim()) continue;

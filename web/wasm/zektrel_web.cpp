@@ -9,6 +9,7 @@
 #include <exception>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,14 @@
 #include "engine/framing_choices.h"
 #include "engine/image.h"
 #include "engine/setting_tables.h"
+#include "engine/settings_check.h"
 #include "source/file_bytes.h"
 #include "source/row_stream.h"
 #include "source/source_formats.h"
 #include "source/source_limits.h"
 #include "source/source_picture.h"
 #include "web/wasm/settings_layout.h"
+#include "workspace/messages.h"
 #include "workspace/text_size.h"
 
 namespace zektrel {
@@ -88,6 +91,11 @@ int Fail(const std::string& why) {
   return 1;
 }
 
+class SettingsRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The choices from the page, laid out as web/wasm/settings_layout.h says.
 ConversionSettings SettingsOf(const double* values) {
   ConversionSettings settings;
@@ -131,9 +139,18 @@ Framing FramingOf(const double* values) {
   return framing;
 }
 
+// The settings refused as the window refuses them (its words), or nothing.
+std::optional<std::string> Refusal(const ConversionSettings& settings, const Framing& framing) {
+  if (const auto refusal = ReviewSettings(settings, framing).refusal) {
+    return RefusedSettingsReason(*refusal);
+  }
+  return std::nullopt;
+}
+
 void Convert(const double* values) {
   const ConversionSettings settings = SettingsOf(values);
   const Framing framing = FramingOf(values);
+  if (const auto refused = Refusal(settings, framing)) throw SettingsRefused(*refused);
   levels = LevelImage();
   DitherGenerator dither;  // a fresh generator per conversion, as zkt has per file
   if (opened.format != nullptr && opened.format->qt == nullptr) {
