@@ -22,6 +22,8 @@ struct ConvertOptions {
   std::optional<std::string> textFile;  // -t: UTF-8 text file, "-" for standard input
   std::uint32_t seed = 0;               // --seed: first state of every input's dither generator
   bool preview = false;                 // --preview
+  std::string previewFolder;            // --preview-dir: the previews' folder
+  bool previewOnly = false;             // --preview-only: the preview alone, no .zkt file
   int scale = 1;                        // --scale
   bool force = false;                   // -f
   int jobs = 1;                         // -j
