@@ -25,9 +25,9 @@ namespace {
 template <class Table>
 CLI::Validator Choice(const Table& table) {
   std::string listed;
-  for (std::size_t i = 0; i < table.rows.size(); ++i) {
-    listed += std::string(table.rows[i].label.name) + " (" + std::to_string(i) + ")" +
-              (i + 1 < table.rows.size() ? ", " : "");
+  for (const auto& row : table.Shown()) {
+    listed += (listed.empty() ? "" : ", ") + std::string(row.label.name) + " (" +
+              std::to_string(table.Position(row.value)) + ")";
   }
   return CLI::Validator(
       [&table, listed](std::string& value) -> std::string {
@@ -56,7 +56,7 @@ void AddChoice(CLI::App& command, const Table& table, ConversionSettings& settin
           },
           std::string(table.help))
       ->transform(Choice(table))
-      ->type_name(Names(table.rows))
+      ->type_name(Names(table.Shown()))
       ->default_str(std::string(table.RowOf(settings.*table.field).label.name));
 }
 
@@ -65,7 +65,7 @@ std::string ChoicesHelp() {
   std::string help;
   ForEachSettingTable([&](const auto& table) {
     help += "\n" + std::string(table.help) + " (" + std::string(table.option) + "):\n";
-    for (const auto& row : table.rows) {
+    for (const auto& row : table.Shown()) {
       std::string name(row.label.name);
       name.resize(std::max<std::size_t>(name.size(), 16), ' ');
       help += "  " + name + " " + std::string(row.label.summary) + "\n";
@@ -188,10 +188,18 @@ CLI::App* DefineConvert(CLI::App& app, ConvertOptions& o) {
                    "each input")
       ->type_name("PATH");
   AddLook(*convert, o);
+  CLI::Option* text =
+      convert
+          ->add_option(
+              "-t,--text", o.textFile,
+              "Append the UTF-8 text of FILE (\"-\" for standard input); without it, a .zkt "
+              "file converted again keeps its text")
+          ->type_name("FILE");
   convert
-      ->add_option("-t,--text", o.textFile,
-                   "Append the UTF-8 text of FILE (\"-\" for standard input)")
-      ->type_name("FILE");
+      ->add_flag(
+          "--no-text", [&o](std::int64_t) { o.keepText = false; },
+          "Drop the text of a .zkt file converted again")
+      ->excludes(text);
   convert
       ->add_option("--seed", o.seed,
                    "First state of the dither generator of every input, 0 to 4294967295 (-l "
@@ -199,13 +207,22 @@ CLI::App* DefineConvert(CLI::App& app, ConvertOptions& o) {
       ->transform(WholeNumber(0, std::numeric_limits<std::uint32_t>::max()))
       ->type_name("N")
       ->capture_default_str();
-  CLI::Option* preview =
-      convert->add_flag("--preview", o.preview, "Also write NAME.png beside each output");
+  CLI::Option* preview = convert->add_flag(
+      "--preview", o.preview, "Also write the image as NAME.png beside each .zkt file");
+  CLI::Option* folder =
+      convert
+          ->add_option("--preview-dir", o.previewFolder,
+                       "Write the previews into DIR (created) instead of beside the .zkt files")
+          ->type_name("DIR");
+  convert
+      ->add_flag("--preview-only", o.previewOnly,
+                 "Write the preview alone, no .zkt file; -o then names the PNG or its folder")
+      ->excludes(preview)
+      ->excludes(folder);
   convert->add_option("--scale", o.scale, "Scale of the preview, 1 to 32")
       ->transform(WholeNumber(1, kMaxScale))
       ->type_name("N")
-      ->capture_default_str()
-      ->needs(preview);
+      ->capture_default_str();
   convert->add_flag("-f,--force", o.force, "Replace existing outputs");
   o.jobs = UsableProcessors();
   convert

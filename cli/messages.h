@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/settings_check.h"
+#include "presets/preset_store.h"
 
 namespace zektrel {
 
@@ -75,6 +76,21 @@ inline constexpr char kGraysMustRise[] = "the four grays must rise";
 inline std::string NoPreset(std::string_view name) {
   return "no preset is called \"" + std::string(name) + "\" ('zkt presets' lists them)";
 }
+inline std::string PresetNameReason(PresetNameFault fault) {
+  switch (fault) {
+    case PresetNameFault::Empty:
+      return "a preset needs a name";
+    case PresetNameFault::Slash:
+      return "a preset's name has no \"/\"";
+    case PresetNameFault::Dot:
+      return "a preset's name does not start with \".\"";
+    case PresetNameFault::Control:
+      return "a preset's name has no control characters";
+    case PresetNameFault::TooLong:
+      break;
+  }
+  return "a preset's name is at most " + std::to_string(kMaxPresetNameBytes) + " bytes long";
+}
 inline std::string PresetExistsReason(std::string_view name) {
   return "a preset called \"" + std::string(name) + "\" exists (-f replaces it)";
 }
@@ -117,6 +133,9 @@ inline std::string NotRewritten(int width, int height) {
   return "its header says " + std::to_string(width) + " × " + std::to_string(height) +
          " pixels, and rewriting the text would make it 128 × 88";
 }
+
+inline constexpr char kScaleNeedsPreview[] =
+    "--scale needs --preview, --preview-dir or --preview-only";
 
 // Outputs.
 inline constexpr char kFolderNotCreated[] = "cannot create the folder";

@@ -51,8 +51,12 @@ CLI::App* PresetsCommand::Define(CLI::App& app) {
       "save", "Save the settings the options give (zkt convert's) as the preset NAME");
   save_->add_option("NAME", options_.name, "The preset's name")
       ->required()
-      ->check(
-          CLI::Validator([](std::string& name) { return PresetNameFault(name).value_or(""); }, ""));
+      ->check(CLI::Validator(
+          [](std::string& name) {
+            const auto fault = PresetNameFaultOf(name);
+            return fault ? PresetNameReason(*fault) : "";
+          },
+          ""));
   save_->add_flag("-f,--force", options_.force, "Replace a preset of that name");
   AddLook(*save_, options_.look);
   return presets;

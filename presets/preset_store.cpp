@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <system_error>
 
 #include "datafile/replace_file.h"
@@ -18,8 +19,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view kExtension = ".toml";
 // A preset is a few hundred bytes; anything far larger is not one.
 constexpr std::uintmax_t kMaxPresetBytes = 64 * 1024;
-// Room for the extension within the file name lengths of common file systems.
-constexpr std::size_t kMaxNameBytes = 200;
 
 std::string PathOf(const std::string& name) {
   return PresetFolder() + "/" + name + std::string(kExtension);
@@ -37,16 +36,14 @@ std::string PresetFolder() {
   throw PresetError("~/.config/zektrel/presets", "HOME is not set");
 }
 
-std::optional<std::string> PresetNameFault(const std::string& name) {
-  if (name.empty()) return "a preset needs a name";
-  if (name.find('/') != std::string::npos) return "a preset's name has no \"/\"";
-  if (name.front() == '.') return "a preset's name does not start with \".\"";
+std::optional<PresetNameFault> PresetNameFaultOf(const std::string& name) {
+  if (name.empty()) return PresetNameFault::Empty;
+  if (name.find('/') != std::string::npos) return PresetNameFault::Slash;
+  if (name.front() == '.') return PresetNameFault::Dot;
   if (std::ranges::any_of(name, [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
-    return "a preset's name has no control characters";
+    return PresetNameFault::Control;
   }
-  if (name.size() > kMaxNameBytes) {
-    return "a preset's name is at most " + std::to_string(kMaxNameBytes) + " bytes long";
-  }
+  if (name.size() > kMaxPresetNameBytes) return PresetNameFault::TooLong;
   return std::nullopt;
 }
 
@@ -58,7 +55,7 @@ std::vector<std::string> PresetNames() {
     const fs::path& path = it->path();
     std::error_code kind;
     if (path.extension() == kExtension && it->is_regular_file(kind) &&
-        !PresetNameFault(path.stem().string())) {
+        !PresetNameFaultOf(path.stem().string())) {
       names.push_back(path.stem().string());
     }
   }
@@ -68,11 +65,11 @@ std::vector<std::string> PresetNames() {
 
 bool PresetExists(const std::string& name) {
   std::error_code error;
-  return !PresetNameFault(name) && fs::exists(PathOf(name), error);
+  return !PresetNameFaultOf(name) && fs::exists(PathOf(name), error);
 }
 
 std::optional<Preset> LoadPreset(const std::string& name) {
-  if (PresetNameFault(name)) return std::nullopt;
+  if (PresetNameFaultOf(name)) return std::nullopt;
   const std::string path = PathOf(name);
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
@@ -89,7 +86,7 @@ std::optional<Preset> LoadPreset(const std::string& name) {
 }
 
 void SavePreset(const std::string& name, const Preset& preset) {
-  if (const auto fault = PresetNameFault(name)) throw PresetError(name, *fault);
+  if (PresetNameFaultOf(name)) throw std::invalid_argument("not a preset's name: " + name);
   const std::string folder = PresetFolder();
   const std::string path = PathOf(name);
   std::error_code error;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,9 +15,18 @@ namespace zektrel {
 // The folder; throws PresetError when neither XDG_CONFIG_HOME nor HOME says where it is.
 std::string PresetFolder();
 
-// Why `name` cannot name a preset (empty, a path, hidden, control characters, too long); nothing
-// when it can.
-std::optional<std::string> PresetNameFault(const std::string& name);
+// Why a name cannot name a preset; each front end words it.
+enum class PresetNameFault {
+  Empty,
+  Slash,    // it would be a path
+  Dot,      // a hidden file, or "." and ".."
+  Control,  // control characters
+  TooLong,  // more than kMaxPresetNameBytes
+};
+inline constexpr std::size_t kMaxPresetNameBytes = 200;  // room for ".toml" in any file name
+
+// Why `name` cannot name a preset; nothing when it can.
+std::optional<PresetNameFault> PresetNameFaultOf(const std::string& name);
 
 // The names of the presets saved, in order; none when the folder does not exist yet.
 std::vector<std::string> PresetNames();
@@ -27,8 +37,8 @@ std::optional<Preset> LoadPreset(const std::string& name);
 
 bool PresetExists(const std::string& name);
 
-// Saves `preset` as `name`, replacing one of that name, the folder made when missing. Throws
-// PresetError naming the file.
+// Saves `preset` as `name` (a name without a fault), replacing one of that name, the folder made
+// when missing. Throws PresetError naming the file.
 void SavePreset(const std::string& name, const Preset& preset);
 
 }  // namespace zektrel

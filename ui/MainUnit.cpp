@@ -210,6 +210,13 @@ void TMainForm::CreateMenu() {
       });
   KeepSettingsItem_->setObjectName(QStringLiteral("KeepSettingsItem"));
   KeepSettingsItem_->setCheckable(true);
+  options->addSeparator();
+  options
+      ->addAction(QStringLiteral("名前を付けて保存(&S)…"), this,
+                  [this] { workspace_.SavePresetMenu(); })
+      ->setObjectName(QStringLiteral("SavePresetItem"));
+  options->addAction(QStringLiteral("読み込み(&L)…"), this, [this] { workspace_.LoadPresetMenu(); })
+      ->setObjectName(QStringLiteral("LoadPresetItem"));
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
   help->setObjectName(QStringLiteral("HelpItem"));

@@ -62,6 +62,9 @@ class TMainForm : public QMainWindow, public WindowPort {
   void PostClose() override;
   void RunInBackground(std::function<void()> work, std::function<void()> done,
                        std::shared_ptr<const DecodeProgress> progress) override;
+  std::optional<std::string> AskPresetName(const std::vector<std::string>& names) override;
+  std::optional<std::string> AskPreset(const std::vector<std::string>& names) override;
+  void ShowFramingChoices(bool fit, std::uint8_t pad, bool enlarge) override;
   std::optional<std::string> AskFolder() override;
   void RunWithProgress(const std::string& title, std::function<void()> work,
                        std::shared_ptr<DecodeProgress> progress) override;
@@ -80,6 +83,9 @@ class TMainForm : public QMainWindow, public WindowPort {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // A preset's name, chosen from `names` or (`typed`) typed; none on cancel.
+  std::optional<std::string> AskPreset(const std::string& title,
+                                       const std::vector<std::string>& names, bool typed);
   // Runs a file dialog: its first chosen path, or none on cancel.
   std::optional<QString> ChosenPath(QFileDialog& dialog);
   void CreateMenu();

@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/temp_folder.h"
@@ -59,16 +61,24 @@ TEST_F(PresetStoreTest, SavedPresetsAreListedAndLoaded) {
 }
 
 TEST_F(PresetStoreTest, NamesThatAreNoFileNameAreRefused) {
-  for (const std::string& name :
-       std::vector<std::string>{"", "a/b", "..", ".look", "tab\there", std::string(201, 'x')}) {
+  const std::pair<std::string, PresetNameFault> kFaults[] = {
+      {"", PresetNameFault::Empty},
+      {"a/b", PresetNameFault::Slash},
+      {"..", PresetNameFault::Dot},
+      {".look", PresetNameFault::Dot},
+      {"tab\there", PresetNameFault::Control},
+      {std::string(kMaxPresetNameBytes + 1, 'x'), PresetNameFault::TooLong},
+  };
+  for (const auto& [name, fault] : kFaults) {
     SCOPED_TRACE(name);
-    EXPECT_TRUE(PresetNameFault(name).has_value());
-    EXPECT_THROW(SavePreset(name, Preset{}), PresetError);
+    EXPECT_EQ(PresetNameFaultOf(name), fault);
+    EXPECT_THROW(SavePreset(name, Preset{}), std::invalid_argument);
     EXPECT_EQ(LoadPreset(name), std::nullopt);
   }
-  for (const std::string& name :
-       std::vector<std::string>{"a", "film 2", "写真-明るめ", std::string(200, 'x')}) {
-    EXPECT_EQ(PresetNameFault(name), std::nullopt) << name;
+  EXPECT_FALSE(std::filesystem::exists(Folder()));
+  for (const std::string& name : std::vector<std::string>{"a", "film 2", "写真-明るめ",
+                                                          std::string(kMaxPresetNameBytes, 'x')}) {
+    EXPECT_EQ(PresetNameFaultOf(name), std::nullopt) << name;
   }
 }
 
