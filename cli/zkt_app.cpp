@@ -10,7 +10,6 @@
 #include <optional>
 #include <system_error>
 
-#include "batch/machine.h"
 #include "cli/adjustment_options.h"
 #include "cli/console.h"
 #include "cli/convert_command.h"
@@ -26,6 +25,7 @@
 #include "engine/framing_choices.h"
 #include "engine/image.h"
 #include "engine/setting_tables.h"
+#include "source/machine.h"
 #include "source/source_formats.h"
 
 namespace zektrel {

@@ -10,11 +10,11 @@
 
 #include "batch/batch_run.h"
 #include "batch/convert_file.h"
-#include "batch/machine.h"
 #include "datafile/text.h"
 #include "datafile/zektrel_file.h"
 #include "engine/extended_steps.h"
 #include "engine/file_path.h"
+#include "source/machine.h"
 #include "source/source_formats.h"
 #include "workspace/messages.h"
 #include "workspace/text_size.h"
