@@ -20,15 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A file that -f must allow to be replaced: a plain file, or a link to nothing. A device or FIFO
-// is written into, a folder refused when written.
-bool Exists(const fs::path& path) {
-  if (path.empty()) return false;
-  struct stat status {};
-  if (stat(path.c_str(), &status) == 0) return S_ISREG(status.st_mode);
-  return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
-}
-
 // Returns the reason the input failed, or nothing when it was converted.
 std::optional<std::string> Convert(const std::string& input, const PlannedOutput& output,
                                    const ConvertOptions& options,
@@ -39,10 +30,14 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
   // sidecar's picture beside it, converted a moment ago) already lies where its own would go.
   if (!options.force && SourceFormatOf(input) != nullptr) {
     for (const fs::path& path : {output.zkt, output.preview}) {
-      if (Exists(path)) {
+      if (ExistingOutput(path)) {
         return OutputExists(path.string());
       }
     }
+  }
+  // -f replaces a preview only where it is one: never a user's picture of the same name.
+  if (options.force && ExistingOutput(output.preview) && !IsZektrelPng(output.preview.string())) {
+    return NotAnEarlierOutput(output.preview.string(), kPreviewsElsewhere);
   }
   std::optional<SourcePicture> picture;
   try {
@@ -75,13 +70,15 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
     return error.what();
   }
   if (std::string warning = picture->Warning(); !warning.empty()) {
+    if (options.strict) return warning;  // a damaged picture is no result for a strict batch
     warnings.push_back(std::move(warning));
   }
 
   // The .zkt file and its preview are written together: both or neither.
   const std::string zkt = EncodeZektrel(image, text);
   std::string png;
-  std::vector<FileWrite> files{{output.zkt.string(), zkt}};
+  std::vector<FileWrite> files;
+  if (!output.zkt.empty()) files.push_back({output.zkt.string(), zkt});
   if (!output.preview.empty()) {
     try {
       png = GrayPng(image, options.scale);

@@ -13,7 +13,7 @@ namespace zektrel {
 // The plain words for a picture that loads but cannot be converted, as `zkt` and the window both
 // give them.
 inline constexpr char kEmptyPictureReason[] = "the file is empty";
-inline constexpr char kTooSmallPictureReason[] = "smaller than 128 x 88";
+inline constexpr char kTooSmallPictureReason[] = "smaller than 128 × 88";
 
 // Loads one picture, converts it with a dither generator of its own (so its result never depends
 // on the other inputs or the number of jobs) and writes the .zkt file and its preview. `text` is

@@ -22,12 +22,15 @@ struct ConvertOptions {
   std::optional<std::string> textFile;  // -t: UTF-8 text file, "-" for standard input
   std::uint32_t seed = 0;               // --seed: first state of every input's dither generator
   bool preview = false;                 // --preview
+  std::string previewFolder;            // --preview-dir: the previews' folder
+  bool previewOnly = false;             // --preview-only: the preview alone, no .zkt file
   int scale = 1;                        // --scale
   bool force = false;                   // -f
   int jobs = 1;                         // -j
   std::int64_t maxMemory = 0;           // --max-memory: bytes the running jobs may need; 0: a
                                         // fair share of the memory available
   bool quiet = false;                   // -q
+  bool strict = false;                  // --strict: a warning about damaged input fails the file
 };
 
 }  // namespace zektrel

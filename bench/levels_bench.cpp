@@ -1,68 +1,50 @@
-// The level methods on the 128 x 88 averages of a photo-like picture, the tone controls, and
-// the one-time making of the blue-noise matrix.
+// The level methods on the 128 x 88 averages of a photo-like picture (every method of the table
+// that matches light against the display model, by its name, in light and in codes), the tone
+// controls, and the one-time making of the blue-noise matrix.
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "bench/photo.h"
 #include "engine/blue_noise.h"
-#include "engine/diffusion.h"
-#include "engine/ordered.h"
+#include "engine/setting_tables.h"
 #include "engine/tone.h"
 
 namespace zektrel {
 namespace {
 
 // The photo itself at 128 x 88: its grays stand in for the averages.
-const GrayPlane& Averages() {
-  static const GrayPlane plane = [] {
+const GrayAverages& Averages() {
+  static const GrayAverages averages = [] {
     const RgbImage photo = MakePhoto(GrayPlane::kWidth, GrayPlane::kHeight);
-    GrayPlane gray;
+    GrayAverages gray;
     for (int y = 0; y < GrayPlane::kHeight; ++y) {
       for (int x = 0; x < GrayPlane::kWidth; ++x) {
         const std::uint8_t* p = photo.Row(y) + 3 * x;
-        gray.At(x, y) = static_cast<float>((p[0] * 114 + p[1] * 587 + p[2] * 299) / 1000);
+        gray.mean.At(x, y) = static_cast<float>((p[0] * 114 + p[1] * 587 + p[2] * 299) / 1000);
       }
     }
     return gray;
   }();
-  return plane;
+  return averages;
 }
 
-const DiffusionKernel* const kKernels[] = {&kFloydSteinberg, &kAtkinson, &kJarvisJudiceNinke,
-                                           &kStucki, &kSierraLite};
-
-void BM_Diffusion(benchmark::State& state) {
-  const DiffusionKernel& kernel = *kKernels[state.range(0)];
-  const LevelScale scale({}, state.range(1) != 0);
+void BM_Levels(benchmark::State& state, const LevelMethodRow& method, bool linear) {
+  ConversionSettings settings;
+  settings.levelMethod = method.value;
+  settings.linear = linear;
+  DitherGenerator dither;
   for (auto _ : state) {
     LevelImage output;
-    DiffuseLevels(Averages(), kernel, {}, scale, output);
+    method.pass(Averages(), settings, dither, output);
     benchmark::DoNotOptimize(output);
   }
 }
-BENCHMARK(BM_Diffusion)
-    ->ArgNames({"kernel", "linear"})
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {1}})
-    ->Args({0, 0})
-    ->Unit(benchmark::kMicrosecond);
-
-void BM_Ordered(benchmark::State& state) {
-  static const ThresholdMatrix bayer4 = BayerMatrix(4);
-  static const ThresholdMatrix bayer8 = BayerMatrix(8);
-  const ThresholdMatrix* matrices[] = {&bayer4, &bayer8, &BlueNoise64()};
-  const ThresholdMatrix& matrix = *matrices[state.range(0)];
-  const LevelScale scale({}, true);
-  for (auto _ : state) {
-    LevelImage output;
-    OrderLevels(Averages(), matrix, scale, output);
-    benchmark::DoNotOptimize(output);
-  }
-}
-BENCHMARK(BM_Ordered)->ArgName("matrix")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 void BM_ToneAll(benchmark::State& state) {
   const ToneSettings tone{.contrast = 20, .gamma = 1.2, .autoLevels = 0.5, .sharpen = 50};
   for (auto _ : state) {
-    GrayPlane gray = Averages();
+    GrayPlane gray = Averages().mean;
     ApplyTone(gray, tone);
     benchmark::DoNotOptimize(gray);
   }
@@ -77,4 +59,21 @@ BENCHMARK(BM_MakeBlueNoise)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace zektrel
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  using namespace zektrel;
+  for (const LevelMethodRow& method : kLevelMethods.Shown()) {
+    if (method.family == LevelFamily::Original) continue;
+    for (const bool linear : {true, false}) {
+      const std::string name =
+          "BM_Levels/" + std::string(method.label.name) + (linear ? "" : "/no-linear");
+      benchmark::RegisterBenchmark(name.c_str(), BM_Levels, kLevelMethods.RowOf(method.value),
+                                   linear)
+          ->Unit(benchmark::kMicrosecond);
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

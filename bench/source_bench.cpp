@@ -85,6 +85,13 @@ class SilentWindow final : public WindowPort {
     work();
     done();
   }
+  std::optional<std::string> AskPresetName(const std::vector<std::string>&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> AskPreset(const std::vector<std::string>&) override {
+    return std::nullopt;
+  }
+  void ShowFramingChoices(bool, std::uint8_t, bool) override {}
   std::optional<std::string> AskFolder() override { return std::nullopt; }
   void RunWithProgress(const std::string&, std::function<void()> work,
                        std::shared_ptr<DecodeProgress>) override {

@@ -90,10 +90,12 @@ void AddAdjustments(CLI::App& convert, ConversionSettings& settings) {
           },
           ""))
       ->type_name("A,B,C,D");
-  // A black point at or above the white point leaves no grays between them.
-  convert.final_callback([&settings] {
-    if (settings.tone.black >= settings.tone.white) {
-      throw CLI::ValidationError("--black", kBlackBelowWhite);
+  // A black or white point given beside a preset's auto-levels wins over it, as it would over
+  // one given on the command line.
+  convert.final_callback([&settings, black, white, autoLevels] {
+    if (black && white && autoLevels && black->count() + white->count() > 0 &&
+        autoLevels->count() == 0) {
+      settings.tone.autoLevels = 0;
     }
   });
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "cli/report.h"
 #include "datafile/text.h"
 #include "datafile/zektrel_format.h"
+#include "source/reason_format.h"
 
 namespace zektrel {
 
@@ -21,21 +23,32 @@ namespace {
 // takes three bytes for one; three more for a character cut at the end of what is read.
 constexpr std::size_t kMostUsefulBytes = 3 * kZektrelMaxWrittenText + 3;
 
+// Blanks around the text are skipped, but only this far: a file (or a pipe, or a device) that
+// gives more without the text ending is not a text.
+constexpr std::size_t kMostBytes = std::size_t{1} << 20;
+
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-// Reads what a descriptor gives, a block at a time.
+// Reads what a descriptor gives, a block at a time, up to kMostBytes.
 class Reader {
  public:
   explicit Reader(int fd) : fd_(fd) {}
   // The next byte, or -1 at the end.
   int Next() {
     if (at_ == size_) {
+      if (read_ >= kMostBytes) {
+        throw AppendTextError("more than " + MegabytesText(kMostBytes) +
+                              " without the end of its text (a text is at most " +
+                              std::to_string(kZektrelMaxWrittenText) +
+                              " bytes once encoded); it is not read further");
+      }
       ssize_t got;
       do {
         got = read(fd_, block_, sizeof block_);
       } while (got < 0 && errno == EINTR);
       if (got < 0) throw AppendTextError(std::string("cannot be read: ") + std::strerror(errno));
       size_ = static_cast<std::size_t>(got);
+      read_ += size_;
       at_ = 0;
       if (size_ == 0) return -1;
     }
@@ -47,11 +60,13 @@ class Reader {
   char block_[4096];
   std::size_t at_ = 0;
   std::size_t size_ = 0;
+  std::size_t read_ = 0;
 };
 
 struct Useful {
-  std::string utf8;   // from the first byte that is not blank
-  bool more = false;  // text goes on after it
+  std::string utf8;       // from the first byte that is not blank
+  bool more = false;      // text goes on after it
+  std::size_t zeros = 0;  // zero bytes among the blanks skipped before and after it
 };
 
 // Only as much as the file can keep is read: the blanks before the text are skipped, the text is
@@ -70,13 +85,16 @@ Useful ReadUseful(int fd) {
     c = in.Next();
   }
   if (start != kByteOrderMark) useful.utf8 = start;
-  if (useful.utf8.empty()) {
-    while (c >= 0 && IsBlank(static_cast<char>(c))) c = in.Next();
-  }
+  const auto skipBlanks = [&] {
+    for (; c >= 0 && IsBlank(static_cast<char>(c)); c = in.Next()) useful.zeros += c == 0;
+  };
+  if (useful.utf8.empty()) skipBlanks();
   for (; c >= 0 && useful.utf8.size() < kMostUsefulBytes; c = in.Next()) {
     useful.utf8.push_back(static_cast<char>(c));
   }
-  while (c >= 0 && IsBlank(static_cast<char>(c))) c = in.Next();
+  skipBlanks();
+  useful.zeros +=
+      static_cast<std::size_t>(std::count(useful.utf8.begin(), useful.utf8.end(), '\0'));
   useful.more = c >= 0;
   if (useful.more) {
     // A character cut at the end of what was read is no part of the text that is kept.
@@ -148,6 +166,10 @@ AppendText ReadAppendText(const std::string& file) {
     throw AppendTextError(error.what());
   }
   if (read.text) read.warning = CutWarning(*read.text, useful.more);
+  if (!read.warning && useful.zeros > 0) {
+    read.warning = "the file holds " + Grouped(static_cast<std::int64_t>(useful.zeros)) +
+                   " zero bytes, which are no part of a text; they are skipped as blanks";
+  }
   return read;
 }
 

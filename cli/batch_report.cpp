@@ -7,13 +7,8 @@
 
 namespace zektrel {
 
-BatchReport::BatchReport(std::ostream& err, std::vector<std::string> names, bool progress,
-                         bool warnings)
-    : err_(err),
-      names_(std::move(names)),
-      progress_(progress),
-      warnings_(warnings),
-      outcomes_(names_.size()) {}
+BatchReport::BatchReport(std::ostream& err, std::vector<std::string> names, bool progress)
+    : err_(err), names_(std::move(names)), progress_(progress), outcomes_(names_.size()) {}
 
 void BatchReport::Started(std::size_t index) {
   std::lock_guard lock(mutex_);
@@ -24,15 +19,13 @@ void BatchReport::Started(std::size_t index) {
 void BatchReport::Finished(std::size_t index, FileOutcome outcome) {
   std::lock_guard lock(mutex_);
   failed_ = failed_ || outcome.error.has_value();
+  ++(outcome.error ? failures_ : done_);
   outcomes_[index] = std::move(outcome);
-  ++done_;
   ClearProgress();
   for (; reported_ < outcomes_.size() && outcomes_[reported_]; ++reported_) {
     const FileOutcome& ready = *outcomes_[reported_];
     const std::string& name = names_[reported_];
-    if (warnings_) {
-      for (const std::string& warning : ready.warnings) Report(err_, {name, kWarning, warning});
-    }
+    for (const std::string& warning : ready.warnings) Report(err_, {name, kWarning, warning});
     if (ready.error) Report(err_, {name, *ready.error});
   }
   ShowProgress();
@@ -57,7 +50,9 @@ void BatchReport::ShowProgress() {
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start_;
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.1f s", elapsed.count());
-  err_ << '\r' << done_ << '/' << names_.size() << "  " << seconds;
+  err_ << '\r' << done_ << '/' << names_.size() << " converted";
+  if (failures_ > 0) err_ << ", " << failures_ << " failed";
+  err_ << "  " << seconds;
   if (!current_.empty()) {
     err_ << "  " << CaretNotation(current_);
   }

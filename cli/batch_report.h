@@ -14,10 +14,11 @@ namespace zektrel {
 
 // Reports a batch on standard error while jobs run at once: one line per warning and per
 // failure, always in the order of the inputs (so the report does not depend on the number of
-// jobs), and, when asked, one progress line that is rewritten in place.
+// jobs), and, when asked, one progress line that is rewritten in place: the inputs converted
+// of all, those that failed, the time so far and the input begun last.
 class BatchReport {
  public:
-  BatchReport(std::ostream& err, std::vector<std::string> names, bool progress, bool warnings);
+  BatchReport(std::ostream& err, std::vector<std::string> names, bool progress);
 
   // Both may be called from any job.
   void Started(std::size_t index);
@@ -34,11 +35,11 @@ class BatchReport {
   std::ostream& err_;
   const std::vector<std::string> names_;
   const bool progress_;
-  const bool warnings_;
   const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::vector<std::optional<FileOutcome>> outcomes_;
   std::size_t reported_ = 0;  // outcomes_ before this index are printed
-  std::size_t done_ = 0;
+  std::size_t done_ = 0;      // converted
+  std::size_t failures_ = 0;
   std::string current_;
   bool failed_ = false;
 };

@@ -1,12 +1,19 @@
 #pragma once
 
-#include "cli/console.h"
-#include "cli/options.h"
+#include "batch/convert_options.h"
+#include "cli/command.h"
 
 namespace zektrel {
 
-// `zkt convert`: every input in turn on `options.jobs` threads. Returns the exit status: 0 when
-// every input was converted, 1 when any failed. Throws UsageError.
-int RunConvert(const ConvertOptions& options, Console& console);
+// `zkt convert`: every input in turn on `jobs` threads; 0 when every input was converted, 1 when
+// any failed.
+class ConvertCommand : public ZktCommand {
+ public:
+  CLI::App* Define(CLI::App& app) override;
+  int Run(Console& console) override;
+
+ private:
+  ConvertOptions options_;
+};
 
 }  // namespace zektrel

@@ -1,5 +1,6 @@
 #include "cli/info_command.h"
 
+#include <CLI/CLI.hpp>
 #include <ostream>
 
 #include "cli/read_zkt.h"
@@ -7,7 +8,15 @@
 
 namespace zektrel {
 
-int RunInfo(const InfoOptions& options, Console& console) {
+CLI::App* InfoCommand::Define(CLI::App& app) {
+  CLI::App* info =
+      app.add_subcommand("info", "Show the header and the appended text of .zkt files");
+  info->add_option("FILE", options_.files, ".zkt files")->required()->type_name("FILE.zkt");
+  return info;
+}
+
+int InfoCommand::Run(Console& console) {
+  const InfoOptions& options = options_;
   int status = 0;
   bool first = true;
   for (const std::string& file : options.files) {
@@ -21,8 +30,8 @@ int RunInfo(const InfoOptions& options, Console& console) {
     }
     first = false;
     console.out << "file:   " << CaretNotation(file) << '\n'
-                << "header: " << contents->rowBytes << " bytes x " << contents->rows << " rows ("
-                << contents->rowBytes * 4 << " x " << contents->rows << " pixels)\n";
+                << "header: " << contents->rowBytes << " bytes × " << contents->rows << " rows ("
+                << contents->rowBytes * 4 << " × " << contents->rows << " pixels)\n";
     if (!contents->textPresent) {
       console.out << "text:   none\n";
     } else {

@@ -1,12 +1,18 @@
 #pragma once
 
-#include "cli/console.h"
+#include "cli/command.h"
 #include "cli/options.h"
 
 namespace zektrel {
 
-// `zkt info`: for each .zkt file its header, whether it holds a text, and the text as UTF-8.
-// Returns 0, or 1 when any file could not be read.
-int RunInfo(const InfoOptions& options, Console& console);
+// `zkt info`: the header and the text of each .zkt file.
+class InfoCommand : public ZktCommand {
+ public:
+  CLI::App* Define(CLI::App& app) override;
+  int Run(Console& console) override;
+
+ private:
+  InfoOptions options_;
+};
 
 }  // namespace zektrel

@@ -2,6 +2,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "engine/settings_check.h"
+#include "presets/preset_store.h"
 
 namespace zektrel {
 
@@ -14,7 +18,32 @@ namespace zektrel {
 inline constexpr char kWarning[] = "warning";
 
 // The command line.
-inline constexpr char kCommandNeeded[] = "a command is needed: convert, info, export or text";
+inline std::string CommandNeeded(const std::vector<std::string>& names) {
+  std::string listed;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    listed += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  }
+  return "a command is needed: " + listed;
+}
+// A word on the command line that is no command, with the command it may have meant.
+inline std::string NotACommand(const std::string& word, const std::vector<std::string>& names) {
+  std::string meant;
+  for (const std::string& name : names) {
+    if (!word.empty() && name.starts_with(word)) meant = meant.empty() ? name : "-";
+  }
+  std::string reason = "\"" + word + "\" is not a command";
+  if (!meant.empty() && meant != "-") reason += "; did you mean '" + meant + "'?";
+  return reason;
+}
+inline std::string NoSuchOption(std::string_view option) {
+  return "there is no option " + std::string(option);
+}
+inline std::string NotExpected(std::string_view word) {
+  return "\"" + std::string(word) + "\" was not expected";
+}
+inline std::string GivenTwice(std::string_view option) {
+  return std::string(option) + " is given more than once";
+}
 inline std::string SeeHelp(std::string_view reason, std::string_view command) {
   const std::string help =
       command.empty() ? "zkt --help" : "zkt " + std::string(command) + " --help";
@@ -23,8 +52,9 @@ inline std::string SeeHelp(std::string_view reason, std::string_view command) {
 inline std::string NoneOf(std::string_view value, std::string_view names) {
   return "\"" + std::string(value) + "\" is none of " + std::string(names);
 }
-inline std::string NotDecimal(std::string_view value) {
-  return "\"" + std::string(value) + "\" is not a decimal number";
+inline std::string NotAMemorySize(std::string_view value) {
+  return "\"" + std::string(value) +
+         "\" is not a size such as 512M or 2G: a whole number above 0 of bytes, or of K, M or G";
 }
 inline std::string NotInRange(std::string_view value, bool whole, std::string_view min,
                               std::string_view max) {
@@ -43,7 +73,45 @@ inline std::string NotAGray(std::string_view value) {
   return "\"" + std::string(value) + "\" is not a gray from 0 to 255";
 }
 inline constexpr char kGraysMustRise[] = "the four grays must rise";
-inline constexpr char kBlackBelowWhite[] = "must be below --white";
+inline std::string NoPreset(std::string_view name) {
+  return "no preset is called \"" + std::string(name) + "\" ('zkt presets' lists them)";
+}
+inline std::string PresetNameReason(PresetNameFault fault) {
+  switch (fault) {
+    case PresetNameFault::Empty:
+      return "a preset needs a name";
+    case PresetNameFault::Slash:
+      return "a preset's name has no \"/\"";
+    case PresetNameFault::Dot:
+      return "a preset's name does not start with \".\"";
+    case PresetNameFault::Control:
+      return "a preset's name has no control characters";
+    case PresetNameFault::TooLong:
+      break;
+  }
+  return "a preset's name is at most " + std::to_string(kMaxPresetNameBytes) + " bytes long";
+}
+inline std::string PresetExistsReason(std::string_view name) {
+  return "a preset called \"" + std::string(name) + "\" exists (-f replaces it)";
+}
+// The engine's review of the settings, in zkt's words.
+inline std::string RefusedSettings(const SettingsRefusal& refusal) {
+  switch (refusal.kind) {
+    case SettingsRefusal::Kind::BlackNotBelowWhite:
+      return "--black must be below --white";
+    case SettingsRefusal::Kind::DisplayNotRising:
+      return "--display: " + std::string(kGraysMustRise);
+    case SettingsRefusal::Kind::OutOfRange:
+      break;
+  }
+  return std::string(refusal.setting.option) + " is out of its range";
+}
+inline std::string NoEffect(const UnusedSetting& unused, std::string_view levels) {
+  const std::string_view with = unused.cause == UnusedSetting::Cause::Crop  ? "--crop"
+                                : unused.cause == UnusedSetting::Cause::Fit ? "--fit"
+                                                                            : levels;
+  return std::string(unused.setting.option) + " has no effect with " + std::string(with);
+}
 
 inline std::string OutputFileForSeveralInputs(std::string_view output, bool exists) {
   return "--output " + std::string(output) + (exists ? " is a file" : " names a .zkt file") +
@@ -59,6 +127,15 @@ inline std::string CropOutside(int x, int y, int width, std::string_view ranges)
   return "--crop " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) +
          ": " + std::string(ranges);
 }
+
+// A .zkt file whose header is smaller than the screen's, which `zkt text` would rewrite whole.
+inline std::string NotRewritten(int width, int height) {
+  return "its header says " + std::to_string(width) + " × " + std::to_string(height) +
+         " pixels, and rewriting the text would make it 128 × 88";
+}
+
+inline constexpr char kScaleNeedsPreview[] =
+    "--scale needs --preview, --preview-dir or --preview-only";
 
 // Outputs.
 inline constexpr char kFolderNotCreated[] = "cannot create the folder";

@@ -14,8 +14,8 @@ struct InfoOptions {
 };
 
 struct ExportOptions {
-  std::string file;
-  std::string output;  // -o; empty: the file's path with the extension .png
+  std::vector<std::string> files;
+  std::string output;  // -o: as convert's; empty: each file's path with the extension .png
   int scale = 1;       // --scale
   int size = 0;        // --size: the PNG's width; 0: 128 x scale
   bool force = false;  // -f
@@ -25,6 +25,13 @@ struct TextOptions {
   std::string file;
   std::optional<std::string> setFrom;  // --set: UTF-8 text file, "-" for standard input
   bool clear = false;                  // --clear
+};
+
+// `zkt presets` lists the presets; `zkt presets save NAME` saves the look its options describe.
+struct PresetsOptions {
+  std::string name;     // save's NAME
+  bool force = false;   // -f: replace a preset of that name
+  ConvertOptions look;  // the settings options, as zkt convert takes them
 };
 
 }  // namespace zektrel

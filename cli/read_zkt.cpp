@@ -7,11 +7,16 @@ namespace zektrel {
 
 std::optional<ZektrelContents> ReadZktOrReport(const std::string& path, std::ostream& err) {
   try {
-    return ReadZektrel(path);
+    ZektrelContents contents = ReadZektrel(path);
+    if (const std::optional<std::string> damage = ZektrelDamage(contents)) {
+      Report(err, {path, *damage});
+      return std::nullopt;
+    }
+    return contents;
   } catch (const ZektrelOpenError& error) {
     Report(err, {path, error.what()});
-  } catch (const ZektrelFormatError&) {
-    Report(err, {path, kZektrelFormatReason});
+  } catch (const ZektrelFormatError& error) {
+    Report(err, {path, error.reason()});
   }
   return std::nullopt;
 }

@@ -1,14 +1,29 @@
 #include "cli/text_command.h"
 
+#include <CLI/CLI.hpp>
 #include <ostream>
 
 #include "cli/append_text.h"
+#include "cli/messages.h"
 #include "cli/read_zkt.h"
 #include "cli/report.h"
 
 namespace zektrel {
 
-int RunText(const TextOptions& options, Console& console) {
+CLI::App* TextCommand::Define(CLI::App& app) {
+  CLI::App* text = app.add_subcommand(
+      "text", "Print the appended text of a .zkt file as UTF-8, or replace or remove it");
+  text->add_option("FILE", options_.file, ".zkt file")->required()->type_name("FILE.zkt");
+  CLI::Option* set =
+      text->add_option("--set", options_.setFrom,
+                       "Replace the text with the UTF-8 text of FILE (\"-\" for standard input)")
+          ->type_name("FILE");
+  text->add_flag("--clear", options_.clear, "Remove the text")->excludes(set);
+  return text;
+}
+
+int TextCommand::Run(Console& console) {
+  const TextOptions& options = options_;
   const std::optional<ZektrelContents> contents = ReadZktOrReport(options.file, console.err);
   if (!contents) {
     return 1;
@@ -18,6 +33,12 @@ int RunText(const TextOptions& options, Console& console) {
     return 0;
   }
 
+  // Written again, the image would be 128 x 88 whatever its header said: refused rather than
+  // changed behind the user's back.
+  if (contents->rowBytes != kZektrelRowBytes || contents->rows != LevelImage::kHeight) {
+    Report(console.err, {options.file, NotRewritten(contents->rowBytes * 4, contents->rows)});
+    return 1;
+  }
   std::optional<std::string> text;
   if (options.setFrom) {
     std::optional<AppendText> read = ReadAppendTextOrReport(*options.setFrom, console.err, true);

@@ -1,12 +1,18 @@
 #pragma once
 
-#include "cli/console.h"
+#include "cli/command.h"
 #include "cli/options.h"
 
 namespace zektrel {
 
-// `zkt text`: prints the appended text of a .zkt file as UTF-8, or replaces or removes it and
-// keeps the image. Returns 0, or 1 on failure (and then the file is left as it was).
-int RunText(const TextOptions& options, Console& console);
+// `zkt text`: the appended text of a .zkt file printed, replaced or removed.
+class TextCommand : public ZktCommand {
+ public:
+  CLI::App* Define(CLI::App& app) override;
+  int Run(Console& console) override;
+
+ private:
+  TextOptions options_;
+};
 
 }  // namespace zektrel

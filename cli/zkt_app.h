@@ -1,6 +1,10 @@
 #pragma once
 
-#include "cli/options.h"
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "cli/command.h"
 
 namespace CLI {
 class App;
@@ -8,18 +12,12 @@ class App;
 
 namespace zektrel {
 
-// What the command line sets, one member per command.
-struct ZktOptions {
-  ConvertOptions convert;
-  InfoOptions info;
-  ExportOptions exportImage;
-  TextOptions text;
-};
-
-// zkt's whole command line on `app`: its commands, their options, descriptions and named values,
-// bound to `options`. RunZkt parses with it; zkt_docs walks it to write the manual page and the
-// shell completions, so both always list the options zkt has.
-void DefineZkt(CLI::App& app, ZktOptions& options);
+// zkt's whole command line on `app`: the program's own options and each of `commands` (their
+// options, descriptions and named values, bound to the command objects), each paired with the
+// subcommand it defined. RunZkt parses with it; zkt_docs walks it to write the manual page and
+// the shell completions, so both always list the options zkt has.
+std::vector<std::pair<CLI::App*, ZktCommand*>> DefineZkt(
+    CLI::App& app, const std::vector<std::unique_ptr<ZktCommand>>& commands);
 
 // The whole of `zkt`: parses the command line, runs the command and returns the exit status
 // (0 done, 1 some input failed, 2 bad usage).

@@ -59,20 +59,35 @@ OptionDoc Describe(const CLI::Option& option) {
   return doc;
 }
 
-CommandDoc Describe(const CLI::App& app) {
+std::vector<const CLI::App*> Subcommands(const CLI::App& app) {
+  return app.get_subcommands([](const CLI::App*) { return true; });
+}
+
+CommandDoc Describe(const CLI::App& app, const std::string& path) {
   CommandDoc doc;
-  doc.name = app.get_parent() != nullptr ? app.get_name() : "";
+  doc.name = path;
   doc.summary = app.get_description();
   for (const CLI::Option* option : app.get_options()) {
     (option->get_positional() ? doc.positionals : doc.options).push_back(Describe(*option));
   }
+  for (const CLI::App* command : Subcommands(app)) doc.subcommands.push_back(command->get_name());
   return doc;
+}
+
+// `app`'s commands and theirs, each named by its path from the program.
+void DescribeCommands(const CLI::App& app, const std::string& path,
+                      std::vector<CommandDoc>& commands) {
+  for (const CLI::App* command : Subcommands(app)) {
+    const std::string name = path.empty() ? command->get_name() : path + " " + command->get_name();
+    commands.push_back(Describe(*command, name));
+    DescribeCommands(*command, name, commands);
+  }
 }
 
 ProgramDoc DescribeZkt() {
   CLI::App app;
-  ZktOptions options;
-  DefineZkt(app, options);
+  const std::vector<std::unique_ptr<ZktCommand>> commands = ZktCommands();
+  DefineZkt(app, commands);
   ProgramDoc doc;
   doc.name = app.get_name();
   doc.version = ZEKTREL_VERSION;
@@ -82,10 +97,8 @@ ProgramDoc DescribeZkt() {
       "zkt runs the same engine as the window program zektrel(1): a picture converted here is "
       "bit for bit the picture the window makes with the same settings. One command is given, "
       "then its options and files; 'zkt COMMAND --help' lists them too."};
-  doc.program = Describe(static_cast<const CLI::App&>(app));
-  for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
-    doc.commands.push_back(Describe(*command));
-  }
+  doc.program = Describe(static_cast<const CLI::App&>(app), "");
+  DescribeCommands(app, "", doc.commands);
   doc.sections = {
       {"EXIT STATUS",
        {"0 when every file was done; 1 when any file failed (each failure is one line on "

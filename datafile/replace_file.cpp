@@ -1,13 +1,16 @@
 #include "datafile/replace_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -72,12 +75,63 @@ bool CanNameUnnamedFiles() {
   return can;
 }
 
-// Short, so that any name that is legal for the final file leaves room for it.
+// A named temporary file says whose it is: ".zkt-HOST-PID-N.tmp", HOST a hash of the machine's
+// name (a folder may be shared between machines), PID the writer's process. Short, so that any
+// name that is legal for the final file leaves room for it.
+constexpr char kTemporaryPattern[] = ".zkt-%08x-%d-%x.tmp";
+
+std::uint32_t HostTag() {
+  static const std::uint32_t tag = [] {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char* c = host; *c != '\0'; ++c)
+      hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
+    return hash;
+  }();
+  return tag;
+}
+
 std::string TemporaryName(const std::string& folder) {
   static std::atomic<unsigned> counter{0};
-  char name[32];
-  snprintf(name, sizeof name, ".zkt%x.%x", static_cast<unsigned>(getpid()), counter++);
-  return folder + name;
+  return TemporaryFileName(folder, getpid(), counter++);
+}
+
+// The process that wrote temporary file `name` on this machine, if it is one of ours.
+std::optional<pid_t> TemporaryWriter(const char* name) {
+  unsigned host = 0;
+  int pid = 0;
+  unsigned number = 0;
+  int end = 0;
+  if (sscanf(name, ".zkt-%8x-%d-%x.tmp%n", &host, &pid, &number, &end) != 3 || name[end] != '\0' ||
+      host != HostTag() || pid <= 0) {
+    return std::nullopt;
+  }
+  return pid;
+}
+
+// A run killed outright (SIGKILL, a crash, the machine stopping) leaves its named temporary
+// files behind: a later run writing into the folder removes those of this user whose writer is
+// gone. Each folder is looked through once a run.
+void RemoveLeftTemporaries(const std::string& folder) {
+  static std::mutex mutex;
+  static std::set<std::string> done;
+  {
+    std::lock_guard lock(mutex);
+    if (!done.insert(folder).second) return;
+  }
+  DIR* entries = opendir(folder.c_str());
+  if (entries == nullptr) return;
+  while (const dirent* entry = readdir(entries)) {
+    const std::optional<pid_t> writer = TemporaryWriter(entry->d_name);
+    if (!writer || *writer == getpid() || kill(*writer, 0) == 0 || errno != ESRCH) continue;
+    struct stat status {};
+    if (fstatat(dirfd(entries), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(status.st_mode) && status.st_uid == geteuid()) {
+      unlinkat(dirfd(entries), entry->d_name, 0);
+    }
+  }
+  closedir(entries);
 }
 
 // One file of a write, from its temporary file to its place. Commit, Undo and Finish run with
@@ -101,6 +155,7 @@ class PendingFile {
       Fail(errno, path_);
     }
     target_ = FinalPath(path);
+    RemoveLeftTemporaries(FolderOf(target_));
     OpenTemporary();
     if (S_ISREG(status.st_mode)) KeepOwnerAndMode(status);
   }
@@ -208,9 +263,8 @@ class PendingFile {
 
   void KeepOwnerAndMode(const struct stat& replaced) {
     // The owner first: changing it may clear the set-user-ID bit. Where the process may not
-    // give the file away it stays the process's own.
-    if (fchown(fd_, replaced.st_uid, replaced.st_gid) != 0) {
-    }
+    // give the file away (EPERM) it stays the process's own; any other failure fails the write.
+    if (fchown(fd_, replaced.st_uid, replaced.st_gid) != 0 && errno != EPERM) Fail(errno, path_);
     if (fchmod(fd_, replaced.st_mode & 07777) != 0) Fail(errno, path_);
   }
 
@@ -261,6 +315,12 @@ class PendingFile {
 };
 
 }  // namespace
+
+std::string TemporaryFileName(const std::string& folder, pid_t writer, unsigned number) {
+  char name[48];
+  snprintf(name, sizeof name, kTemporaryPattern, HostTag(), static_cast<int>(writer), number);
+  return folder + name;
+}
 
 std::error_code NotAFileError() {
   static const OutputCategory category;

@@ -51,6 +51,10 @@ void ReplaceFile(const std::string& path, std::string_view bytes,
 // signal: called once, on the way out.
 void AbandonWrites();
 
+// The name of temporary file `number` of process `writer` on this machine in `folder` (ending in
+// "/"). A write into a folder first removes the ones of this user whose writer is gone.
+std::string TemporaryFileName(const std::string& folder, pid_t writer, unsigned number);
+
 // A file as the system knows it, whatever the name it is reached by.
 struct FileIdentity {
   dev_t device = 0;

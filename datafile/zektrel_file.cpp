@@ -90,7 +90,7 @@ ZektrelContents ReadZektrel(const std::string& path) {
   try {
     return ParseZektrel(bytes);
   } catch (const ZektrelFormatError& error) {
-    throw ZektrelFormatError(path + ": " + error.what());
+    throw ZektrelFormatError(path, error.what());
   }
 }
 

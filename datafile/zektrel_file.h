@@ -16,7 +16,6 @@ inline constexpr char kZektrelExtension[] = ".zkt";
 
 // The plain words for these failures, as `zkt` and the window both give them.
 inline constexpr char kZektrelUnreadableReason[] = "cannot be read";
-inline constexpr char kZektrelFormatReason[] = "not a .zkt file";
 inline constexpr char kZektrelWriteReason[] = "cannot write the output";
 
 // The file cannot be opened for reading; the message is the plain reason ("cannot be read: " and

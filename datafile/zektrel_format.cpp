@@ -44,6 +44,22 @@ void AppendPixelRows(std::string& bytes, const LevelImage& image) {
 
 }  // namespace
 
+std::size_t ZektrelContents::WholeBytes() const {
+  return kZektrelHeaderBytes + static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(rows);
+}
+
+std::optional<std::string> ZektrelDamage(const ZektrelContents& contents) {
+  if (contents.fileBytes >= contents.WholeBytes()) return std::nullopt;
+  // Thousands grouped as the reasons write them: 2,818.
+  const auto grouped = [](std::size_t number) {
+    std::string digits = std::to_string(number);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+  };
+  return "truncated: " + grouped(contents.fileBytes) + " of " + grouped(contents.WholeBytes()) +
+         " bytes";
+}
+
 std::string_view KeptText(std::string_view text) {
   return CutCp932(text.substr(0, text.find('\0')), kZektrelMaxWrittenText);
 }
@@ -65,13 +81,14 @@ ZektrelContents ParseZektrel(std::string_view bytes) {
   const int rowBytes = static_cast<std::uint8_t>(bytes[0]);
   const int rows = static_cast<std::uint8_t>(bytes[1]);
   if (rowBytes < 1 || rowBytes > kZektrelRowBytes || rows < 1 || rows > LevelImage::kHeight) {
-    throw ZektrelFormatError("header of " + std::to_string(rowBytes) + " bytes x " +
-                             std::to_string(rows) + " rows is outside 1..32 x 1..88");
+    throw ZektrelFormatError("a header of " + std::to_string(rowBytes) + " bytes × " +
+                             std::to_string(rows) + " rows, outside 1 to 32 bytes × 1 to 88 rows");
   }
   bytes.remove_prefix(kZektrelHeaderBytes);
 
   // Pixels past the declared rows, or past the end of the file, stay white.
   ZektrelContents contents;
+  contents.fileBytes = bytes.size() + kZektrelHeaderBytes;
   contents.rowBytes = rowBytes;
   contents.rows = rows;
   for (int y = 0; y < rows; ++y) {

@@ -10,10 +10,20 @@
 
 namespace zektrel {
 
-// The two header bytes are missing or out of range.
+// The plain words for a file that is not a .zkt file, as `zkt` and the window both give them.
+inline constexpr char kZektrelFormatReason[] = "not a .zkt file";
+
+// The two header bytes are missing or out of range. what() names the file once it is known.
 class ZektrelFormatError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ZektrelFormatError(const std::string& why) : std::runtime_error(why), why_(why) {}
+  ZektrelFormatError(const std::string& path, const std::string& why)
+      : std::runtime_error(path + ": " + why), why_(why) {}
+  // The plain reason: "not a .zkt file: " and what is wrong.
+  std::string reason() const { return std::string(kZektrelFormatReason) + ": " + why_; }
+
+ private:
+  std::string why_;
 };
 
 struct ZektrelContents {
@@ -21,7 +31,11 @@ struct ZektrelContents {
   int rows = 88;      // rows, 1 .. 88
   LevelImage image;
   bool textPresent = false;
-  std::string text;  // code page 932 bytes
+  std::string text;           // code page 932 bytes
+  std::size_t fileBytes = 0;  // the bytes read, at most kZektrelMaxUsedBytes
+
+  // The bytes a whole file holds before its text: the header and the rows it declares.
+  std::size_t WholeBytes() const;
 };
 
 // Two header bytes: the row length in bytes (four pixels a byte), then the row count.
@@ -40,6 +54,11 @@ inline constexpr std::size_t kZektrelMaxUsedBytes =
 // What a ".zkt" file keeps of `text` (code page 932): the bytes before its first zero byte, cut
 // to the last whole character within 1,276 bytes.
 std::string_view KeptText(std::string_view text);
+
+// What is wrong with a file whose header was accepted but that ends inside the rows it declares:
+// "truncated: 100 of 2,818 bytes"; none for a whole file. Reading it gives white for the missing
+// pixels; zkt refuses to show, export or rewrite it as if it were whole.
+std::optional<std::string> ZektrelDamage(const ZektrelContents& contents);
 
 // The bytes of a ".zkt" file holding `image` and, when given, `text` (code page 932): the text
 // ends before its first zero byte and is cut to the last whole character within 1,276 bytes.

@@ -35,7 +35,7 @@ struct DiffusionOptions {
 
 // Each pixel goes to one of the two levels around its own value, the nearer once the errors
 // passed on to it are added, and only the difference to that level is diffused: only
-// neighbouring levels mix, and an area keeps its average light.
+// neighbouring levels mix, and an area keeps its average light, in its first rows as elsewhere.
 void DiffuseLevels(const GrayPlane& gray, const DiffusionKernel& kernel,
                    const DiffusionOptions& options, const LevelScale& scale, LevelImage& output);
 

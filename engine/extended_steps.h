@@ -25,8 +25,8 @@ struct ExtendedSteps {
   // sum + v in extended precision, stored back as binary64.
   static double Accumulate(double sum, double v) { return (Ext(sum) + Ext(v)).ToDouble(); }
   // trunc(sum / count + 0.5): the average rounded half up.
-  static int RoundedAverage(double sum, int count) {
-    return static_cast<int>((Ext(sum) / Ext(std::int64_t{count}) + Ext(0.5)).Trunc());
+  static int RoundedAverage(double sum, std::int64_t count) {
+    return static_cast<int>((Ext(sum) / Ext(count) + Ext(0.5)).Trunc());
   }
   // trunc(i x s), the product formed exactly.
   static std::int64_t TruncTimes(std::int64_t i, double s) { return (Ext(i) * Ext(s)).Trunc(); }

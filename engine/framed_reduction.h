@@ -102,7 +102,10 @@ class FramedReduction {
       heldFirst_ = first;
       heldWidth_ = end - first;
     } else {
-      heldWidth_ = shape.EndColumn() - shape.FirstColumn();
+      // Only the canvas columns that show the picture are held; the pad is added as a count.
+      const auto [first, end] = PictureColumns(shape.FirstColumn(), shape.EndColumn());
+      heldFirst_ = first;
+      heldWidth_ = end - first;
     }
     part_ = parts_.begin();
     FinishEmptyParts();
@@ -123,7 +126,7 @@ class FramedReduction {
       if (turn_.transpose) {
         shape.Grays(bgr + 3 * static_cast<std::ptrdiff_t>(heldFirst_), heldWidth_, grays);
       } else {
-        CanvasGrays(shape, bgr, shape.FirstColumn(), shape.EndColumn(), grays);
+        PictureGrays(shape, bgr, heldFirst_, heldFirst_ + heldWidth_, grays);
       }
       if (y_ + 1 == part_->endStored) {
         Reduce(part_->index, part_->firstStored);
@@ -152,13 +155,15 @@ class FramedReduction {
   // Canvas rows come in the order of the stored rows: each goes to the reduction as it comes.
   void RunInOrder(const RowFeed& feed) {
     BasicReduction<Steps> reduction(frame_.window, settings_, averages_);
-    const int firstColumn = reduction.FirstColumn();
-    const int endColumn = reduction.EndColumn();
-    const std::vector<std::uint8_t> padGrays(static_cast<std::size_t>(endColumn - firstColumn),
-                                             padGray_);
+    // The canvas columns of each row that show the picture; the rest is pad.
+    const std::pair<int, int> columns =
+        PictureColumns(reduction.FirstColumn(), reduction.EndColumn());
+    const int firstColumn = columns.first;
+    const int endColumn = columns.second;
     int next = reduction.FirstRow();
     const auto padUntil = [&](int end) {
-      for (; next < end; ++next) reduction.AddGrays(padGrays.data());
+      if (next < end) reduction.AddPadRows(padGray_, end - next);
+      next = std::max(next, end);
     };
     const int top = frame_.top;
     const int factor = frame_.factor;
@@ -167,17 +172,18 @@ class FramedReduction {
     if (first < end) {
       const bool direct =
           factor == 1 && !turn_.mirrorX && frame_.left == 0 && frame_.canvasWidth == width_;
-      std::vector<std::uint8_t> grays(direct ? 0 : padGrays.size());
+      std::vector<std::uint8_t> grays(direct ? 0
+                                             : static_cast<std::size_t>(endColumn - firstColumn));
       int y = first;
       feed(first, end, [&](const std::uint8_t* bgr) {
         const int rowTop = top + y * factor;
         padUntil(std::min(rowTop, reduction.EndRow()));
-        if (!direct) CanvasGrays(reduction, bgr, firstColumn, endColumn, grays.data());
+        if (!direct) PictureGrays(reduction, bgr, firstColumn, endColumn, grays.data());
         for (; next < std::min(rowTop + factor, reduction.EndRow()); ++next) {
           if (direct) {
             reduction.AddRow(bgr);
           } else {
-            reduction.AddGrays(grays.data());
+            reduction.AddGraysOnPad(grays.data(), firstColumn, endColumn, padGray_);
           }
         }
         ++y;
@@ -201,11 +207,12 @@ class FramedReduction {
     const std::uint8_t* rows = held_.data();
     int firstRow = firstStored;
     std::ptrdiff_t stride = heldWidth_;
+    // The band's canvas columns first .. end - 1 show the picture; the rest is pad.
+    const auto [first, end] = PictureColumns(band.FirstColumn(), band.EndColumn());
     if (turn_.transpose) {
       // The band's canvas rows are the held stored columns: the held grays transposed, each
-      // canvas column (a held row, or the pad) becoming one place of every canvas row.
-      const int first = band.FirstColumn();
-      const int count = band.EndColumn() - first;
+      // canvas column that shows the picture (a held row) becoming one place of every canvas row.
+      const int count = end - first;
       turned_.resize(static_cast<std::size_t>(heldWidth_) * static_cast<std::size_t>(count));
       // In tiles of stored columns, so that the tile's canvas rows stay in the cache.
       constexpr int kTile = 64;
@@ -214,10 +221,6 @@ class FramedReduction {
         for (int m = 0; m < count; ++m) {
           std::uint8_t* out = turned_.data() + m;
           const int px = first + m - frame_.left;
-          if (px < 0 || px >= turnedWidth_) {
-            for (int s = s0; s < s1; ++s) out[s * count] = padGray_;
-            continue;
-          }
           const int sy = turn_.mirrorX ? turnedWidth_ - 1 - px : px;
           const std::uint8_t* in = held_.data() + (sy - firstStored) * stride;
           for (int s = s0; s < s1; ++s) out[s * count] = in[s];
@@ -227,24 +230,31 @@ class FramedReduction {
       firstRow = heldFirst_;
       stride = count;
     }
-    padGrays_.assign(static_cast<std::size_t>(stride), padGray_);
-    for (int cy = band.FirstRow(); cy < band.EndRow(); ++cy) {
+    // Canvas rows above and below the picture are pad alone.
+    const int top = std::clamp(frame_.top, band.FirstRow(), band.EndRow());
+    const int bottom = std::clamp(frame_.top + turnedHeight_, top, band.EndRow());
+    band.AddPadRows(padGray_, top - band.FirstRow());
+    for (int cy = top; cy < bottom; ++cy) {
       const int v = cy - frame_.top;
-      if (v < 0 || v >= turnedHeight_) {
-        band.AddGrays(padGrays_.data());
-        continue;
-      }
       const int stored = turn_.mirrorY ? turnedHeight_ - 1 - v : v;
-      band.AddGrays(rows + (stored - firstRow) * stride);
+      band.AddGraysOnPad(rows + (stored - firstRow) * stride, first, end, padGray_);
     }
+    band.AddPadRows(padGray_, band.EndRow() - bottom);
     range_.Include(band.Range());
   }
 
-  // The grays of canvas columns first .. end - 1 of the canvas row made from stored row `bgr`
-  // (not transposed): the picture's pixels, mirrored left to right if asked, each `factor`
-  // times, on the pad.
-  void CanvasGrays(const BasicReduction<Steps>& reduction, const std::uint8_t* bgr, int first,
-                   int end, std::uint8_t* out) {
+  // The canvas columns within first .. end - 1 that show the picture.
+  std::pair<int, int> PictureColumns(int first, int end) const {
+    const int a = std::clamp(frame_.left, first, end);
+    const int b = std::clamp(frame_.left + frame_.factor * turnedWidth_, a, end);
+    return {a, b};
+  }
+
+  // The grays of canvas columns first .. end - 1, which show the picture (PictureColumns), of
+  // the canvas row made from stored row `bgr` (not transposed): the picture's pixels, mirrored
+  // left to right if asked, each `factor` times.
+  void PictureGrays(const BasicReduction<Steps>& reduction, const std::uint8_t* bgr, int first,
+                    int end, std::uint8_t* out) {
     const int width = turnedWidth_;
     const int left = frame_.left;
     const int factor = frame_.factor;
@@ -253,25 +263,18 @@ class FramedReduction {
       pictureGrays_.resize(static_cast<std::size_t>(width));
       reduction.Grays(bgr, width, pictureGrays_.data());
       for (int cx = first; cx < end; ++cx) {
-        const int d = cx - left;
-        const int px = d / factor;
+        const int px = (cx - left) / factor;
         out[cx - first] =
-            d < 0 || px >= width
-                ? padGray_
-                : pictureGrays_[static_cast<std::size_t>(turn_.mirrorX ? width - 1 - px : px)];
+            pictureGrays_[static_cast<std::size_t>(turn_.mirrorX ? width - 1 - px : px)];
       }
       return;
     }
-    // Picture pixels a .. b - 1 lie in the part, at out + left + a - first.
-    const int a = std::clamp(first - left, 0, width);
-    const int b = std::clamp(end - left, a, width);
-    std::uint8_t* picture = out + (left + a - first);
-    std::fill(out, picture, padGray_);
-    std::fill(picture + (b - a), out + (end - first), padGray_);
-    if (a == b) return;
+    if (first == end) return;
     // Mirrored, turned pixels a .. b - 1 are stored pixels width - b .. width - a, right to left.
+    const int a = first - left;
+    const int b = end - left;
     const int stored = turn_.mirrorX ? width - b : a;
-    reduction.Grays(bgr + 3 * static_cast<std::ptrdiff_t>(stored), b - a, picture, turn_.mirrorX);
+    reduction.Grays(bgr + 3 * static_cast<std::ptrdiff_t>(stored), b - a, out, turn_.mirrorX);
   }
 
   const int width_;
@@ -282,10 +285,10 @@ class FramedReduction {
   const ConversionSettings settings_;
   GrayAverages& averages_;
   std::uint8_t padGray_ = 0;
-  std::vector<std::uint8_t> padGrays_;      // a band's canvas row of pad
   std::vector<std::uint8_t> pictureGrays_;  // a small picture's row, before it is enlarged
-  // The grays of the band's stored rows being gathered, heldWidth_ a row: a canvas row's part,
-  // or (a quarter turn) the stored columns heldFirst_ .. heldFirst_ + heldWidth_ - 1.
+  // The grays of the band's stored rows being gathered, heldWidth_ a row: the canvas columns
+  // heldFirst_ .. heldFirst_ + heldWidth_ - 1 that show the picture, or (a quarter turn) the
+  // stored columns heldFirst_ .. heldFirst_ + heldWidth_ - 1.
   std::vector<std::uint8_t> held_;
   int heldFirst_ = 0;
   int heldWidth_ = 0;
@@ -415,7 +418,9 @@ void BasicConvertFramedRows(int width, int height, const Framing& framing,
       ApplyLevels(averages, settings, dither, output);
       return;
     }
-    const auto [firstColumn, endColumn] = columns;
+    // Not a structured binding: clang 14 cannot capture one in a lambda.
+    const int firstColumn = columns.first;
+    const int endColumn = columns.second;
     const std::ptrdiff_t rowStart = 3 * static_cast<std::ptrdiff_t>(firstColumn);
     BasicConvertFramedRows<Steps>(
         width, height, framing, settings, output, dither,

@@ -77,11 +77,23 @@ class BasicReduction {
   void Grays(const std::uint8_t* bgr, int count, std::uint8_t* gray, bool mirrored = false) const;
   // The next row's part FirstColumn() .. EndColumn() - 1 as gray values.
   void AddGrays(const std::uint8_t* gray);
+  // The next row as AddGrays would add it with columns `first` .. `end` - 1 (within the bands'
+  // columns) from `gray` and every other column of gray `pad`, in steps of the pad's columns
+  // within each output column rather than one per pixel. One pad gray per reduction.
+  void AddGraysOnPad(const std::uint8_t* gray, int first, int end, std::uint8_t pad);
+  // `count` rows wholly of gray `pad`, as AddGrays would add them, in steps of the output's
+  // columns and bands rather than one per pixel.
+  void AddPadRows(std::uint8_t pad, int count);
   // Lowest and highest average of the bands, once every row has been added.
   const GrayRange& Range() const { return range_; }
 
  private:
-  void AddSamples(const std::uint8_t* grays);
+  // Window columns a .. b - 1 (grays[0] is column a's) added to the sums of their columns.
+  void AddSamples(const std::uint8_t* grays, int a, int b);
+  // The pad samples column j is owed added to its sum, which they come before in its order.
+  void AddPendingPad(int j);
+  void AddAllPendingPad();
+  void RowDone();
   void FinishOutputRow();
 
   GrayAverages& averages_;
@@ -105,6 +117,11 @@ class BasicReduction {
   // Both from the column FirstColumn() on.
   std::vector<std::uint32_t> columnUnits_;  // 32 bits: a band would need 4 M rows to overflow
   std::vector<std::uint8_t> grayRow_;       // the window's part of the current row
+  // Pad: its gray, then per output column the pad samples not yet added to sum_ (in their
+  // order, before the column's next sample) or, with whole units, the pad's units.
+  std::uint8_t pad_ = 0;
+  bool padPending_ = false;
+  std::array<std::uint64_t, LevelImage::kWidth> padCount_{};
   int outputRow_ = 0;
   int rowsLeftInBand_ = 0;
   GrayRange range_;
@@ -163,7 +180,8 @@ void BasicReduction<Steps>::AddColumns(const std::uint8_t* bgr) {
       AddUnitsRow(kernel, bgr, width, units_, columnUnits_.data());
     } else {
       GrayRow(kernel, bgr, width, grayRow_.data());
-      AddSamples(grayRow_.data());
+      AddAllPendingPad();
+      AddSamples(grayRow_.data(), colStart_[columns_.first], colStart_[columns_.end]);
     }
   };
   if (grayMethod_ == GrayMethod::Luminance) {
@@ -171,7 +189,7 @@ void BasicReduction<Steps>::AddColumns(const std::uint8_t* bgr) {
   } else {
     add(MeanKernel<Steps>{});
   }
-  if (--rowsLeftInBand_ == 0) FinishOutputRow();
+  RowDone();
 }
 
 template <class Steps>
@@ -196,36 +214,108 @@ void BasicReduction<Steps>::AddGrays(const std::uint8_t* gray) {
   if (unitSamples_) {
     AddGrayUnits(gray, EndColumn() - FirstColumn(), units_, columnUnits_.data());
   } else {
-    AddSamples(gray);
+    AddAllPendingPad();
+    AddSamples(gray, colStart_[columns_.first], colStart_[columns_.end]);
   }
+  RowDone();
+}
+
+template <class Steps>
+void BasicReduction<Steps>::AddGraysOnPad(const std::uint8_t* gray, int first, int end,
+                                          std::uint8_t pad) {
+  pad_ = pad;
+  const int a = first - x0_;
+  const int b = end - x0_;
+  for (int j = columns_.first; j < columns_.end; ++j) {
+    const int lo = std::clamp(a, colStart_[j], colStart_[j + 1]);
+    const int hi = std::clamp(b, lo, colStart_[j + 1]);
+    const auto padPixels = static_cast<std::uint64_t>(colStart_[j + 1] - colStart_[j] - (hi - lo));
+    if (unitSamples_) {
+      padCount_[j] += padPixels * units_.Of(pad);
+    } else {
+      // The pad left of the picture comes before the column's picture samples, the rest after.
+      padCount_[j] += static_cast<std::uint64_t>(lo - colStart_[j]);
+      if (lo < hi) AddPendingPad(j);
+      padCount_[j] += static_cast<std::uint64_t>(colStart_[j + 1] - hi);
+      padPending_ = true;
+    }
+  }
+  if (a < b) {
+    if (unitSamples_) {
+      AddGrayUnits(gray, b - a, units_, columnUnits_.data() + (a - colStart_[columns_.first]));
+    } else {
+      AddSamples(gray, a, b);
+    }
+  }
+  RowDone();
+}
+
+template <class Steps>
+void BasicReduction<Steps>::AddPadRows(std::uint8_t pad, int count) {
+  pad_ = pad;
+  while (count > 0 && outputRow_ < bands_.end) {
+    const int rows = std::min(count, rowsLeftInBand_);
+    for (int j = columns_.first; j < columns_.end; ++j) {
+      const auto pixels = static_cast<std::uint64_t>(rows) *
+                          static_cast<std::uint64_t>(colStart_[j + 1] - colStart_[j]);
+      padCount_[j] += unitSamples_ ? pixels * units_.Of(pad) : pixels;
+    }
+    padPending_ = !unitSamples_;
+    count -= rows;
+    rowsLeftInBand_ -= rows;
+    if (rowsLeftInBand_ == 0) FinishOutputRow();
+  }
+}
+
+template <class Steps>
+void BasicReduction<Steps>::AddPendingPad(int j) {
+  if (padCount_[j] == 0) return;
+  sum_[j] = AddSampleTimes<Steps>(sum_[j], sample_[pad_], padCount_[j]);
+  padCount_[j] = 0;
+}
+
+template <class Steps>
+void BasicReduction<Steps>::AddAllPendingPad() {
+  if (!padPending_) return;
+  for (int j = columns_.first; j < columns_.end; ++j) AddPendingPad(j);
+  padPending_ = false;
+}
+
+template <class Steps>
+void BasicReduction<Steps>::RowDone() {
   if (--rowsLeftInBand_ == 0) FinishOutputRow();
 }
 
 // Each column's sum is a chain of additions in a fixed order; with AVX2 four columns' chains
 // advance side by side, each in its own order.
 template <class Steps>
-void BasicReduction<Steps>::AddSamples(const std::uint8_t* grays) {
-  // Column j's samples run from at(colStart_[j]) to at(colStart_[j + 1]).
-  const auto at = [&](int column) { return grays + (column - colStart_[columns_.first]); };
+void BasicReduction<Steps>::AddSamples(const std::uint8_t* grays, int a, int b) {
+  // Column j's samples run from at(begin(j)) to at(end(j)).
+  const auto at = [&](int column) { return grays + (column - a); };
+  const auto begin = [&](int j) { return std::clamp(colStart_[j], a, b); };
+  const auto end = [&](int j) { return std::clamp(colStart_[j + 1], a, b); };
   int j = columns_.first;
+  while (j < columns_.end && end(j) == a) ++j;
+  int last = columns_.end;
+  while (last > j && begin(last - 1) == b) --last;
 #ifdef ZEKTREL_HAS_AVX2
-  for (; HasAvx2() && j + 4 <= columns_.end; j += 4) {
+  for (; HasAvx2() && j + 4 <= last; j += 4) {
     const std::uint8_t* runs[4];
-    int common = colStart_[j + 1] - colStart_[j];
+    int common = end(j) - begin(j);
     for (int k = 0; k < 4; ++k) {
-      runs[k] = at(colStart_[j + k]);
-      common = std::min(common, colStart_[j + k + 1] - colStart_[j + k]);
+      runs[k] = at(begin(j + k));
+      common = std::min(common, end(j + k) - begin(j + k));
     }
     AddSamplesFour<Steps>(&sum_[j], runs, common, sample_.data());
     for (int k = 0; k < 4; ++k) {
-      for (const std::uint8_t* g = runs[k] + common; g != at(colStart_[j + k + 1]); ++g) {
+      for (const std::uint8_t* g = runs[k] + common; g != at(end(j + k)); ++g) {
         sum_[j + k] = AddSample<Steps>(sum_[j + k], sample_[*g]);
       }
     }
   }
 #endif
-  for (; j < columns_.end; ++j) {
-    for (const std::uint8_t* g = at(colStart_[j]); g != at(colStart_[j + 1]); ++g) {
+  for (; j < last; ++j) {
+    for (const std::uint8_t* g = at(begin(j)); g != at(end(j)); ++g) {
       sum_[j] = AddSample<Steps>(sum_[j], sample_[*g]);
     }
   }
@@ -235,13 +325,14 @@ template <class Steps>
 void BasicReduction<Steps>::FinishOutputRow() {
   const int i = outputRow_;
   const int bandRows = rowStart_[i + 1] - rowStart_[i];
+  AddAllPendingPad();
   for (int j = columns_.first; j < columns_.end; ++j) {
-    const int count = bandRows * (colStart_[j + 1] - colStart_[j]);
+    const std::int64_t count = std::int64_t{bandRows} * (colStart_[j + 1] - colStart_[j]);
     double sum = sum_[j];
     if (unitSamples_) {
       const auto first = columnUnits_.begin() + (colStart_[j] - colStart_[columns_.first]);
       const auto last = columnUnits_.begin() + (colStart_[j + 1] - colStart_[columns_.first]);
-      sum = static_cast<double>(std::accumulate(first, last, std::uint64_t{0})) / unitsPerSample_;
+      sum = static_cast<double>(std::accumulate(first, last, padCount_[j])) / unitsPerSample_;
     }
     const double mean = linearLight_ ? LinearToSrgb(sum / count / 255.0) : sum / count;
     const int t = linearLight_ ? std::min(static_cast<int>(mean + 0.5), 255)
@@ -251,6 +342,7 @@ void BasicReduction<Steps>::FinishOutputRow() {
     averages_.mean.At(j, i) = static_cast<float>(mean);
   }
   sum_.fill(0.0);
+  padCount_.fill(0);
   std::fill(columnUnits_.begin(), columnUnits_.end(), 0);
   if (++outputRow_ < bands_.end) {
     rowsLeftInBand_ = rowStart_[outputRow_ + 1] - rowStart_[outputRow_];

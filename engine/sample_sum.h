@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -31,6 +32,38 @@ inline double AddSample(double sum, double v) {
   if (once) [[likely]]
     return rounded;
   return Steps::Accumulate(sum, v);
+}
+
+// `sum` after `count` more additions of `v` (not negative) by AddSample, in a few steps per
+// power of two the sum passes instead of one per addition: while the sum and the result stay
+// between the same two powers of two, an addition moves the sum by v rounded to the sum's unit,
+// which depends on the sum only through its last bit (a tie rounds to even). After one addition
+// the last bits repeat with a period of at most two, so two additions repeat exactly.
+template <class Steps>
+double AddSampleTimes(double sum, double v, std::uint64_t count) {
+  while (count > 0) {
+    sum = AddSample<Steps>(sum, v);
+    --count;
+    if (count < 2) continue;
+    const double once = AddSample<Steps>(sum, v);
+    const double twice = AddSample<Steps>(once, v);
+    count -= 2;
+    if (!(sum >= 0x1p-1022) || std::ilogb(twice) != std::ilogb(sum)) {
+      sum = twice;
+      continue;
+    }
+    const double step = twice - sum;  // exact: both are whole units of the same power of two
+    if (step == 0.0) return sum;      // v is below half the sum's unit: it adds nothing, ever
+    // Whole pairs more that keep the sum below the next power of two (one fewer than fit, as the
+    // quotient is rounded): sum + pairs x step is then exact.
+    const double limit = std::ldexp(1.0, std::ilogb(sum) + 1);
+    const double room = std::floor((limit - twice) / step) - 1.0;
+    const std::uint64_t pairs =
+        room < 1.0 ? 0 : std::min(count / 2, static_cast<std::uint64_t>(room));
+    sum = twice + static_cast<double>(pairs) * step;
+    count -= 2 * pairs;
+  }
+  return sum;
 }
 
 #ifdef ZEKTREL_HAS_AVX2

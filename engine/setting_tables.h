@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <span>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "engine/display_levels.h"
 #include "engine/levels.h"
@@ -30,10 +32,16 @@ struct GrayMethodRow {
   GrayMethod value;
   ChoiceLabel label;
 };
+// How the window and zkt's help group the level methods: the families in this order, each in its
+// rows' order, so that a new method is listed beside its kin while its number is the next one.
+enum class LevelFamily { Original, Diffusion, Search, Ordered };
+
 struct LevelMethodRow {
   LevelMethod value;
   ChoiceLabel label;
   LevelPass pass;
+  MethodReads reads;  // what the pass reads of the settings; the rest has no effect
+  LevelFamily family;
 };
 
 template <class RowType>
@@ -53,12 +61,31 @@ struct SettingTable {
     }
     throw std::logic_error("a setting without a row");
   }
+  const Row& Named(std::string_view name) const {
+    for (const Row& row : rows) {
+      if (row.label.name == name) return row;
+    }
+    throw std::logic_error("no row of that name");
+  }
   std::size_t Position(Value value) const {
     return static_cast<std::size_t>(&RowOf(value) - rows.data());
   }
+  // The rows in the order the window and the help list them: level methods by family.
+  std::vector<Row> Shown() const {
+    std::vector<Row> shown(rows.begin(), rows.end());
+    if constexpr (requires(const Row& row) { row.family; }) {
+      std::ranges::stable_sort(shown, {}, &Row::family);
+    }
+    return shown;
+  }
+  std::size_t ShownPosition(Value value) const {
+    const std::vector<Row> shown = Shown();
+    return static_cast<std::size_t>(std::ranges::find(shown, value, &Row::value) - shown.begin());
+  }
 };
 
-// New rows go at the end, so that the numbers zkt accepts keep their meaning.
+// New rows go at the end, so that the numbers zkt accepts keep their meaning; the window and the
+// help list level methods by family (`Shown`).
 inline constexpr AnchorRow kAnchorRows[] = {
     {Anchor::Center,
      {"center", "中央", "長い方の辺の中央を切り取ります", "the middle of the longer side"}},
@@ -78,53 +105,77 @@ inline constexpr LevelMethodRow kLevelMethodRows[] = {
     {LevelMethod::Uniform,
      {"uniform", "均等", "明るさを等しい幅の 4 段階に分けます",
       "four bands of equal width (0-63, 64-127, 128-191, 192-255)"},
-     &UniformBands},
+     &UniformBands,
+     {},
+     LevelFamily::Original},
     {LevelMethod::MaxMin,
      {"maxmin", "最大最小調整", "4 段階を画像の最も暗い所から最も明るい所までに広げます",
       "the four bands stretched from the darkest to the brightest average"},
-     &StretchToRange},
+     &StretchToRange,
+     {},
+     LevelFamily::Original},
     {LevelMethod::Dither,
      {"dither", "ディザリング", "2 × 2 の点の組で中間の明るさをランダムに表します",
       "2 x 2 blocks with a random spread of levels (the original dither)"},
-     &DitherBlocks},
+     &DitherBlocks,
+     {.generator = true},
+     LevelFamily::Original},
     {LevelMethod::Nearest,
      {"nearest", "最も近い階調", "各点を画面上で最も近い階調にします (線画・文字・ドット絵向き)",
       "each pixel to the nearest level, no dither: line art, text, pixel art"},
-     &DiffusedLevels<kNoDiffusion>},
+     &DiffusedLevels<kNoDiffusion>,
+     {.display = true, .linear = true},
+     LevelFamily::Diffusion},
     {LevelMethod::FloydSteinberg,
      {"floyd-steinberg", "Floyd-Steinberg",
       "誤差拡散。誤差を右と下の 4 点に配ります。写真に最も忠実です",
       "error diffusion to 4 neighbours: the most faithful for photos"},
-     &DiffusedLevels<kFloydSteinberg>},
+     &DiffusedLevels<kFloydSteinberg>,
+     {.display = true, .linear = true, .diffusion = true},
+     LevelFamily::Diffusion},
     {LevelMethod::Atkinson,
      {"atkinson", "Atkinson", "誤差拡散。誤差の 3/4 だけを配ります。明暗がくっきりします",
       "error diffusion of 3/4 of the error: crisper, lighter and darker ends clip"},
-     &DiffusedLevels<kAtkinson>},
+     &DiffusedLevels<kAtkinson>,
+     {.display = true, .linear = true, .diffusion = true},
+     LevelFamily::Diffusion},
     {LevelMethod::Jarvis,
      {"jarvis", "Jarvis",
       "誤差拡散 (Jarvis-Judice-Ninke)。誤差を 12 点に広く配ります。模様が滑らかです",
       "Jarvis-Judice-Ninke error diffusion to 12 neighbours: smoother texture"},
-     &DiffusedLevels<kJarvisJudiceNinke>},
+     &DiffusedLevels<kJarvisJudiceNinke>,
+     {.display = true, .linear = true, .diffusion = true},
+     LevelFamily::Diffusion},
     {LevelMethod::Stucki,
      {"stucki", "Stucki", "誤差拡散。誤差を 12 点に配ります。Jarvis より鮮明です",
       "Stucki error diffusion to 12 neighbours: a little sharper than jarvis"},
-     &DiffusedLevels<kStucki>},
+     &DiffusedLevels<kStucki>,
+     {.display = true, .linear = true, .diffusion = true},
+     LevelFamily::Diffusion},
     {LevelMethod::SierraLite,
      {"sierra-lite", "Sierra Lite", "誤差拡散。誤差を 3 点に配る軽い拡散です",
       "Sierra Lite error diffusion to 3 neighbours"},
-     &DiffusedLevels<kSierraLite>},
+     &DiffusedLevels<kSierraLite>,
+     {.display = true, .linear = true, .diffusion = true},
+     LevelFamily::Diffusion},
     {LevelMethod::Bayer4,
      {"bayer4", "Bayer 4×4", "組織的ディザ。4×4 の規則的な網目で中間の明るさを表します",
       "ordered dither, 4 x 4 Bayer matrix: a regular cross-hatch"},
-     &OrderedLevels<Bayer4>},
+     &OrderedLevels<Bayer4>,
+     {.display = true, .linear = true},
+     LevelFamily::Ordered},
     {LevelMethod::Bayer8,
      {"bayer8", "Bayer 8×8", "組織的ディザ。8×8 の規則的な網目で中間の明るさを表します",
       "ordered dither, 8 x 8 Bayer matrix: finer steps of gray"},
-     &OrderedLevels<Bayer8>},
+     &OrderedLevels<Bayer8>,
+     {.display = true, .linear = true},
+     LevelFamily::Ordered},
     {LevelMethod::BlueNoise,
      {"blue-noise", "ブルーノイズ", "規則性のない均一な点で中間の明るさを表します",
       "ordered dither, 64 x 64 blue-noise matrix: even dots without a pattern"},
-     &OrderedLevels<BlueNoise64>},
+     &OrderedLevels<BlueNoise64>,
+     {.display = true, .linear = true},
+     LevelFamily::Ordered},
 };
 
 inline constexpr SettingTable<AnchorRow> kAnchors{&ConversionSettings::anchor, "-a,--anchor",

@@ -25,6 +25,16 @@ enum class LevelMethod {
   BlueNoise,
 };
 
+// The settings beside the tone and the first pass that a level method reads: the display model,
+// light or codes, the diffusion's strength and direction, the dither generator (its seed). A
+// setting a method does not read changes nothing of its result.
+struct MethodReads {
+  bool display = false;
+  bool linear = false;
+  bool diffusion = false;
+  bool generator = false;
+};
+
 struct ConversionSettings {
   Anchor anchor = Anchor::Center;  // where the window sits on a source longer than 16 : 11
   GrayMethod grayMethod = GrayMethod::Luminance;

@@ -19,10 +19,11 @@ struct OptionDoc {
 };
 
 struct CommandDoc {
-  std::string name;  // empty for the program itself
+  std::string name;  // empty for the program itself; "presets save" for a command's command
   std::string summary;
   std::vector<OptionDoc> options;
   std::vector<OptionDoc> positionals;
+  std::vector<std::string> subcommands;  // its own commands' names, completed as its argument
 };
 
 struct DocSection {
@@ -36,7 +37,7 @@ struct ProgramDoc {
   std::string summary;  // one line, for NAME
   std::vector<std::string> description;
   CommandDoc program;                // the program's own options and arguments
-  std::vector<CommandDoc> commands;  // its subcommands, if any
+  std::vector<CommandDoc> commands;  // its subcommands, if any, each followed by its own
   std::vector<DocSection> sections;  // closing sections (exit status, files, see also)
 };
 

@@ -31,8 +31,7 @@ std::string BashValue(const OptionDoc& option) {
   return "_filedir '@(" + Join(option.extensions, "|") + ")'";
 }
 
-void BashCommand(std::ostream& out, const CommandDoc& command, bool subcommands,
-                 const std::vector<std::string>& commandNames) {
+void BashCommand(std::ostream& out, const CommandDoc& command) {
   std::string valueCases;
   for (const OptionDoc& option : command.options) {
     if (!option.value.empty()) {
@@ -46,8 +45,9 @@ void BashCommand(std::ostream& out, const CommandDoc& command, bool subcommands,
       << "' -- \"$cur\"))\n"
       << "        return\n"
       << "      fi\n";
-  if (subcommands) {
-    out << "      COMPREPLY=($(compgen -W '" << Join(commandNames, " ") << "' -- \"$cur\"))\n";
+  if (!command.subcommands.empty()) {
+    out << "      COMPREPLY=($(compgen -W '" << Join(command.subcommands, " ")
+        << "' -- \"$cur\"))\n";
   } else if (!command.positionals.empty()) {
     out << "      " << BashValue(command.positionals.front()) << "\n";
   }
@@ -122,8 +122,9 @@ void ZshArguments(std::ostream& out, const CommandDoc& command, const std::strin
 }  // namespace
 
 void WriteBashCompletion(std::ostream& out, const ProgramDoc& doc) {
-  std::vector<std::string> commandNames;
-  for (const CommandDoc& command : doc.commands) commandNames.push_back(command.name);
+  // A command's path, such as 'presets save', quoted as one case pattern.
+  std::vector<std::string> commandPaths;
+  for (const CommandDoc& command : doc.commands) commandPaths.push_back("'" + command.name + "'");
   const std::string function = "_" + doc.name;
   out << "# bash completion for " << doc.name
       << ", generated from its own command line definition.\n"
@@ -132,17 +133,18 @@ void WriteBashCompletion(std::ostream& out, const ProgramDoc& doc) {
       << "  _init_completion -s || return\n"
       << "  local command= i\n"
       << "  for ((i = 1; i < cword; i++)); do\n"
-      << "    case ${words[i]} in\n"
-      << "      " << Join(commandNames, "|") << ") command=${words[i]}; break ;;\n"
+      << "    case \"$command${command:+ }${words[i]}\" in\n"
+      << "      " << Join(commandPaths, "|")
+      << ") command=\"$command${command:+ }${words[i]}\" ;;\n"
       << "    esac\n"
       << "  done\n"
       << "  case $command in\n"
       << "    '')\n";
-  BashCommand(out, doc.program, true, commandNames);
+  BashCommand(out, doc.program);
   out << "      ;;\n";
   for (const CommandDoc& command : doc.commands) {
-    out << "    " << command.name << ")\n";
-    BashCommand(out, command, false, commandNames);
+    out << "    '" << command.name << "')\n";
+    BashCommand(out, command);
     out << "      ;;\n";
   }
   out << "  esac\n"
@@ -163,6 +165,7 @@ void WriteZshCompletion(std::ostream& out, const ProgramDoc& doc) {
       << "    command)\n"
       << "      local -a commands=(\n";
   for (const CommandDoc& command : doc.commands) {
+    if (command.name.find(' ') != std::string::npos) continue;
     out << "        '" << ZshDescribeText(command.name) << ":" << ZshDescribeText(command.summary)
         << "'\n";
   }
@@ -172,8 +175,13 @@ void WriteZshCompletion(std::ostream& out, const ProgramDoc& doc) {
       << "    argument)\n"
       << "      case $line[1] in\n";
   for (const CommandDoc& command : doc.commands) {
+    if (command.name.find(' ') != std::string::npos) continue;
+    std::vector<std::string> tail;
+    if (!command.subcommands.empty()) {
+      tail.push_back("'1:command:(" + Join(command.subcommands, " ") + ")'");
+    }
     out << "        " << command.name << ")\n";
-    ZshArguments(out, command, "          ", {});
+    ZshArguments(out, command, "          ", tail);
     out << "          ;;\n";
   }
   out << "      esac\n"

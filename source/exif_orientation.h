@@ -10,7 +10,8 @@ namespace zektrel {
 // The turn that stands a picture upright by its EXIF Orientation tag (values 1 to 8), read with
 // libexif; kUnturned when there is no tag, or it holds another value.
 
-// From a JPEG file's bytes: the Exif APP1 segment among those after the start of the image.
+// From a JPEG file's bytes: the Exif APP1 segment, wherever it stands among the segments before
+// the first scan.
 Turn JpegOrientation(std::span<const std::uint8_t> file);
 
 // From a PNG file open for reading: its eXIf chunk, which comes before the image data.

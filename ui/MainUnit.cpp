@@ -1,24 +1,19 @@
 #include "ui/MainUnit.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFrame>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
@@ -27,21 +22,18 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstring>
 
 #include "datafile/zektrel_file.h"
 #include "engine/file_path.h"
 #include "source/source_formats.h"
 #include "ui/TextEditDlgUnit.h"
-#include "ui/adjustment_group.h"
+#include "ui/background_work.h"
 #include "ui/design.h"
+#include "ui/edit_panel.h"
 #include "ui/framing_bar.h"
-#include "ui/image_view.h"
 #include "ui/plain_message.h"
-#include "ui/radio_group.h"
-#include "ui/setting_group.h"
+#include "ui/recent_files.h"
 #include "ui/source_view.h"
-#include "ui/up_down.h"
 #include "ui/zoom_window.h"
 #include "workspace/messages.h"
 
@@ -78,12 +70,8 @@ std::vector<std::string> LocalFiles(const QMimeData* mime) {
 }
 
 // What the window remembers between runs.
-const QString kRecentKey = QStringLiteral("recentFiles");
 const QString kAutoConvertKey = QStringLiteral("autoConvert");
 const QString kKeepSettingsKey = QStringLiteral("keepSettings");
-constexpr int kRecentCount = 8;
-// A decode shows its progress only once it has taken this long, so quick opens do not flicker.
-constexpr int kProgressDelayMs = 300;
 
 // Qt's own file dialog, large enough that sizes, types and dates are not cut.
 void SizeFileDialog(QFileDialog& dialog, const DesignScale& scale) {
@@ -101,29 +89,6 @@ void SizeFileDialog(QFileDialog& dialog, const DesignScale& scale) {
     }
   }
 }
-
-QFrame* PreviewPanel(const QString& name, QPoint designPosition, const DesignScale& scale,
-                     QSize imageSize, TImageView*& image, const QString& imageName,
-                     QWidget* parent) {
-  auto* panel = new QFrame(parent);
-  panel->setObjectName(name);
-  // An etched rim: lowered outside, raised inside, one pixel each.
-  panel->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  panel->setLineWidth(1);
-  panel->setMidLineWidth(0);
-  const int rim = panel->frameWidth();
-  // The previews show pixels, so they keep their natural size whatever the text scale.
-  panel->setGeometry(QRect(QPoint(scale(designPosition.x()), scale(designPosition.y())),
-                           imageSize + QSize(2 * rim, 2 * rim)));
-  image = new TImageView(panel);
-  image->setObjectName(imageName);
-  image->setGeometry(QRect(QPoint(rim, rim), imageSize));
-  return panel;
-}
-
-// The controls below the groups keep their order and spacing, moved down as far as the level
-// methods' group has grown beyond its first three rows (design pixels).
-int LevelGroupGrowth() { return SettingGroupHeight(kLevelMethods) - (25 + 16 * 3); }
 
 }  // namespace
 
@@ -166,16 +131,13 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), workspace_(*this) {
   SceScrollBox_->installEventFilter(this);  // the view's keys, before the scroll box scrolls
   FramingBar_->onViewZoomChanged = [this] { UpdateSourceZoom(); };
 
-  EditPanel_ = new QWidget(Splitter_);
-  EditPanel_->setObjectName(QStringLiteral("EditPanel"));
-  EditPanel_->setMinimumWidth(scale(30));
-  CreateEditPanel(scale);
-  const int editWidth = AdjustmentGroup_->geometry().right() + 1 + scale(8);
+  EditPanel_ = new TEditPanel(workspace_, scale, Splitter_);
+  const int editWidth = EditPanel_->DesignWidth();
   // The design's source width, or more when the framing controls need it to be seen whole.
   const int sourceWidth = std::max(scale(601 - 272 - 2), FramingBar_->sizeHint().width());
   // The design's client height, with the status bar below it.
   resize(sourceWidth + 2 + editWidth,
-         scale(444 + LevelGroupGrowth()) + statusBar()->sizeHint().height());
+         scale(444 + TEditPanel::LevelGroupGrowth()) + statusBar()->sizeHint().height());
 
   Splitter_->setStretchFactor(0, 1);
   Splitter_->setStretchFactor(1, 0);
@@ -183,23 +145,21 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), workspace_(*this) {
   setCentralWidget(Splitter_);
 
   TextEditDlg_ = new TTextEditDlg(this);
-  SetToolTips();
-  FitEditPanel();
-
-  progressTimer_.setInterval(100);
-  connect(&progressTimer_, &QTimer::timeout, this, &TMainForm::UpdateProgress);
+  SceScrollBox_->setToolTip(QStringLiteral("読み込んだ画像。ﾌｧｲﾙをここへﾄﾞﾛｯﾌﾟしても開けます"));
+  background_ = std::make_unique<TBackgroundWork>(*this, *Progress_);
 
   QSettings settings;
   AutoConvertItem_->setChecked(settings.value(kAutoConvertKey, false).toBool());
   KeepSettingsItem_->setChecked(settings.value(kKeepSettingsKey, false).toBool());
   workspace_.SetAutoConvert(AutoConvertItem_->isChecked());
   workspace_.SetKeepSettings(KeepSettingsItem_->isChecked());
-  RebuildRecentMenu();
   FormCreate();
 }
 
 // Work still running holds only what it owns, but its result is handed to this window.
-TMainForm::~TMainForm() { pool_.waitForDone(); }
+TMainForm::~TMainForm() { background_.reset(); }
+
+bool TMainForm::Busy() const { return background_->Busy(); }
 
 void TMainForm::CreateMenu() {
   FileItem_ = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
@@ -209,7 +169,9 @@ void TMainForm::CreateMenu() {
   OpenItem_->setShortcut(QKeySequence::Open);
   RecentItem_ = FileItem_->addMenu(QStringLiteral("最近使ったファイル(&R)"));
   RecentItem_->setObjectName(QStringLiteral("RecentItem"));
-  SaveItem_ = FileItem_->addAction(QStringLiteral("保存(&S)"), this, &TMainForm::BtnSaveClick);
+  recent_ = std::make_unique<TRecentFiles>(
+      *RecentItem_, [this](const QString& path) { workspace_.OpenFile(path.toStdString()); });
+  SaveItem_ = FileItem_->addAction(QStringLiteral("保存(&S)"), this, &TMainForm::SaveItemClick);
   SaveItem_->setObjectName(QStringLiteral("SaveItem"));
   SaveItem_->setShortcut(QKeySequence::Save);
   BatchItem_ = FileItem_->addAction(QStringLiteral("一括変換(&B)…"), this,
@@ -248,6 +210,13 @@ void TMainForm::CreateMenu() {
       });
   KeepSettingsItem_->setObjectName(QStringLiteral("KeepSettingsItem"));
   KeepSettingsItem_->setCheckable(true);
+  options->addSeparator();
+  options
+      ->addAction(QStringLiteral("名前を付けて保存(&S)…"), this,
+                  [this] { workspace_.SavePresetMenu(); })
+      ->setObjectName(QStringLiteral("SavePresetItem"));
+  options->addAction(QStringLiteral("読み込み(&L)…"), this, [this] { workspace_.LoadPresetMenu(); })
+      ->setObjectName(QStringLiteral("LoadPresetItem"));
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
   help->setObjectName(QStringLiteral("HelpItem"));
@@ -278,107 +247,6 @@ void TMainForm::CreateStatusBar() {
   statusBar()->addPermanentWidget(TextLabel_);
 }
 
-void TMainForm::SetToolTips() {
-  // The items' tips come from the tables; the groups say what the choice is about.
-  RgKijyun_->setToolTip(QStringLiteral("画像が 16:11 より横長・縦長のとき、どこを切り出すか"));
-  RgGensyoku1_->setToolTip(QStringLiteral("色をどう灰色にするか"));
-  RgGensyoku2_->setToolTip(QStringLiteral("灰色を 4 階調にどう分けるか"));
-  Label1_->setToolTip(QStringLiteral("変換前に掛ける明るさ (%)"));
-  EdBright_->setToolTip(
-      QStringLiteral("明るさ 0～200 (%)。Enter で変換、ﾎｲｰﾙ・↑↓・PageUp/PageDown で増減します"));
-  UdBright_->setToolTip(QStringLiteral("明るさを 1 ずつ増減します"));
-  CbAddText_->setToolTip(QStringLiteral("保存するﾌｧｲﾙの後ろにﾃｷｽﾄを付けます"));
-  BtnTextEdit_->setToolTip(QStringLiteral("付加するﾃｷｽﾄを編集します"));
-  BtnTransform_->setToolTip(QStringLiteral("今の設定で変換し直します (Alt+T)"));
-  BtnSave_->setToolTip(QStringLiteral("変換結果を .zkt ﾌｧｲﾙに保存します (Ctrl+S)"));
-  SceScrollBox_->setToolTip(QStringLiteral("読み込んだ画像。ﾌｧｲﾙをここへﾄﾞﾛｯﾌﾟしても開けます"));
-  NormalImage_->setToolTip(QStringLiteral("変換結果 (P/ECE の画面と同じ 128 × 88)"));
-  BigImage_->setToolTip(QStringLiteral("変換結果の 2 倍表示"));
-}
-
-void TMainForm::FitEditPanel() {
-  const QRect used = EditPanel_->childrenRect();
-  const int margin = DesignScale(font())(8);
-  EditPanel_->setMinimumSize(used.right() + 1 + margin, used.bottom() + 1 + margin);
-}
-
-// Created in tab order, which is the order Qt's focus chain follows.
-void TMainForm::CreateEditPanel(const DesignScale& scale) {
-  // Each group's items and height come from its table.
-  RgKijyun_ = NewSettingGroup(kAnchors, EditPanel_);
-  RgKijyun_->setObjectName(QStringLiteral("RgKijyun"));
-  RgKijyun_->setGeometry(scale.Rect(8, 0, 65, SettingGroupHeight(kAnchors)));
-  connect(RgKijyun_->Buttons(), &QButtonGroup::idClicked, this, &TMainForm::RgKijyunClick);
-
-  RgGensyoku1_ = NewSettingGroup(kGrayMethods, EditPanel_);
-  RgGensyoku1_->setObjectName(QStringLiteral("RgGensyoku1"));
-  RgGensyoku1_->setGeometry(scale.Rect(80, 0, 73, SettingGroupHeight(kGrayMethods)));
-
-  RgGensyoku2_ = NewSettingGroup(kLevelMethods, EditPanel_);
-  RgGensyoku2_->setObjectName(QStringLiteral("RgGensyoku2"));
-  RgGensyoku2_->setGeometry(scale.Rect(160, 0, 110, SettingGroupHeight(kLevelMethods)));
-  const int below = LevelGroupGrowth();
-  // The anchor converts again by itself (AnchorChosen); the other choices when auto-convert is on.
-  for (TRadioGroup* group : {RgGensyoku1_, RgGensyoku2_}) {
-    group->OnChanged([this] { workspace_.SettingsChanged(); });
-  }
-
-  Label1_ = new QLabel(QStringLiteral("明るさ"), EditPanel_);
-  Label1_->setObjectName(QStringLiteral("Label1"));
-  Label1_->setGeometry(scale.Rect(168, 80 + below, 31, 12));
-  Label1_->adjustSize();  // a label is as wide as its text
-
-  EdBright_ = new QLineEdit(EditPanel_);
-  EdBright_->setObjectName(QStringLiteral("EdBright"));
-  EdBright_->setGeometry(scale.Rect(208, 80 + below, 41, 20));
-  EdBright_->setAcceptDrops(false);  // files dropped on it are for the window
-
-  UdBright_ = new TUpDown(0, 200, 100, EditPanel_);
-  UdBright_->setObjectName(QStringLiteral("UdBright"));
-  UdBright_->setGeometry(scale.Rect(249, 80 + below, 11, 20));
-  UdBright_->Associate(EdBright_);
-  UdBright_->OnChanged([this] { workspace_.SettingsChanged(); });
-  connect(EdBright_, &QLineEdit::returnPressed, this, &TMainForm::BtnTransformClick);
-
-  CbAddText_ = new QCheckBox(QStringLiteral("ﾃｷｽﾄﾃﾞｰﾀを付加"), EditPanel_);
-  CbAddText_->setObjectName(QStringLiteral("CbAddText"));
-  CbAddText_->setGeometry(scale.Rect(144, 104 + below, 113, 17));
-  connect(CbAddText_, &QCheckBox::clicked, this, &TMainForm::CbAddTextClick);
-
-  BtnTextEdit_ = new QPushButton(QStringLiteral("ﾃｷｽﾄ編集"), EditPanel_);
-  BtnTextEdit_->setObjectName(QStringLiteral("BtnTextEdit"));
-  BtnTextEdit_->setGeometry(scale.Rect(184, 120 + below, 75, 25));
-  BtnTextEdit_->setEnabled(false);
-  connect(BtnTextEdit_, &QPushButton::clicked, this, &TMainForm::BtnTextEditClick);
-
-  BtnTransform_ = new QPushButton(QStringLiteral("変換(&T)"), EditPanel_);
-  BtnTransform_->setObjectName(QStringLiteral("BtnTransform"));
-  BtnTransform_->setGeometry(scale.Rect(184, 160 + below, 75, 25));
-  connect(BtnTransform_, &QPushButton::clicked, this, &TMainForm::BtnTransformClick);
-
-  BtnSave_ = new QPushButton(QStringLiteral("保存(&S)"), EditPanel_);
-  BtnSave_->setObjectName(QStringLiteral("BtnSave"));
-  BtnSave_->setGeometry(scale.Rect(184, 192 + below, 75, 25));
-  connect(BtnSave_, &QPushButton::clicked, this, &TMainForm::BtnSaveClick);
-
-  NormalPanel_ = PreviewPanel(QStringLiteral("NormalPanel"), {8, 128 + below}, scale,
-                              {LevelImage::kWidth, LevelImage::kHeight}, NormalImage_,
-                              QStringLiteral("NormalImage"), EditPanel_);
-  BigPanel_ = PreviewPanel(QStringLiteral("BigPanel"), {8, 224 + below}, scale,
-                           {BigView::kWidth, BigView::kHeight}, BigImage_,
-                           QStringLiteral("BigImage"), EditPanel_);
-
-  NormalImage_->SetExactPixels(1, 1);
-  BigImage_->SetExactPixels(2, 2);
-
-  // The new settings in a column of their own, right of the original ones.
-  AdjustmentGroup_ = new TAdjustmentGroup(EditPanel_);
-  AdjustmentGroup_->setObjectName(QStringLiteral("Adjustments"));
-  AdjustmentGroup_->move(scale(280), 0);
-  AdjustmentGroup_->resize(AdjustmentGroup_->sizeHint());
-  AdjustmentGroup_->OnChanged([this] { workspace_.SettingsChanged(); });
-}
-
 void TMainForm::OpenCommandLine(const QStringList& paths) {
   std::vector<std::string> files;
   for (const QString& path : paths)
@@ -391,15 +259,11 @@ void TMainForm::FormCreate() {
   FramingBar_->Restore();
 }
 void TMainForm::OpenItemClick() { workspace_.OpenMenu(); }
-void TMainForm::BtnSaveClick() { workspace_.Save(); }
+void TMainForm::SaveItemClick() { workspace_.Save(); }
 void TMainForm::ExitItemClick() { workspace_.Exit(); }
-void TMainForm::BtnTransformClick() { workspace_.Transform(); }
-void TMainForm::CbAddTextClick() { workspace_.AppendTextChanged(CbAddText_->isChecked()); }
-void TMainForm::BtnTextEditClick() { workspace_.EditText(); }
 void TMainForm::WMDropFiles(const std::vector<std::string>& paths) {
   workspace_.FilesDropped(paths);
 }
-void TMainForm::RgKijyunClick() { workspace_.AnchorChosen(); }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == SceScrollBox_ && event->type() == QEvent::KeyPress &&
@@ -504,31 +368,15 @@ std::optional<std::string> TMainForm::RunTextEditor(const std::string& text) {
   return TextEditDlg_->Text().toStdString();
 }
 
-ConversionSettings TMainForm::ReadSettings() {
-  ConversionSettings settings;
-  ReadChoice(*RgKijyun_, kAnchors, settings);
-  ReadChoice(*RgGensyoku1_, kGrayMethods, settings);
-  ReadChoice(*RgGensyoku2_, kLevelMethods, settings);
-  settings.brightness = UdBright_->Position();
-  AdjustmentGroup_->Read(settings);
-  UdBright_->Settle();  // the box shows the brightness used
-  return settings;
-}
+ConversionSettings TMainForm::ReadSettings() { return EditPanel_->ReadSettings(); }
 
 void TMainForm::SetSettings(const ConversionSettings& settings) {
-  ShowChoice(*RgKijyun_, kAnchors, settings);
-  ShowChoice(*RgGensyoku1_, kGrayMethods, settings);
-  ShowChoice(*RgGensyoku2_, kLevelMethods, settings);
-  UdBright_->SetPosition(settings.brightness);
-  AdjustmentGroup_->Show(settings);
+  EditPanel_->SetSettings(settings);
 }
 
-bool TMainForm::ReadScreenPreview() { return AdjustmentGroup_->ScreenPreview(); }
+bool TMainForm::ReadScreenPreview() { return EditPanel_->ReadScreenPreview(); }
 
-void TMainForm::SetAppendText(bool on) {
-  CbAddText_->setChecked(on);
-  BtnTextEdit_->setEnabled(on);
-}
+void TMainForm::SetAppendText(bool on) { EditPanel_->SetAppendText(on); }
 
 void TMainForm::SizeSourceView(int width, int height) {
   SceImege_->Clear();
@@ -552,17 +400,8 @@ void TMainForm::ShowFrame(const FrameRect& frame) {
 }
 
 void TMainForm::ShowPreviews(const LevelImage& converted, const BigView& bigView) {
-  QImage normal(LevelImage::kWidth, LevelImage::kHeight, QImage::Format_Grayscale8);
-  for (int y = 0; y < LevelImage::kHeight; ++y) {
-    std::memcpy(normal.scanLine(y), converted.Row(y), LevelImage::kWidth);
-  }
-  QImage big(BigView::kWidth, BigView::kHeight, QImage::Format_Grayscale8);
-  for (int y = 0; y < BigView::kHeight; ++y) {
-    std::memcpy(big.scanLine(y), bigView.pixels.data() + y * BigView::kWidth, BigView::kWidth);
-  }
-  NormalImage_->SetImage(normal);
-  BigImage_->SetImage(big);
-  if (ZoomWindow_ != nullptr) ZoomWindow_->Show(normal);
+  EditPanel_->ShowPreviews(converted, bigView);
+  if (ZoomWindow_ != nullptr) ZoomWindow_->Show(EditPanel_->Converted());
 }
 
 void TMainForm::ShowMessage(const std::string& text, const std::string& detail) {
@@ -585,7 +424,7 @@ void TMainForm::ShowDocument(const DocumentState& state) {
     setWindowTitle(QFileInfo(path).fileName() + QStringLiteral("[*] - ") + kAppTitle);
   }
   setWindowModified(state.unsaved);
-  if (!path.isEmpty() && path != shownPath_) RememberRecent(path);
+  if (!path.isEmpty() && path != shownPath_) recent_->Remember(path);
   shownPath_ = path;
   SizeLabel_->setText(
       state.sourceWidth > 0 || state.sourceHeight > 0
@@ -602,20 +441,7 @@ void TMainForm::ShowDocument(const DocumentState& state) {
 
 void TMainForm::RunInBackground(std::function<void()> work, std::function<void()> done,
                                 std::shared_ptr<const DecodeProgress> progress) {
-  if (jobs_++ == 0) busyFor_.start();
-  if (progress) progress_ = std::move(progress);
-  ShowBusy();
-  pool_.start([this, work = std::move(work), done = std::move(done)]() mutable {
-    work();
-    QMetaObject::invokeMethod(
-        this,
-        [this, done = std::move(done)] {
-          --jobs_;
-          ShowBusy();
-          done();
-        },
-        Qt::QueuedConnection);
-  });
+  background_->Run(std::move(work), std::move(done), std::move(progress));
 }
 
 std::optional<std::string> TMainForm::AskFolder() {
@@ -633,68 +459,7 @@ std::optional<std::string> TMainForm::AskFolder() {
 
 void TMainForm::RunWithProgress(const std::string& title, std::function<void()> work,
                                 std::shared_ptr<DecodeProgress> progress) {
-  QProgressDialog dialog(QString::fromStdString(title), QStringLiteral("キャンセル"), 0,
-                         progress->height.load(), this);
-  dialog.setObjectName(QStringLiteral("BatchProgress"));
-  dialog.setWindowTitle(kAppTitle);
-  dialog.setWindowModality(Qt::WindowModal);
-  dialog.setMinimumDuration(0);
-  dialog.setValue(0);
-  connect(&dialog, &QProgressDialog::canceled, this, [progress] { progress->stop = true; });
-  QEventLoop wait;
-  QTimer tick;
-  connect(&tick, &QTimer::timeout, &dialog,
-          [&dialog, progress] { dialog.setValue(progress->rows.load()); });
-  tick.start(100);
-  pool_.start([&wait, work = std::move(work)] {
-    work();
-    QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
-  });
-  wait.exec();
-}
-
-void TMainForm::ShowBusy() {
-  if (jobs_ > 0) {
-    setCursor(Qt::BusyCursor);
-    if (!progressTimer_.isActive()) progressTimer_.start();
-    return;
-  }
-  unsetCursor();
-  progressTimer_.stop();
-  progress_.reset();
-  Progress_->hide();
-}
-
-void TMainForm::UpdateProgress() {
-  const int height = progress_ ? progress_->height.load() : 0;
-  if (height <= 0 || busyFor_.elapsed() < kProgressDelayMs) return;
-  Progress_->setMaximum(height);
-  Progress_->setValue(std::min(progress_->rows.load(), height));
-  Progress_->show();
-}
-
-void TMainForm::RememberRecent(const QString& path) {
-  QSettings settings;
-  QStringList recent = settings.value(kRecentKey).toStringList();
-  recent.removeAll(path);
-  recent.prepend(path);
-  while (recent.size() > kRecentCount) recent.removeLast();
-  settings.setValue(kRecentKey, recent);
-  RebuildRecentMenu();
-}
-
-void TMainForm::RebuildRecentMenu() {
-  RecentItem_->clear();
-  const QStringList recent = QSettings().value(kRecentKey).toStringList();
-  for (int i = 0; i < recent.size(); ++i) {
-    const QString path = recent[i];
-    QAction* item =
-        RecentItem_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()),
-                               this, [this, path] { workspace_.OpenFile(path.toStdString()); });
-    item->setToolTip(path);
-    item->setStatusTip(path);
-  }
-  RecentItem_->setEnabled(!recent.isEmpty());
+  background_->RunWithProgress(title, std::move(work), std::move(progress));
 }
 
 void TMainForm::SetZoomWindow(int zoom) {
@@ -712,7 +477,7 @@ void TMainForm::SetZoomWindow(int zoom) {
     });
   }
   ZoomWindow_->SetZoom(zoom);
-  ZoomWindow_->Show(NormalImage_->Image());
+  ZoomWindow_->Show(EditPanel_->Converted());
   if (!ZoomWindow_->isVisible()) {
     // Beside the main window, where it does not cover the controls.
     ZoomWindow_->move(frameGeometry().topRight() + QPoint(8, 0));

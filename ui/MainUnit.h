@@ -1,10 +1,7 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
-#include <QThreadPool>
-#include <QTimer>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,28 +11,22 @@
 #include "workspace/workspace.h"
 
 class QAction;
-class QCheckBox;
 class QDialog;
 class QFileDialog;
-class QFrame;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QProgressBar;
-class QPushButton;
 class QScrollArea;
 class QSplitter;
 
 namespace zektrel {
 
-class DesignScale;
+class TBackgroundWork;
+class TEditPanel;
 class TFramingBar;
-class TImageView;
+class TRecentFiles;
 class TSourceView;
-class TRadioGroup;
 class TTextEditDlg;
-class TAdjustmentGroup;
-class TUpDown;
 class TZoomWindow;
 
 // The main window. Every event is handed to one workspace command; the window itself only
@@ -71,12 +62,15 @@ class TMainForm : public QMainWindow, public WindowPort {
   void PostClose() override;
   void RunInBackground(std::function<void()> work, std::function<void()> done,
                        std::shared_ptr<const DecodeProgress> progress) override;
+  std::optional<std::string> AskPresetName(const std::vector<std::string>& names) override;
+  std::optional<std::string> AskPreset(const std::vector<std::string>& names) override;
+  void ShowFramingChoices(bool fit, std::uint8_t pad, bool enlarge) override;
   std::optional<std::string> AskFolder() override;
   void RunWithProgress(const std::string& title, std::function<void()> work,
                        std::shared_ptr<DecodeProgress> progress) override;
 
   // Whether background work is still running or its result is still to be taken.
-  bool Busy() const { return jobs_ > 0; }
+  bool Busy() const;
 
  protected:
   // Every modal dialog of the window runs through here, so that tests can answer in the
@@ -89,31 +83,21 @@ class TMainForm : public QMainWindow, public WindowPort {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // A preset's name, chosen from `names` or (`typed`) typed; none on cancel.
+  std::optional<std::string> AskPreset(const std::string& title,
+                                       const std::vector<std::string>& names, bool typed);
   // Runs a file dialog: its first chosen path, or none on cancel.
   std::optional<QString> ChosenPath(QFileDialog& dialog);
   void CreateMenu();
-  void CreateEditPanel(const DesignScale& scale);
   void CreateStatusBar();
-  void SetToolTips();
-  // The panel's controls are placed by hand; the panel, and so the window, never gets smaller
-  // than they need.
-  void FitEditPanel();
-  void ShowBusy();
-  void UpdateProgress();
-  void RebuildRecentMenu();
-  void RememberRecent(const QString& path);
   void SetZoomWindow(int zoom);
   void ShowVersion();
 
   void FormCreate();
   void OpenItemClick();
-  void BtnSaveClick();
+  void SaveItemClick();
   void ExitItemClick();
-  void BtnTransformClick();
-  void CbAddTextClick();
-  void BtnTextEditClick();
   void WMDropFiles(const std::vector<std::string>& paths);
-  void RgKijyunClick();
   // Natural size, or the whole picture in the scroll box's view.
   void UpdateSourceZoom();
 
@@ -134,22 +118,7 @@ class TMainForm : public QMainWindow, public WindowPort {
   TFramingBar* FramingBar_;
   QScrollArea* SceScrollBox_;
   TSourceView* SceImege_;
-  QWidget* EditPanel_;
-  TRadioGroup* RgKijyun_;
-  TRadioGroup* RgGensyoku1_;
-  TRadioGroup* RgGensyoku2_;
-  TAdjustmentGroup* AdjustmentGroup_;
-  QLabel* Label1_;
-  QLineEdit* EdBright_;
-  TUpDown* UdBright_;
-  QCheckBox* CbAddText_;
-  QPushButton* BtnTextEdit_;
-  QPushButton* BtnTransform_;
-  QPushButton* BtnSave_;
-  QFrame* NormalPanel_;
-  TImageView* NormalImage_;
-  QFrame* BigPanel_;
-  TImageView* BigImage_;
+  TEditPanel* EditPanel_;
   TTextEditDlg* TextEditDlg_;
   TZoomWindow* ZoomWindow_ = nullptr;
   QLabel* SizeLabel_;
@@ -163,12 +132,8 @@ class TMainForm : public QMainWindow, public WindowPort {
   QString saveFolder_;
   QString shownPath_;  // the document last put into the title
 
-  // Background work: a pool of the window's own, so that closing waits for what still runs.
-  QThreadPool pool_;
-  int jobs_ = 0;
-  std::shared_ptr<const DecodeProgress> progress_;  // of the newest job that has one
-  QElapsedTimer busyFor_;
-  QTimer progressTimer_;
+  std::unique_ptr<TRecentFiles> recent_;
+  std::unique_ptr<TBackgroundWork> background_;
 
   Workspace workspace_;
 };

@@ -21,7 +21,6 @@ class DesignScale {
   int operator()(int designValue) const;
   // Edges are scaled, not the size, so that neighbouring controls stay flush.
   QRect Rect(int x, int y, int width, int height) const;
-  double Factor() const { return factor_; }
 
  private:
   double factor_;

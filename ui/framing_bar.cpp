@@ -137,6 +137,17 @@ void TFramingBar::ShowFrame(const FrameRect& frame) {
 
 bool TFramingBar::FitsTheView() const { return CbViewFit_->isChecked(); }
 
+void TFramingBar::ShowChoices(bool fit, std::uint8_t pad, bool enlarge) {
+  const QSignalBlocker quietPad(CbPad_);
+  const QSignalBlocker quietGray(EdPadGray_);
+  CbFit_->setChecked(fit);
+  CbNoEnlarge_->setChecked(!enlarge);
+  const int named = CbPad_->findData(pad);
+  CbPad_->setCurrentIndex(named >= 0 ? named : static_cast<int>(std::size(kPads)));
+  EdPadGray_->setValue(pad);
+  EdPadGray_->setEnabled(named < 0);
+}
+
 void TFramingBar::FrameTyped() {
   // Leaving a box unchanged keeps the window as it is (the anchor's, say).
   if (EdFrameX_->value() == shown_.x && EdFrameY_->value() == shown_.y &&

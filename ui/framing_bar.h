@@ -23,6 +23,8 @@ class TFramingBar : public QWidget {
   void Restore();
   void ShowFrame(const FrameRect& frame);
   bool FitsTheView() const;
+  // The fit, its pad and enlargement as a loaded preset set them, without telling the workspace.
+  void ShowChoices(bool fit, std::uint8_t pad, bool enlarge);
 
   std::function<void()> onViewZoomChanged;
 

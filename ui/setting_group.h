@@ -14,11 +14,11 @@ inline QString FromUtf8(std::string_view text) {
 }
 
 // The radio group of one kind of choice: its caption, one item per row with the row's caption
-// and tool tip, in the rows' order.
+// and tool tip, in the order the table shows them.
 template <class Table>
 TRadioGroup* NewSettingGroup(const Table& table, QWidget* parent) {
   QStringList items, tips;
-  for (const auto& row : table.rows) {
+  for (const auto& row : table.Shown()) {
     items << FromUtf8(row.label.caption);
     tips << FromUtf8(row.label.tip);
   }
@@ -36,14 +36,14 @@ template <class Table>
 void ReadChoice(const TRadioGroup& group, const Table& table, ConversionSettings& settings) {
   const int item = group.ItemIndex();
   if (item >= 0 && item < static_cast<int>(table.rows.size())) {
-    settings.*table.field = table.rows[static_cast<std::size_t>(item)].value;
+    settings.*table.field = table.Shown()[static_cast<std::size_t>(item)].value;
   }
 }
 
 // Chooses the row of the value that `settings` holds.
 template <class Table>
 void ShowChoice(TRadioGroup& group, const Table& table, const ConversionSettings& settings) {
-  group.SetItemIndex(static_cast<int>(table.Position(settings.*table.field)));
+  group.SetItemIndex(static_cast<int>(table.ShownPosition(settings.*table.field)));
 }
 
 }  // namespace zektrel

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <string>
+
+#include "engine/settings_check.h"
+#include "presets/preset_store.h"
+
 namespace zektrel {
 
 // The messages the commands show, one per failure.
@@ -30,5 +35,44 @@ inline constexpr char kBatchNoPictures[] = "一括変換する画像がありま
 inline constexpr char kBatchConverted[] = " 枚を変換しました";
 inline constexpr char kBatchFailed[] = " 枚は変換できませんでした";
 inline constexpr char kBatchCancelled[] = "一括変換を中止しました: ";
+
+// Presets (設定 → 名前を付けて保存 / 読み込み): the messages, the question before one is
+// replaced, the lines in the status bar (followed by the preset's name), and the reasons for a
+// name or a set of settings that cannot be saved.
+inline constexpr char kPresetSaveFailedMessage[] = "設定を保存できません";
+inline constexpr char kPresetLoadFailedMessage[] = "設定を読み込めません";
+inline constexpr char kNoPresetsMessage[] = "保存された設定はありません";
+inline std::string PresetReplaceQuestion(const std::string& name) {
+  return "設定「" + name + "」は既にあります。置き換えますか?";
+}
+inline constexpr char kPresetSavedStatus[] = "設定を保存しました: ";
+inline constexpr char kPresetLoadedStatus[] = "設定を読み込みました: ";
+inline std::string PresetNameReason(PresetNameFault fault) {
+  switch (fault) {
+    case PresetNameFault::Empty:
+      return "名前を入力してください";
+    case PresetNameFault::Slash:
+      return "名前に「/」は使えません";
+    case PresetNameFault::Dot:
+      return "名前を「.」で始めることはできません";
+    case PresetNameFault::Control:
+      return "名前に制御文字は使えません";
+    case PresetNameFault::TooLong:
+      break;
+  }
+  return "名前が長すぎます (" + std::to_string(kMaxPresetNameBytes) + " ﾊﾞｲﾄまで)";
+}
+inline std::string RefusedSettingsReason(const SettingsRefusal& refusal) {
+  const std::string caption(refusal.setting.caption);
+  switch (refusal.kind) {
+    case SettingsRefusal::Kind::BlackNotBelowWhite:
+      return caption + "は白点より小さくしてください";
+    case SettingsRefusal::Kind::DisplayNotRising:
+      return caption + "は暗い順に大きくしてください";
+    case SettingsRefusal::Kind::OutOfRange:
+      break;
+  }
+  return caption + "が範囲外です";
+}
 
 }  // namespace zektrel

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/frame.h"
 #include "engine/image.h"
@@ -82,6 +84,15 @@ class WindowPort {
   // only what it owns.
   virtual void RunInBackground(std::function<void()> work, std::function<void()> done,
                                std::shared_ptr<const DecodeProgress> progress) = 0;
+
+  // 設定 → 名前を付けて保存: the name to save the settings under, offering the presets' `names`
+  // to replace one; nothing on cancel.
+  virtual std::optional<std::string> AskPresetName(const std::vector<std::string>& names) = 0;
+  // 設定 → 読み込み: one of the presets' `names`; nothing on cancel.
+  virtual std::optional<std::string> AskPreset(const std::vector<std::string>& names) = 0;
+  // The framing controls show a loaded preset's fit, pad and enlargement (without telling the
+  // workspace again).
+  virtual void ShowFramingChoices(bool fit, std::uint8_t pad, bool enlarge) = 0;
 
   // A folder chosen in the folder dialog; nothing on cancel.
   virtual std::optional<std::string> AskFolder() = 0;

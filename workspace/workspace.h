@@ -10,6 +10,7 @@
 #include "datafile/replace_file.h"
 #include "engine/convert.h"
 #include "engine/frame.h"
+#include "presets/preset.h"
 #include "source/source_picture.h"
 #include "workspace/big_view.h"
 #include "workspace/window_port.h"
@@ -78,6 +79,12 @@ class Workspace {
   // On: opening a picture keeps the settings instead of resetting them.
   void SetKeepSettings(bool on) { keepSettings_ = on; }
 
+  // 設定 → 名前を付けて保存 / 読み込み: the settings and the framing choices that do not depend
+  // on the picture, as a preset zkt reads too (`zkt convert --preset NAME`). A loaded preset
+  // converts the picture again at once, as the framing commands do.
+  void SavePresetMenu();
+  void LoadPresetMenu();
+
   // Whether a dropped or opened file of this name is taken at all.
   static bool Accepts(const std::string& path);
 
@@ -90,6 +97,9 @@ class Workspace {
   bool busy() const { return pendingLoad_ != nullptr; }
 
  private:
+  // What a preset of the window's look holds now.
+  Preset CurrentLook();
+
   // A source picture with rows to convert.
   bool HasPicture() const;
   // The width and height of the picture as shown (turned).

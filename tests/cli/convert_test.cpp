@@ -388,8 +388,8 @@ TEST(ZktConvert, EachFailingInputGetsOneLineAndTheOthersAreConverted) {
        "picture too large (32,768 × 32,768 pixels, at most 268,435,456 pixels)"},
       {"decoding fails", "scans.jpg",
        "damaged JPEG (Invalid progressive parameters Ss=63 Se=1 Ah=0 Al=2)"},
-      {"too small", "small.bmp", "smaller than 128 x 88 (--fit converts it)"},
-      {"too low", "low.png", "smaller than 128 x 88 (--fit converts it)"},
+      {"too small", "small.bmp", "smaller than 128 × 88 (--fit converts it)"},
+      {"too low", "low.png", "smaller than 128 × 88 (--fit converts it)"},
       {"text named .jpg", "notes.jpg", "not a JPEG (starts with 0x74 0x68)"},
       {"empty .jpg", "empty.jpg", "the file is empty"},
       {"no picture name", "readme.txt", "not a picture (.jpg, .jpeg, .bmp or .png)"},
@@ -429,26 +429,157 @@ TEST(ZktConvert, UnwritableOutputIsReported) {
   TempFolder folder;
   const std::string photo = folder / "photo.bmp";
   WritePicture(photo, 140, 100);
-  const std::string output = folder / "no-such-folder/out.zkt";
+  WriteBytes(folder / "file", "a file");
+  const std::string output = folder / "file/out.zkt";
   const ZktRun run = RunZktBinary({"convert", photo, "-o", output});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "zkt: " + photo + ": cannot write the output: " + output +
-                         " (No such file or directory)\n");
+  EXPECT_EQ(run.err,
+            "zkt: " + photo + ": cannot write the output: " + output + " (Not a directory)\n");
 }
 
-TEST(ZktConvert, DecoderWarningIsPrintedUnlessQuiet) {
+// The one -o rule of convert and export, previews alone and previews in a folder of their own:
+// an existing folder or a path ending in "/" is a folder; an existing file or device, or a new
+// path with the outputs' extension, the output file (its folders created); a new path without an
+// extension a new folder; anything else is refused before anything is written.
+TEST(ZktOutputs, OneRuleForEveryCommand) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;  // "@" is the folder
+    int status;
+    std::vector<std::string> made;  // every file made, below the folder
+    std::string err;                // "@" is the folder
+  } cases[] = {
+      {"convert into a new .png path",
+       {"convert", "@/a.bmp", "-o", "@/out.png"},
+       2,
+       {},
+       "zkt: -o @/out.png: a new output file ends in .zkt, a new folder has no extension or ends "
+       "in \"/\" (see 'zkt convert --help')\n"},
+      {"convert to -",
+       {"convert", "@/a.bmp", "-o", "-"},
+       2,
+       {},
+       "zkt: -o -: zkt writes files, not standard output (/dev/stdout names it) (see 'zkt convert "
+       "--help')\n"},
+      {"a new file in new folders",
+       {"convert", "@/a.bmp", "-o", "@/n/m/x.zkt"},
+       0,
+       {"n/m/x.zkt"},
+       ""},
+      {"a new folder path", {"convert", "@/a.bmp", "-o", "@/p/q/"}, 0, {"p/q/a.zkt"}, ""},
+      {"a new folder name",
+       {"convert", "@/a.bmp", "@/b.bmp", "-o", "@/out"},
+       0,
+       {"out/a.zkt", "out/b.zkt"},
+       ""},
+      {"export into a new folder", {"export", "@/z.zkt", "-o", "@/pngs"}, 0, {"pngs/z.png"}, ""},
+      {"export into a folder path", {"export", "@/z.zkt", "-o", "@/pngs/"}, 0, {"pngs/z.png"}, ""},
+      {"export to a new .jpg path",
+       {"export", "@/z.zkt", "-o", "@/x.jpg"},
+       2,
+       {},
+       "zkt: -o @/x.jpg: a new output file ends in .png, a new folder has no extension or ends in "
+       "\"/\" (see 'zkt export --help')\n"},
+      {"export of several files", {"export", "@/z.zkt", "@/y.zkt"}, 0, {"z.png", "y.png"}, ""},
+      {"export of several files into one PNG",
+       {"export", "@/z.zkt", "@/y.zkt", "-o", "@/one.png"},
+       2,
+       {},
+       "zkt: --output @/one.png names a .zkt file, but several inputs need a folder (see 'zkt "
+       "export --help')\n"},
+      {"a preview alone",
+       {"convert", "@/a.bmp", "--preview-only", "-o", "@/p.png"},
+       0,
+       {"p.png"},
+       ""},
+      {"previews alone beside the pictures",
+       {"convert", "@/a.bmp", "@/b.bmp", "--preview-only"},
+       0,
+       {"a.png", "b.png"},
+       ""},
+      {"previews in their folder",
+       {"convert", "@/a.bmp", "--preview-dir", "@/v", "-o", "@/o/"},
+       0,
+       {"o/a.zkt", "v/a.png"},
+       ""},
+      {"a preview beside a device",
+       {"convert", "@/a.bmp", "--preview", "-o", "/dev/null"},
+       1,
+       {},
+       "zkt: @/a.bmp: no preview is made beside a device or FIFO: /dev/null (--preview-dir DIR "
+       "names its folder, --preview-only writes it alone)\n"},
+      {"a device's preview in a folder",
+       {"convert", "@/a.bmp", "--preview-dir", "@/v", "-o", "/dev/null"},
+       0,
+       {"v/null.png"},
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    const auto at = [&](const std::string& text) {
+      std::string result;
+      for (const char ch : text) ch == '@' ? result += folder.Root() : result += ch;
+      return result;
+    };
+    WritePicture(folder / "a.bmp", 140, 100);
+    WritePicture(folder / "b.bmp", 140, 100, 1);
+    WriteZektrel(folder / "z.zkt", LevelImage(), std::nullopt);
+    WriteZektrel(folder / "y.zkt", LevelImage(), std::nullopt);
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) args.push_back(at(arg));
+    const ZktRun run = RunZktBinary(args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, at(c.err));
+    std::vector<std::string> made;
+    for (const auto& entry : fs::recursive_directory_iterator(folder.Root())) {
+      const std::string name = fs::relative(entry.path(), folder.Root()).string();
+      if (entry.is_regular_file() && name != "a.bmp" && name != "b.bmp" && name != "z.zkt" &&
+          name != "y.zkt") {
+        made.push_back(name);
+      }
+    }
+    std::sort(made.begin(), made.end());
+    std::vector<std::string> expected = c.made;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(made, expected);
+  }
+}
+
+// A damaged picture's warning is shown with -q as well; --strict makes it a failure, with no
+// output written.
+TEST(ZktConvert, DamagedInputWarnsEvenQuietAndFailsWhenStrict) {
   TempFolder folder;
   const std::string cut = WriteCutJpeg(folder, 400, 300, 4, 2, 3);
-
-  const ZktRun loud = RunZktBinary({"convert", cut});
-  EXPECT_EQ(loud.status, 0);
-  EXPECT_TRUE(loud.err.starts_with("zkt: " + cut + ": warning: ")) << loud.err;
-  EXPECT_EQ(std::count(loud.err.begin(), loud.err.end(), '\n'), 1);
-  EXPECT_EQ(ReadBytes(folder / "cut.zkt"), LibraryZkt(cut, {}));
-
-  const ZktRun quiet = RunZktBinary({"convert", "-q", "-f", cut});
-  EXPECT_EQ(quiet.status, 0);
-  EXPECT_EQ(quiet.err, "");
+  const std::string output = folder / "cut.zkt";
+  const struct {
+    std::vector<std::string> flags;
+    int status;
+    std::string after;  // what follows the file's name on the one line
+    bool written;
+  } cases[] = {
+      {{}, 0, ": warning: ", true},
+      {{"-q"}, 0, ": warning: ", true},
+      {{"--strict"}, 1, ": ", false},
+      {{"--strict", "-q"}, 1, ": ", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.flags));
+    fs::remove(output);
+    std::vector<std::string> args = {"convert", cut};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    const ZktRun run = RunZktBinary(args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_TRUE(run.err.starts_with("zkt: " + cut + c.after)) << run.err;
+    EXPECT_EQ(run.err.find("warning"),
+              c.written ? run.err.find(": warning: ") + 2 : std::string::npos)
+        << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(fs::exists(output), c.written);
+    if (c.written) {
+      EXPECT_EQ(ReadBytes(output), LibraryZkt(cut, {}));
+    }
+  }
 }
 
 // Only the window is read: a photo cut short below it converts without a word, into the very
@@ -544,6 +675,81 @@ TEST(ZktUsage, BadUsageIsOneLineAndStatusTwo) {
   EXPECT_FALSE(fs::exists(folder / "photo.zkt"));
 }
 
+// zkt's own words for every mistake, in one style: the option, the value in quotes and what it
+// should be.
+TEST(ZktUsage, MistakesAreInZktsWords) {
+  TempFolder folder;
+  const std::string photo = folder / "photo.bmp";
+  WritePicture(photo, 140, 100);
+  const struct {
+    std::vector<std::string> args;
+    std::string reason;  // between "zkt: " and " (see ..."
+  } cases[] = {
+      {{"convert", photo, "-b", "-1"}, "--brightness: \"-1\" is not a whole number from 0 to 200"},
+      {{"convert", photo, "-b", "201"},
+       "--brightness: \"201\" is not a whole number from 0 to 200"},
+      {{"convert", photo, "--strength", "101"},
+       "--strength: \"101\" is not a whole number from 0 to 100"},
+      {{"convert", photo, "--seed", "4294967296"},
+       "--seed: \"4294967296\" is not a whole number from 0 to 4294967295"},
+      {{"convert", photo, "-j", "0"}, "--jobs: \"0\" is not a whole number from 1 to 1024"},
+      {{"convert", photo, "--max-memory", "0"},
+       "--max-memory: \"0\" is not a size such as 512M or 2G: a whole number above 0 of bytes, or "
+       "of K, M or G"},
+      {{"convert", photo, "--max-memory", "1.5G"},
+       "--max-memory: \"1.5G\" is not a size such as 512M or 2G: a whole number above 0 of bytes, "
+       "or of K, M or G"},
+      {{"convert", photo, "-l", "uniform", "-l", "atkinson"}, "--levels is given more than once"},
+      {{"conv", photo}, "\"conv\" is not a command; did you mean 'convert'?"},
+      {{"paint"}, "\"paint\" is not a command"},
+      {{"convert", photo, "--blur"}, "there is no option --blur"},
+      {{"convert", photo, "--black", "200", "--white", "100"}, "--black must be below --white"},
+      {{"convert", photo, "--black", "100", "--white", "100"}, "--black must be below --white"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const ZktRun run = RunZktBinary(c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.starts_with("zkt: " + c.reason + " (see 'zkt ")) << run.err;
+  }
+  const ZktRun large =
+      RunZktBinary({"convert", photo, "--max-memory", "2g", "-o", folder / "m.zkt"});
+  EXPECT_EQ(large.status, 0) << large.err;
+}
+
+// Settings the chosen method or framing does not read are converted as without them, with one
+// warning each; the others say nothing.
+TEST(ZktConvert, SettingsWithoutEffectAreNamed) {
+  TempFolder folder;
+  const std::string photo = folder / "photo.bmp";
+  WritePicture(photo, 200, 100);
+  const struct {
+    std::vector<std::string> flags;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {{"--display", "10,70,180,240"}, {"--display has no effect with -l uniform"}},
+      {{"--no-linear", "--strength", "50", "--no-serpentine", "--seed", "9"},
+       {"--strength has no effect with -l uniform", "--no-serpentine has no effect with -l uniform",
+        "--no-linear has no effect with -l uniform", "--seed has no effect with -l uniform"}},
+      {{"-l", "bayer4", "--strength", "50"}, {"--strength has no effect with -l bayer4"}},
+      {{"-l", "dither", "--seed", "9"}, {}},
+      {{"-l", "atkinson", "--strength", "50", "--no-linear"}, {}},
+      {{"-a", "top-left", "--crop", "0,0,128"}, {"-a has no effect with --crop"}},
+      {{"-a", "top-left", "--fit"}, {"-a has no effect with --fit"}},
+      {{"-a", "top-left"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.flags));
+    std::vector<std::string> args = {"convert", "-f", "-q", photo};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    const ZktRun run = RunZktBinary(args);
+    EXPECT_EQ(run.status, 0);
+    std::string expected;
+    for (const std::string& warning : c.warnings) expected += "zkt: warning: " + warning + "\n";
+    EXPECT_EQ(run.err, expected);
+  }
+}
+
 TEST(ZktUsage, HelpAndVersion) {
   const ZktRun version = RunZktBinary({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -566,7 +772,15 @@ TEST(ZktProgress, OnlyOnATerminalAndForSeveralInputs) {
 
   const ZktRun terminal = RunZktOnTerminal({"convert", "-o", out, a, b});
   EXPECT_EQ(terminal.status, 0);
-  EXPECT_NE(terminal.err.find("\r2/2  "), std::string::npos) << terminal.err;
+  EXPECT_NE(terminal.err.find("\r2/2 converted  "), std::string::npos) << terminal.err;
+
+  // A file that failed is counted as such, never as converted.
+  const std::string bad = folder / "bad.bmp";
+  WriteBytes(bad, "BM");
+  const ZktRun failing = RunZktOnTerminal({"convert", "-f", "-o", out, a, bad, b});
+  EXPECT_EQ(failing.status, 1);
+  EXPECT_NE(failing.err.find("\r2/3 converted, 1 failed  "), std::string::npos) << failing.err;
+  EXPECT_EQ(failing.err.find("3/3"), std::string::npos) << failing.err;
 
   const ZktRun quiet = RunZktOnTerminal({"convert", "-f", "-q", "-o", out, a, b});
   EXPECT_EQ(quiet.status, 0);

@@ -101,6 +101,38 @@ TEST(ZktFraming, OrientationTagStandsThePhotoUpright) {
   }
 }
 
+// The Exif block is found wherever it stands among the segments before the scan, as other tools
+// write it when they re-save a photo.
+TEST(ZktFraming, OrientationIsFoundWhereverTheExifSegmentStands) {
+  TempFolder folder;
+  const std::string plain = folder / "plain.jpg";
+  WriteJpeg(plain, 203, 150);
+  const std::string jpeg = ReadBytes(plain);
+  const std::string exif = JpegSegment(0xE1, ExifBlock(6));
+  const std::string comment = JpegSegment(0xFE, "a comment");
+  const std::string icc = JpegSegment(0xE2, std::string("ICC_PROFILE\0\1\1", 14) + "profile");
+  const std::string xmp =
+      JpegSegment(0xE1, std::string("http://ns.adobe.com/xap/1.0/\0", 29) + "<x:xmpmeta/>");
+  ASSERT_EQ(static_cast<unsigned char>(jpeg[3]), 0xE0) << "the fixture starts with APP0";
+  const struct {
+    const char* order;
+    std::string file;
+  } cases[] = {
+      {"APP1 first", WithSegmentsAfter(jpeg, 0xD8, exif)},
+      {"APP0 COM APP1", WithSegmentsAfter(jpeg, 0xE0, comment + exif)},
+      {"APP2 before APP1", WithSegmentsAfter(jpeg, 0xE0, icc + exif)},
+      {"XMP before EXIF", WithSegmentsAfter(jpeg, 0xE0, xmp + exif)},
+      {"DQT before APP1", WithSegmentsAfter(jpeg, 0xDB, exif)},
+  };
+  const std::string expected = ZktOf(QuarterClockwise(Pixels(plain)), {}, folder / "expected.zkt");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.order);
+    const std::string tagged = folder / "tagged.jpg";
+    WriteBytes(tagged, c.file);
+    EXPECT_EQ(Convert(tagged, folder / "tagged.zkt"), expected);
+  }
+}
+
 // --rotate and --flip, after the orientation, give the bytes of the turned picture's file.
 TEST(ZktFraming, RotateAndFlipEqualTheTurnedPicture) {
   TempFolder folder;
@@ -178,7 +210,7 @@ TEST(ZktFraming, FitConvertsAPictureSmallerThanTheScreen) {
   WritePicture(tiny, 40, 30, 4);
   const ZktRun refused = RunZktBinary({"convert", tiny});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, "zkt: " + tiny + ": smaller than 128 x 88 (--fit converts it)\n");
+  EXPECT_EQ(refused.err, "zkt: " + tiny + ": smaller than 128 × 88 (--fit converts it)\n");
 
   const RgbImage stored = Pixels(tiny);
   for (const int factor : {2, 1}) {

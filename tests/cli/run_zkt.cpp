@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <stdexcept>
 
 extern char** environ;
@@ -64,8 +67,18 @@ ZktRun RunZktBinary(const std::vector<std::string>& args, const std::string& inp
   posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
   std::vector<std::string> argStrings = args;
   std::vector<char*> argv = Argv(argStrings);
+  // zkt may stop reading its input early: the test goes on (EPIPE), zkt keeps the default.
+  std::signal(SIGPIPE, SIG_IGN);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, ZKT_BINARY, &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, ZKT_BINARY, &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
   close(out[1]);
@@ -89,10 +102,25 @@ ZktRun RunZktBinary(const std::vector<std::string>& args, const std::string& inp
   }
   std::string* sinks[] = {&run.out, &run.err};
   int open[] = {out[0], err[0]};
+  const auto deadline = std::chrono::steady_clock::now() + kZktRunLimit;
   while (open[0] >= 0 || open[1] >= 0 || inFd >= 0) {
     pollfd fds[3] = {{open[0], POLLIN, 0}, {open[1], POLLIN, 0}, {inFd, POLLOUT, 0}};
-    if (poll(fds, 3, -1) < 0 && errno != EINTR) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    const int ready = run.killed ? poll(fds, 3, -1)
+                                 : poll(fds, 3, static_cast<int>(std::max<long>(0, left.count())));
+    if (ready < 0 && errno != EINTR) {
       throw std::runtime_error("poll failed");
+    }
+    if (ready == 0 && !run.killed) {
+      // A run that does not end is a fault of its own: stopped, so that the test can say so.
+      kill(pid, SIGKILL);
+      run.killed = true;
+      if (inFd >= 0) {
+        close(inFd);
+        inFd = -1;
+      }
+      continue;
     }
     for (int i = 0; i < 2; ++i) {
       if (fds[i].revents != 0) {

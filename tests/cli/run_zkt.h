@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,12 @@ struct ZktRun {
   std::string out;
   std::string err;
   long peakKilobytes = 0;  // the most memory zkt held at once (resident set)
+  bool killed = false;     // stopped after kZktRunLimit (status -1)
 };
+
+// How long RunZktBinary lets zkt run: far longer than any run of the tests takes, even under the
+// sanitizers; a run still going then never ends.
+inline constexpr std::chrono::seconds kZktRunLimit{300};
 
 // Runs the real zkt binary with `args`, feeding `input` to its standard input. With `outputFile`
 // its standard output goes to that file (such as /dev/full) instead of `out`.

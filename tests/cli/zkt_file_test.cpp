@@ -47,20 +47,20 @@ TEST(ZktInfo, ShowsHeaderAndTextAsUtf8) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, "file:   " + japanese +
                          "\n"
-                         "header: 32 bytes x 88 rows (128 x 88 pixels)\n"
+                         "header: 32 bytes × 88 rows (128 × 88 pixels)\n"
                          "text:   " +
                          std::to_string(kJapaneseCp932.size()) + " bytes\n" + kJapaneseUtf8 +
                          "\n"
                          "file:   " +
                          plain +
                          "\n"
-                         "header: 32 bytes x 88 rows (128 x 88 pixels)\n"
+                         "header: 32 bytes × 88 rows (128 × 88 pixels)\n"
                          "text:   none\n"
                          "\n"
                          "file:   " +
                          small +
                          "\n"
-                         "header: 16 bytes x 44 rows (64 x 44 pixels)\n"
+                         "header: 16 bytes × 44 rows (64 × 44 pixels)\n"
                          "text:   0 bytes\n");
 }
 
@@ -72,9 +72,19 @@ struct BadFileCase {
 
 const BadFileCase kBadFiles[] = {
     {"missing", std::nullopt, "cannot be read: No such file or directory"},
-    {"empty", "", "not a .zkt file"},
-    {"row length 33", std::string("\x21\x58", 2) + std::string(2816, '\0'), "not a .zkt file"},
-    {"no rows", std::string("\x20\x00", 2), "not a .zkt file"},
+    {"empty", "", "not a .zkt file: shorter than the two header bytes"},
+    {"row length 33", std::string("\x21\x58", 2) + std::string(2816, '\0'),
+     "not a .zkt file: a header of 33 bytes × 88 rows, outside 1 to 32 bytes × 1 to 88 rows"},
+    {"no rows", std::string("\x20\x00", 2),
+     "not a .zkt file: a header of 32 bytes × 0 rows, outside 1 to 32 bytes × 1 to 88 rows"},
+    // A whole file cut short: its first 100 bytes, its header alone, all but its last byte.
+    {"first 100 bytes", EncodeZektrel(LevelImage(), "text").substr(0, 100),
+     "truncated: 100 of 2,818 bytes"},
+    {"header alone", std::string("\x20\x58", 2), "truncated: 2 of 2,818 bytes"},
+    {"one byte short", EncodeZektrel(LevelImage(), std::nullopt).substr(0, 2817),
+     "truncated: 2,817 of 2,818 bytes"},
+    {"small header cut short", std::string("\x10\x2c", 2) + std::string(100, '\0'),
+     "truncated: 102 of 706 bytes"},
 };
 
 TEST(ZktCommands, UnreadableFilesAreStatusOneWithTheReasonAndNoOutput) {
@@ -115,6 +125,26 @@ TEST(ZktCommands, UnreadableFilesAreStatusOneWithTheReasonAndNoOutput) {
       }
     }
   }
+}
+
+// A whole file whose header is smaller than the screen's is shown and exported as it is, but
+// its text is not rewritten: that would make it 128 x 88.
+TEST(ZktText, ASmallerHeaderIsNotRewritten) {
+  TempFolder folder;
+  const std::string small = folder / "small.zkt";
+  const std::string bytes = std::string("\x10\x2c", 2) + std::string(16 * 44, '\x55') + "old";
+  WriteBytes(small, bytes);
+  WriteBytes(folder / "new.txt", "new");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"text", small, "--clear"},
+                                               {"text", small, "--set", folder / "new.txt"}}) {
+    const ZktRun run = RunZktBinary(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "zkt: " + small +
+                           ": its header says 64 × 44 pixels, and rewriting the text would make it "
+                           "128 × 88\n");
+    EXPECT_EQ(ReadBytes(small), bytes);
+  }
+  EXPECT_EQ(RunZktBinary({"text", small}).out, "old\n");
 }
 
 TEST(ZktText, PrintsTheTextAsUtf8WithLfLineBreaks) {

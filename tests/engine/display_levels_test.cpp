@@ -3,67 +3,58 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <functional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/blue_noise.h"
-#include "engine/diffusion.h"
 #include "engine/display.h"
 #include "engine/ordered.h"
+#include "engine/setting_tables.h"
 
 namespace zektrel {
 namespace {
 
-using RenderFn = std::function<void(const GrayPlane&, const LevelScale&, LevelImage&)>;
-
-struct MethodCase {
-  const char* name;
-  RenderFn render;
-  // How far a flat field's mean light may be off, in level steps: a diffused field within 1 %;
-  // Atkinson passes on only 3/4 of each error, so a field may settle up to 1/8 step off; an
-  // ordered field within half a threshold step of its matrix.
-  double lightTolerance;
-};
-
-RenderFn Diffusion(const DiffusionKernel& kernel, DiffusionOptions options = {}) {
-  return [&kernel, options](const GrayPlane& gray, const LevelScale& scale, LevelImage& out) {
-    DiffuseLevels(gray, kernel, options, scale, out);
-  };
+// The level methods that match light against the display model, found in the table by family:
+// a new kernel or matrix is tested by its row alone.
+std::vector<LevelMethodRow> DisplayMethods() {
+  std::vector<LevelMethodRow> methods;
+  for (const LevelMethodRow& row : kLevelMethods.rows) {
+    if (row.family != LevelFamily::Original) methods.push_back(row);
+  }
+  return methods;
 }
 
-RenderFn Ordered(const ThresholdMatrix& matrix) {
-  return [&matrix](const GrayPlane& gray, const LevelScale& scale, LevelImage& out) {
-    OrderLevels(gray, matrix, scale, out);
-  };
+// How far a flat field's mean light may be off, in level steps: a diffused field within 1 %;
+// the nearest level up to half a step; Atkinson passes on only 3/4 of each error, so a field may
+// settle up to 1/8 step off; an ordered field within half a threshold step of its matrix.
+double LightTolerance(std::string_view name) {
+  const std::pair<std::string_view, double> exceptions[] = {{"nearest", 0.5},
+                                                            {"atkinson", 0.125},
+                                                            {"bayer4", 1.0 / 32},
+                                                            {"bayer8", 1.0 / 128},
+                                                            {"blue-noise", 1.0 / 128}};
+  for (const auto& [method, tolerance] : exceptions) {
+    if (method == name) return tolerance;
+  }
+  return 0.01;
 }
 
-const ThresholdMatrix& Bayer(int size) {
-  static const ThresholdMatrix bayer4 = BayerMatrix(4);
-  static const ThresholdMatrix bayer8 = BayerMatrix(8);
-  return size == 4 ? bayer4 : bayer8;
-}
-
-std::vector<MethodCase> Methods() {
-  return {{"nearest",
-           [](const GrayPlane& gray, const LevelScale& scale, LevelImage& out) {
-             for (int y = 0; y < GrayPlane::kHeight; ++y) {
-               for (int x = 0; x < GrayPlane::kWidth; ++x) {
-                 out.Set(
-                     x, y,
-                     static_cast<std::uint8_t>(85 * scale.Nearest(scale.Working(gray.At(x, y)))));
-               }
-             }
-           },
-           0.5},
-          {"floyd-steinberg", Diffusion(kFloydSteinberg), 0.01},
-          {"atkinson", Diffusion(kAtkinson), 0.125},
-          {"jarvis", Diffusion(kJarvisJudiceNinke), 0.01},
-          {"stucki", Diffusion(kStucki), 0.01},
-          {"sierra-lite", Diffusion(kSierraLite), 0.01},
-          {"bayer4", Ordered(Bayer(4)), 1.0 / 32},
-          {"bayer8", Ordered(Bayer(8)), 1.0 / 128},
-          {"blue-noise", Ordered(BlueNoise64()), 1.0 / 128}};
+LevelImage Render(const LevelMethodRow& method, const GrayPlane& gray, const DisplayModel& display,
+                  bool linear, DiffusionOptions diffusion = {}) {
+  GrayAverages averages;
+  averages.mean = gray;
+  ConversionSettings settings;
+  settings.levelMethod = method.value;
+  settings.display = display;
+  settings.linear = linear;
+  settings.diffusion = diffusion;
+  DitherGenerator dither;
+  LevelImage out;
+  method.pass(averages, settings, dither, out);
+  return out;
 }
 
 GrayPlane Flat(float code) {
@@ -83,12 +74,6 @@ GrayPlane Pattern() {
   return plane;
 }
 
-LevelImage Render(const MethodCase& method, const GrayPlane& gray, const LevelScale& scale) {
-  LevelImage out;
-  method.render(gray, scale, out);
-  return out;
-}
-
 double MeanLight(const LevelImage& image, const LevelScale& scale) {
   double sum = 0;
   for (int y = 0; y < LevelImage::kHeight; ++y) {
@@ -99,10 +84,10 @@ double MeanLight(const LevelImage& image, const LevelScale& scale) {
 
 TEST(DisplayLevels, EveryMethodWritesOnlyTheFourLevels) {
   const DisplayModel odd{{12, 60, 190, 240}};
-  for (const MethodCase& method : Methods()) {
+  for (const LevelMethodRow& method : DisplayMethods()) {
     for (const bool linear : {true, false}) {
-      SCOPED_TRACE(std::string(method.name) + (linear ? " linear" : " codes"));
-      const LevelImage out = Render(method, Pattern(), LevelScale(odd, linear));
+      SCOPED_TRACE(std::string(method.label.name) + (linear ? " linear" : " codes"));
+      const LevelImage out = Render(method, Pattern(), odd, linear);
       for (int y = 0; y < LevelImage::kHeight; ++y) {
         for (int x = 0; x < LevelImage::kWidth; ++x) {
           ASSERT_EQ(out.At(x, y) % 85, 0) << x << ", " << y;
@@ -115,14 +100,15 @@ TEST(DisplayLevels, EveryMethodWritesOnlyTheFourLevels) {
 // A flat field of every gray keeps its light, as closely as each method can.
 TEST(DisplayLevels, FlatFieldsKeepTheirMeanLight) {
   const LevelScale scale(DisplayModel{}, true);
-  for (const MethodCase& method : Methods()) {
-    SCOPED_TRACE(method.name);
+  for (const LevelMethodRow& method : DisplayMethods()) {
+    SCOPED_TRACE(method.label.name);
     for (int code = 0; code < 256; ++code) {
       const double target = SrgbToLinear(code);
-      const double mean = MeanLight(Render(method, Flat(static_cast<float>(code)), scale), scale);
+      const double mean =
+          MeanLight(Render(method, Flat(static_cast<float>(code)), {}, true), scale);
       const int lower = scale.Lower(target);
       const double step = scale.Level(lower + 1) - scale.Level(lower);
-      ASSERT_NEAR(mean, target, method.lightTolerance * step) << "gray " << code;
+      ASSERT_NEAR(mean, target, LightTolerance(method.label.name) * step) << "gray " << code;
     }
   }
 }
@@ -131,9 +117,9 @@ TEST(DisplayLevels, DiffusionMixesOnlyTheLevelsAroundEachPixel) {
   for (const bool linear : {true, false}) {
     const LevelScale scale(DisplayModel{}, linear);
     const GrayPlane gray = Pattern();
-    for (const MethodCase& method : Methods()) {
-      SCOPED_TRACE(std::string(method.name) + (linear ? " linear" : " codes"));
-      const LevelImage out = Render(method, gray, scale);
+    for (const LevelMethodRow& method : DisplayMethods()) {
+      SCOPED_TRACE(std::string(method.label.name) + (linear ? " linear" : " codes"));
+      const LevelImage out = Render(method, gray, {}, linear);
       for (int y = 0; y < LevelImage::kHeight; ++y) {
         for (int x = 0; x < LevelImage::kWidth; ++x) {
           const int lower = scale.Lower(scale.Working(gray.At(x, y)));
@@ -146,18 +132,53 @@ TEST(DisplayLevels, DiffusionMixesOnlyTheLevelsAroundEachPixel) {
 }
 
 TEST(DisplayLevels, SerpentineAndStrengthChangeTheDiffusion) {
-  const LevelScale scale(DisplayModel{}, true);
   const GrayPlane gray = Pattern();
+  const LevelMethodRow& floyd = kLevelMethods.Named("floyd-steinberg");
   const auto diffuse = [&](DiffusionOptions options) {
-    LevelImage out;
-    DiffuseLevels(gray, kFloydSteinberg, options, scale, out);
-    return out;
+    return Render(floyd, gray, {}, true, options);
   };
   const LevelImage serpentine = diffuse({});
   EXPECT_NE(diffuse({.serpentine = false}), serpentine);
   EXPECT_NE(diffuse({.strength = 50}), serpentine);
   // Nothing diffused is the nearest level everywhere.
-  EXPECT_EQ(diffuse({.strength = 0}), Render(Methods()[0], gray, scale));
+  EXPECT_EQ(diffuse({.strength = 0}), Render(kLevelMethods.Named("nearest"), gray, {}, true));
+}
+
+// A flat field looks the same in its first rows as in the middle: the same levels, and the same
+// light within the spread of the middle's rows (jarvis, stucki and atkinson once drew the first
+// row as one level).
+TEST(DisplayLevels, DiffusionDrawsTheFirstRowsAsTheMiddle) {
+  const LevelScale scale(DisplayModel{}, true);
+  for (const LevelMethodRow& method : DisplayMethods()) {
+    if (method.family != LevelFamily::Diffusion) continue;
+    SCOPED_TRACE(method.label.name);
+    for (int code = 1; code < 255; ++code) {
+      const LevelImage out = Render(method, Flat(static_cast<float>(code)), {}, true);
+      const auto levels = [&](int first, int end) {
+        std::set<int> seen;
+        for (int y = first; y < end; ++y) {
+          for (int x = 0; x < LevelImage::kWidth; ++x) seen.insert(out.At(x, y));
+        }
+        return seen;
+      };
+      const auto light = [&](int first, int end) {
+        double sum = 0;
+        for (int y = first; y < end; ++y) {
+          for (int x = 0; x < LevelImage::kWidth; ++x) sum += scale.Level(out.At(x, y) / 85);
+        }
+        return sum / (LevelImage::kWidth * (end - first));
+      };
+      const double own = scale.Working(code);
+      const int lower = scale.Lower(own);
+      const double step = scale.Level(lower + 1) - scale.Level(lower);
+      // Where one level is rare, two rows may hold none of it, in the middle too.
+      const double place = (own - scale.Level(lower)) / step;
+      if (place > 0.2 && place < 0.8) {
+        ASSERT_EQ(levels(0, 2), levels(40, 42)) << "gray " << code;
+      }
+      ASSERT_NEAR(light(0, 4), light(40, 60), 0.05 * step) << "gray " << code;
+    }
+  }
 }
 
 std::vector<std::string> ReadLevels(const std::string& name) {
@@ -167,7 +188,8 @@ std::vector<std::string> ReadLevels(const std::string& name) {
   return rows;
 }
 
-// Expected levels computed independently by golden/make_level_goldens.py, one per family.
+// Expected levels computed independently by golden/make_level_goldens.py: every method that
+// diffuses or searches, and the Bayer matrix, so that any changed weight fails here.
 TEST(DisplayLevels, MatchTheGoldenPatterns) {
   GrayPlane gray;
   for (int y = 0; y < GrayPlane::kHeight; ++y) {
@@ -175,15 +197,19 @@ TEST(DisplayLevels, MatchTheGoldenPatterns) {
       gray.At(x, y) = static_cast<float>((3 * x + 5 * y) % 256);
     }
   }
-  const LevelScale scale(DisplayModel{}, true);
-  const std::vector<MethodCase> methods = Methods();
-  for (const auto& [file, method] :
-       {std::pair{"pattern_nearest", methods[0]}, std::pair{"pattern_floyd_steinberg", methods[1]},
-        std::pair{"pattern_bayer4", methods[6]}}) {
+  std::vector<LevelMethodRow> pinned{kLevelMethods.Named("bayer4")};
+  for (const LevelMethodRow& method : DisplayMethods()) {
+    if (method.family == LevelFamily::Diffusion || method.family == LevelFamily::Search) {
+      pinned.push_back(method);
+    }
+  }
+  for (const LevelMethodRow& method : pinned) {
+    std::string file = "pattern_" + std::string(method.label.name);
+    std::ranges::replace(file, '-', '_');
     SCOPED_TRACE(file);
     const std::vector<std::string> expected = ReadLevels(file);
     ASSERT_EQ(expected.size(), std::size_t{GrayPlane::kHeight});
-    const LevelImage out = Render(method, gray, scale);
+    const LevelImage out = Render(method, gray, {}, true);
     for (int y = 0; y < GrayPlane::kHeight; ++y) {
       std::string row;
       for (int x = 0; x < GrayPlane::kWidth; ++x) row += static_cast<char>('0' + out.At(x, y) / 85);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -110,6 +112,25 @@ TEST(ExtendedSteps, SoftwareAgreesWithNativeOnRandomOperands) {
   EXPECT_GT(doubleRounded, 0);
 }
 #endif
+
+// A run of equal samples (a fit's pad) added in a few steps ends where adding them one by one
+// ends, from any sum: ties, samples that round away, sums that cross several powers of two.
+TEST(SampleSum, ARunOfOneSampleEqualsAddingItOneByOne) {
+  std::mt19937_64 random(20270102);
+  std::uniform_real_distribution<double> sample(0.0, 255.0);
+  std::uniform_real_distribution<double> exponent(0.0, 40.0);
+  std::uniform_int_distribution<int> count(0, 200'000);
+  const double special[] = {0.0, 1.0, 0.5, 255.0, 105.49, 1.37, 0x1p-12, 3 * 0x1p-13};
+  for (int n = 0; n < 400; ++n) {
+    const double start = n % 4 == 0 ? 0.0 : std::exp2(exponent(random)) * sample(random);
+    const double v = n % 5 == 0 ? special[n / 5 % std::size(special)] : sample(random);
+    const int times = count(random);
+    double oneByOne = start;
+    for (int k = 0; k < times; ++k) oneByOne = AddSample<Steps>(oneByOne, v);
+    ASSERT_EQ(AddSampleTimes<Steps>(start, v, static_cast<std::uint64_t>(times)), oneByOne)
+        << start << " + " << times << " x " << v;
+  }
+}
 
 }  // namespace
 }  // namespace zektrel

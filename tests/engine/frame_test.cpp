@@ -263,6 +263,40 @@ TEST(FramedConversion, EveryTurnOfAFitEqualsFittingTheTurnedPicture) {
   }
 }
 
+// A thin picture's fit is mostly pad, added a column's run at a time: still exactly the pad laid
+// by hand, at brightnesses whose sums round, in light and in codes, turned or not.
+TEST(FramedConversion, FitOfAThinPictureEqualsItsPadLaidByHand) {
+  // As in the fit above, the canvas by hand has one line more than the bands read, so that it
+  // has the fit's scale: 2,062 rows read, the picture at row 1,029; 3,054 columns, at 1,525.
+  const RgbImage wide = Noise(3000, 3, 12);
+  const RgbImage tall = Noise(3, 2100, 13);
+  ConversionSettings light{Anchor::Center, GrayMethod::Mean, LevelMethod::Dither, 137};
+  light.linearReduce = true;
+  const ConversionSettings settings[] = {
+      {Anchor::Center, GrayMethod::Luminance, LevelMethod::Dither, 137},
+      {Anchor::Center, GrayMethod::Mean, LevelMethod::MaxMin, 75},
+      light,
+  };
+  for (const ConversionSettings& s : settings) {
+    SCOPED_TRACE(testing::Message() << "brightness " << s.brightness);
+    Framing fit;
+    fit.fit = true;
+    fit.pad = 77;
+    EXPECT_EQ(Framed(wide, fit, s), Plain(OnPad(wide, 3000, 2063, 0, 1029, 1, 77), s));
+    EXPECT_EQ(Framed(tall, fit, s), Plain(OnPad(tall, 3055, 2100, 1525, 0, 1, 77), s));
+    fit.turn = kTurnRight;
+    EXPECT_EQ(Framed(tall, fit, s),
+              Plain(OnPad(QuarterClockwise(tall), 2100, 1444, 0, 720, 1, 77), s));
+    // Mirrored top to bottom (bands gathered from the bottom up) and transposed (columns).
+    for (const Turn turn : {Turn{false, false, true}, Turn{true, false, false}}) {
+      Framing turned = fit;
+      turned.turn = turn;
+      fit.turn = kUnturned;
+      EXPECT_EQ(Framed(wide, turned, s), Framed(TurnImage(wide.View(), turn), fit, s));
+    }
+  }
+}
+
 TEST(FramedConversion, SmallPictureWithoutFitIsStillRefused) {
   const RgbImage tiny = Noise(100, 100, 9);
   LevelImage output;

@@ -50,7 +50,7 @@ TEST(LevelMethods, ConvertToTheFourLevelsTheSameWayEveryTime) {
                     for (int y = begin; y < end; ++y) addRow(source.Row(y));
                   });
       EXPECT_EQ(streamed, first);
-      if (kLevelMethods.Position(row.value) >= 3) {
+      if (row.family != LevelFamily::Original) {
         EXPECT_EQ(Convert(source, settings, run), first);
       }
     }

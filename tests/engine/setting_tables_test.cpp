@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace zektrel {
 namespace {
@@ -27,8 +28,7 @@ TEST(SettingTables, ValuesNamesAndCaptionsAreDistinct) {
   for (const LevelMethodRow& row : kLevelMethods.rows) EXPECT_NE(row.pass, nullptr);
 }
 
-// zkt's numbers and the window's order are the rows' positions: the first rows stay where
-// they are.
+// zkt's numbers are the rows' positions: the first rows stay where they are.
 TEST(SettingTables, TheFirstRowsKeepTheirPlaces) {
   const auto names = [](const auto& table) {
     std::string joined;
@@ -39,6 +39,25 @@ TEST(SettingTables, TheFirstRowsKeepTheirPlaces) {
   EXPECT_EQ(names(kGrayMethods).rfind("luminance mean ", 0), 0u);
   EXPECT_EQ(names(kLevelMethods).rfind("uniform maxmin dither ", 0), 0u);
   EXPECT_EQ(kLevelMethods.rows[2].label.caption, "ディザリング");
+}
+
+// The window and the help list every row once, a family's rows together in their table order,
+// and the original methods first.
+TEST(SettingTables, LevelMethodsAreShownByFamily) {
+  const std::vector<LevelMethodRow> shown = kLevelMethods.Shown();
+  ASSERT_EQ(shown.size(), kLevelMethods.rows.size());
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(kLevelMethods.ShownPosition(shown[i].value), i);
+    if (i == 0) continue;
+    const LevelMethodRow& before = shown[i - 1];
+    EXPECT_LE(before.family, shown[i].family) << shown[i].label.name;
+    if (before.family == shown[i].family) {
+      EXPECT_LT(kLevelMethods.Position(before.value), kLevelMethods.Position(shown[i].value));
+    }
+  }
+  EXPECT_EQ(shown[2].label.name, "dither");
+  // Tables without families are shown in their rows' order.
+  EXPECT_EQ(kAnchors.ShownPosition(Anchor::BottomRight), kAnchors.Position(Anchor::BottomRight));
 }
 
 }  // namespace

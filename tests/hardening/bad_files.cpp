@@ -247,6 +247,21 @@ BadFile PngBadCrc() {
   return {"bad_crc.png", png};
 }
 
+BadFile PngThinWide() {
+  constexpr std::uint32_t kWidth = 1'000'000;
+  Bytes row(1 + kWidth);
+  for (std::uint32_t x = 0; x < kWidth; ++x) row[1 + x] = static_cast<std::uint8_t>(x);
+  return {"thin_wide.png", Png(PngHeader(kWidth, 1, 8, 0), row)};
+}
+
+BadFile PngThinTall() {
+  constexpr std::uint32_t kHeight = 1'000'000;
+  Bytes rows;
+  for (std::uint32_t y = 0; y < kHeight; ++y)
+    rows.insert(rows.end(), {0, static_cast<std::uint8_t>(y)});
+  return {"thin_tall.png", Png(PngHeader(1, kHeight, 8, 0), rows)};
+}
+
 BadFile BmpOneBitWith256Colours() {
   Bytes bytes = MakeBmp(BmpKind::Bits1, false, 136, 96).bytes;
   const std::uint32_t offset = bytes[10] | bytes[11] << 8;

@@ -166,8 +166,68 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"TruncatedBmp", test::TruncatedBmp, kOpenFailedMessage, 1, "damaged"},
         BadInputCase{"ZektrelBadHeader", test::ZektrelBadHeader, kDataFormatMessage, 1,
                      "not a .zkt file"},
-        BadInputCase{"ZektrelCutInPixels", test::ZektrelCutInPixels, nullptr, 0, nullptr}),
+        BadInputCase{"ZektrelCutInPixels", test::ZektrelCutInPixels, nullptr, 1,
+                     "truncated: 1,000 of 2,818 bytes"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Fitted, a thin picture lies on a pad far larger than itself: the work is the output's and the
+// stored pixels', not the pad's (turned, the pad is read in bands of its own).
+TEST(BadFit, ThinPicturesAreFittedAtTheCostOfTheirPixels) {
+  test::Scratch scratch;
+  for (const test::BadFile& file : {test::PngThinWide(), test::PngThinTall()}) {
+    const std::string path = scratch.Write(file.name, file.bytes);
+    for (const std::vector<std::string>& framing :
+         {std::vector<std::string>{}, {"--rotate", "90"}, {"--flip", "v"}, {"-b", "137"}}) {
+      SCOPED_TRACE(file.name + (framing.empty() ? "" : " " + framing[0] + " " + framing[1]));
+      std::vector<std::string> args = {"convert", path, "--fit",
+                                       "-f",      "-o", scratch.Path("fitted.zkt")};
+      args.insert(args.end(), framing.begin(), framing.end());
+      const test::ZktRun run = test::RunZktBinary(args);
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.err, "");
+      EXPECT_LE(run.peakKilobytes, kBudgetKilobytes);
+    }
+  }
+}
+
+// A text source that never ends, or holds nothing but blanks for far longer than a text can be:
+// zkt stops reading within a bound and says so in one line; zero bytes are warned about.
+TEST(BadText, ZktStopsReadingWithinABound) {
+  test::Scratch scratch;
+  const std::string picture = scratch.Write("photo.jpg", test::GoodJpeg());
+  const std::string zkt = scratch.Path("photo.zkt");
+  ASSERT_EQ(test::RunZktBinary({"convert", picture}).status, 0);
+  const std::string sparse = scratch.Write("sparse.txt", {'h', 'e', 'l', 'l', 'o'});
+  const bool sparseFile = truncate(sparse.c_str(), std::int64_t{20} << 30) == 0;
+  const std::string zeros = scratch.Write("zeros.txt", {'h', 'i', 0, 0, 0, '\n'});
+  const std::string endless =
+      "more than 1 MB without the end of its text (a text is at most 1276 bytes once encoded); "
+      "it is not read further";
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::string says;
+  } cases[] = {
+      {{"convert", picture, "-f", "-t", "/dev/zero"}, "", 1, "/dev/zero: " + endless},
+      {{"text", zkt, "--set", "/dev/zero"}, "", 1, "/dev/zero: " + endless},
+      {{"convert", picture, "-f", "-t", "-"}, std::string(3 << 20, '\n'), 1, "-: " + endless},
+      {{"convert", picture, "-f", "-t", sparse}, "", 1, sparse + ": " + endless},
+      {{"convert", picture, "-f", "-t", zeros},
+       "",
+       0,
+       zeros + ": warning: the file holds 3 zero bytes, which are no part of a text; they are "
+               "skipped as blanks"},
+  };
+  for (const auto& c : cases) {
+    if (c.args.back() == sparse && !sparseFile) continue;
+    SCOPED_TRACE(c.args.back());
+    const test::ZktRun run = test::RunZktBinary(c.args, c.input);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.err, "zkt: " + c.says + "\n");
+    EXPECT_LE(run.peakKilobytes, kBudgetKilobytes);
+  }
+}
 
 // 4 GB of text after the pixels, as a sparse file: only the first 4,095 bytes of it are read.
 class FourGigabytesOfText : public testing::Test {

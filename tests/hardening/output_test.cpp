@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "datafile/replace_file.h"
 #include "datafile/zektrel_file.h"
 #include "datafile/zektrel_format.h"
 #include "tests/cli/run_zkt.h"
@@ -133,7 +134,7 @@ void NearlyFullDisk(const Folder& f) {
   fs::create_directory(f.Path("disk"));
   fullDisk.emplace(f.Path("disk"), 64 * 1024);
   OldFile(f, "disk/a.zkt");
-  OldFile(f, "disk/a.png");
+  f.File("disk/a.png", f.reference().png);  // an earlier preview, which -f may replace
   f.File("disk/h.zkt", f.reference().zkt);
   fullDisk->Fill();
   fs::resize_file(f.Path("disk/filler"), fs::file_size(f.Path("disk/filler")) - 4096);
@@ -238,12 +239,37 @@ const WriteCase kCases[] = {
      Needs::Nothing,
      [](const Folder& f) {
        f.Picture("a.jpg");
-       OldFile(f, "a.png");
+       OldFile(f, "a.zkt");
+       f.File("a.png", f.reference().png);
      },
      {"convert", "--preview", "-f", "@/a.jpg"},
      0,
      "",
      {{"a.zkt", Becomes::Zkt}, {"a.png", Becomes::Png}}},
+    // -f replaces an earlier preview, never a picture of the user's that has the same name: in a
+    // batch, only the inputs whose previews would replace such a picture fail.
+    {"PreviewOverAnotherPictureForced",
+     Needs::Nothing,
+     [](const Folder& f) {
+       f.Picture("a.jpg");
+       f.Picture("b.jpg");
+       OldFile(f, "a.png");
+     },
+     {"convert", "--preview", "-f", "@/a.jpg", "@/b.jpg"},
+     1,
+     "zkt: @/a.jpg: not a PNG zkt wrote, which is all -f replaces: @/a.png (name the previews "
+     "elsewhere with --preview-dir DIR)\n",
+     {{"b.zkt", Becomes::Zkt}, {"b.png", Becomes::Png}}},
+    {"PreviewIntoItsFolderForced",
+     Needs::Nothing,
+     [](const Folder& f) {
+       f.Picture("a.jpg");
+       OldFile(f, "a.png");
+     },
+     {"convert", "-f", "--preview-dir", "@/previews", "@/a.jpg"},
+     0,
+     "",
+     {{"a.zkt", Becomes::Zkt}, {"previews/a.png", Becomes::Png}}},
     {"ExportOverThePicture",
      Needs::Nothing,
      [](const Folder& f) {
@@ -257,13 +283,24 @@ const WriteCase kCases[] = {
     {"ExportForced",
      Needs::Nothing,
      [](const Folder& f) {
-       OldFile(f, "h.png");
-       f.File("h.zkt", f.reference().zkt);
+       f.File("h.png", f.reference().png);
+       f.File("h.zkt", f.reference().withText);
      },
      {"export", "-f", "@/h.zkt"},
      0,
      "",
      {{"h.png", Becomes::Png}}},
+    {"ExportForcedOverThePicture",
+     Needs::Nothing,
+     [](const Folder& f) {
+       f.Picture("holiday.png");
+       f.File("holiday.zkt", f.reference().zkt);
+     },
+     {"export", "-f", "@/holiday.zkt"},
+     1,
+     "zkt: @/holiday.zkt: not a PNG zkt wrote, which is all -f replaces: @/holiday.png (name the "
+     "PNG with -o)\n",
+     {}},
     {"ExportOverItself",
      Needs::Nothing,
      [](const Folder& f) { f.File("self.zkt", f.reference().zkt); },
@@ -537,6 +574,36 @@ TEST(Interrupt, LeavesWholeFilesAndNoTemporaryOnes) {
               60)
         << "the batch ended before the signal";
   }
+}
+
+// A run killed outright leaves its named temporary files (the old file a replace exchanged, or
+// the new one before it moved): the next run into the folder removes those whose writer is gone,
+// and no other file.
+TEST(Leftovers, OfAWriterThatIsGoneAreRemovedByTheNextRun) {
+  const test::Scratch scratch;
+  scratch.Write("a.jpg", test::GoodJpeg());
+  std::ofstream(scratch.Path("a.zkt")) << kOld;
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::string folder = scratch.Folder() + "/";
+  const std::string left = TemporaryFileName(folder, gone, 0x1b);
+  const std::string running = TemporaryFileName(folder, getpid(), 7);
+  // Another machine's, with the same process number; and names that are not a temporary's.
+  const std::string elsewhere = ".zkt-00000000-" + std::to_string(gone) + "-2.tmp";
+  for (const std::string& name :
+       {left, running, folder + elsewhere, folder + ".zkt-notes.tmp", folder + "zkt-1-2.tmp"}) {
+    std::ofstream(name) << kOld;
+  }
+  ASSERT_EQ(test::RunZktBinary({"convert", "-f", scratch.Path("a.jpg")}).status, 0);
+  EXPECT_FALSE(fs::exists(left));
+  std::vector<std::string> expected{
+      elsewhere, ".zkt-notes.tmp", fs::path(running).filename().string(),
+      "a.jpg",   "a.zkt",          "zkt-1-2.tmp"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(test::Names(scratch.Folder()), expected);
+  EXPECT_NE(ReadBytes(scratch.Path("a.zkt")), kOld);
 }
 
 TEST(Race, OfTwoRunsForOneNewOutputExactlyOneWrites) {

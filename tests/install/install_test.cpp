@@ -205,8 +205,17 @@ TEST(InstallTree, ManualPagesListTheOptionsOfHelp) {
   const std::string listed = help.output.substr(help.output.find("Subcommands:"));
   for (const auto& [section, options] : zkt) {
     if (section.empty()) continue;
-    commands.insert(section);
-    EXPECT_NE(listed.find("\n  " + section + " "), std::string::npos) << section;
+    const std::size_t space = section.rfind(' ');
+    if (space == std::string::npos) {
+      commands.insert(section);
+      EXPECT_NE(listed.find("\n  " + section + " "), std::string::npos) << section;
+      continue;
+    }
+    // A command's command, such as "presets save", is listed by the help of its command.
+    const CommandRun parent =
+        RunCommand({tree.bin("zkt").string(), section.substr(0, space), "--help"});
+    EXPECT_NE(parent.output.find("\n  " + section.substr(space + 1) + " "), std::string::npos)
+        << section;
   }
   std::istringstream lines(listed);
   std::size_t entries = 0;
@@ -215,8 +224,10 @@ TEST(InstallTree, ManualPagesListTheOptionsOfHelp) {
   EXPECT_GE(commands.size(), 4u);
   for (const auto& [section, options] : zkt) {
     SCOPED_TRACE("zkt " + section);
-    std::vector<std::string> argv = {tree.bin("zkt").string(), "--help"};
-    if (!section.empty()) argv.insert(argv.begin() + 1, section);
+    std::vector<std::string> argv = {tree.bin("zkt").string()};
+    std::istringstream words(section);
+    for (std::string word; words >> word;) argv.push_back(word);
+    argv.push_back("--help");
     const CommandRun run = RunCommand(argv);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(options, HelpOptions(run.output));
@@ -253,7 +264,8 @@ TEST(InstallTree, CompletionOffersNamedValuesAndFilesByExtension) {
     EXPECT_EQ(run.status, 0) << run.output;
     return run.output;
   };
-  EXPECT_EQ(complete("zkt "), "convert\nexport\ninfo\ntext\n");
+  EXPECT_EQ(complete("zkt "), "convert\nexport\ninfo\npresets\ntext\n");
+  EXPECT_EQ(complete("zkt presets "), "save\n");
   EXPECT_EQ(complete("zkt convert --anchor "), "bottom-right\ncenter\ntop-left\n");
   EXPECT_EQ(complete("zkt convert -l d"), "dither\n");
   EXPECT_EQ(complete("zkt convert "), "a.jpg\nb.PNG\n");

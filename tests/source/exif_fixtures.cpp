@@ -28,12 +28,29 @@ std::string ExifBlock(int value) {
 }
 
 std::string TaggedJpeg(const std::string& jpeg, int value) {
-  const std::string exif = ExifBlock(value);
-  const std::size_t length = exif.size() + 2;
-  std::string segment = "\xFF\xE1";
+  return WithSegmentsAfter(jpeg, 0xD8, JpegSegment(0xE1, ExifBlock(value)));
+}
+
+std::string JpegSegment(unsigned char marker, const std::string& payload) {
+  const std::size_t length = payload.size() + 2;
+  std::string segment = "\xFF";
+  segment += static_cast<char>(marker);
   segment += static_cast<char>(length >> 8);
   segment += static_cast<char>(length & 0xFF);
-  return jpeg.substr(0, 2) + segment + exif + jpeg.substr(2);
+  return segment + payload;
+}
+
+std::string WithSegmentsAfter(const std::string& jpeg, unsigned char after,
+                              const std::string& segments) {
+  std::size_t at = 2;  // after the start of the image
+  while (after != 0xD8 && at + 4 <= jpeg.size()) {
+    const auto marker = static_cast<unsigned char>(jpeg[at + 1]);
+    const std::size_t length =
+        static_cast<unsigned char>(jpeg[at + 2]) << 8 | static_cast<unsigned char>(jpeg[at + 3]);
+    at += 2 + length;
+    if (marker == after) break;
+  }
+  return jpeg.substr(0, at) + segments + jpeg.substr(at);
 }
 
 std::string TaggedPng(const std::string& png, int value) {

@@ -13,4 +13,12 @@ std::string ExifBlock(int value);
 std::string TaggedJpeg(const std::string& jpeg, int value);
 std::string TaggedPng(const std::string& png, int value);
 
+// A JPEG segment: marker, length and payload.
+std::string JpegSegment(unsigned char marker, const std::string& payload);
+
+// The JPEG with `segments` inserted right after its first segment of marker `after` (0xD8: after
+// the start of the image).
+std::string WithSegmentsAfter(const std::string& jpeg, unsigned char after,
+                              const std::string& segments);
+
 }  // namespace zektrel::test

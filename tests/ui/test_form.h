@@ -7,10 +7,17 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "ui/MainUnit.h"
+
+// A failing check on QStrings shows their text, not their bytes. Found by argument-dependent
+// lookup, so it lives beside QString.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace zektrel {
 

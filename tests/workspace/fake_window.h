@@ -93,6 +93,24 @@ class FakeWindow : public WindowPort {
     done();
   }
 
+  std::optional<std::string> AskPresetName(const std::vector<std::string>& names) override {
+    log.push_back("AskPresetName");
+    presetLists.push_back(names);
+    return Next(presetReplies);
+  }
+  std::optional<std::string> AskPreset(const std::vector<std::string>& names) override {
+    log.push_back("AskPreset");
+    presetLists.push_back(names);
+    return Next(presetReplies);
+  }
+  void ShowFramingChoices(bool fit, std::uint8_t pad, bool enlarge) override {
+    log.push_back("ShowFramingChoices");
+    framingChoices = Framing{};
+    framingChoices->fit = fit;
+    framingChoices->pad = pad;
+    framingChoices->enlarge = enlarge;
+  }
+
   std::optional<std::string> AskFolder() override {
     log.push_back("AskFolder");
     return Next(folderReplies);
@@ -140,6 +158,9 @@ class FakeWindow : public WindowPort {
   bool holdBackground = false;
   bool cancelProgress = false;
   std::deque<Reply> folderReplies;
+  std::deque<Reply> presetReplies;                    // the preset dialogs' answers
+  std::vector<std::vector<std::string>> presetLists;  // the names each offered
+  std::optional<Framing> framingChoices;              // as ShowFramingChoices last set them
   std::vector<Job> held;
 
  private:

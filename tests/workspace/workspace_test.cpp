@@ -725,7 +725,7 @@ TEST_F(WorkspaceTest, MessagesNameTheFileAndTheReason) {
        "ﾌｧｲﾙ読み込みｴﾗｰ", "gone.jpg: cannot be read: No such file or directory"},
       {"too_small",
        [](WorkspaceTest& t) { t.workspace.OpenFile(t.GrayBmp("small.bmp", 128, 100, 100)); },
-       "画像変換失敗", "small.bmp: smaller than 128 x 88"},
+       "画像変換失敗", "small.bmp: smaller than 128 × 88"},
       {"missing_data_file",
        [](WorkspaceTest& t) { t.workspace.OpenFile(t.folder.Root() + "/gone.zkt"); },
        "ﾌｧｲﾙ読込失敗", "gone.zkt: cannot be read: No such file or directory"},
@@ -877,7 +877,7 @@ TEST_F(WorkspaceTest, BatchConvertsAFolderAsZktDoes) {
   EXPECT_EQ(window.TakeLog(),
             (Log{"AskFolder", "ReadSettings", "RunWithProgress 一括変換 4",
                  "ShowMessage 一括変換: 3 枚を変換しました、1 枚は変換できませんでした"}));
-  EXPECT_EQ(window.details.back(), "tiny.bmp: smaller than 128 x 88");
+  EXPECT_EQ(window.details.back(), "tiny.bmp: smaller than 128 × 88");
   for (const std::string name : {"a.zkt", "b.zkt", "c.zkt"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(ReadBytes(folder.Path("in/" + name)), ReadBytes(folder.Path("zkt/" + name)));

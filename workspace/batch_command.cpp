@@ -1,0 +1,92 @@
+#include "workspace/batch_command.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "batch/batch_run.h"
+#include "batch/convert_file.h"
+#include "datafile/zektrel_file.h"
+#include "engine/file_path.h"
+#include "source/source_formats.h"
+#include "workspace/messages.h"
+
+namespace zektrel {
+namespace {
+
+// The second line of a message: which file, and why.
+std::string Detail(const std::string& path, const std::string& reason) {
+  return std::string(PathFileName(path)) + ": " + reason;
+}
+
+}  // namespace
+
+std::vector<std::string> BatchCommand::AskPictures() {
+  const std::optional<std::string> folder = window_.AskFolder();
+  if (!folder) return {};
+  std::vector<std::string> pictures;
+  std::error_code listing;
+  for (std::filesystem::directory_iterator it(*folder, listing), end; !listing && it != end;
+       it.increment(listing)) {
+    const std::string path = it->path().string();
+    std::error_code error;
+    if (SourceFormatOf(path) != nullptr && it->is_regular_file(error)) pictures.push_back(path);
+  }
+  std::sort(pictures.begin(), pictures.end());
+  if (pictures.empty()) {
+    // A folder that cannot be listed says why, as a file that cannot be read does.
+    window_.ShowMessage(
+        kBatchNoPictures,
+        listing ? *folder + ": " + kZektrelUnreadableReason + ": " + listing.message() : *folder);
+  }
+  return pictures;
+}
+
+void BatchCommand::Convert(ConvertOptions options, const std::optional<std::string>& text) {
+  const std::vector<std::string>& pictures = options.inputs;
+  OutputPlan plan;
+  try {
+    plan = PlanOutputs(options.inputs, options.output, options.force);
+  } catch (const std::exception& error) {
+    window_.ShowMessage(kBatchTitle, error.what());
+    return;
+  }
+  std::vector<std::string> failures;
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    if (plan.refusals[i]) failures.push_back(Detail(pictures[i], *plan.refusals[i]));
+  }
+  std::vector<std::optional<FileOutcome>> outcomes(plan.converted.size());
+  auto progress = std::make_shared<DecodeProgress>();
+  if (!plan.Refused()) {
+    progress->height = static_cast<int>(plan.converted.size());
+    window_.RunWithProgress(
+        kBatchTitle,
+        [&] {
+          RunPlannedConversions(
+              options.inputs, plan, options, text, [](std::size_t) {},
+              [&](std::size_t i, FileOutcome outcome) {
+                outcomes[i] = std::move(outcome);
+                ++progress->rows;
+              },
+              &progress->stop);
+        },
+        progress);
+  }
+  std::size_t converted = 0;
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    if (!outcomes[i]) continue;
+    if (outcomes[i]->error) {
+      failures.push_back(Detail(pictures[plan.converted[i]], *outcomes[i]->error));
+    } else {
+      ++converted;
+    }
+  }
+  std::string summary = std::to_string(converted) + kBatchConverted;
+  if (!failures.empty()) summary += "、" + std::to_string(failures.size()) + kBatchFailed;
+  summary = (progress->stop ? kBatchCancelled : std::string(kBatchTitle) + ": ") + summary;
+  std::string lines;
+  for (const std::string& failure : failures) lines += (lines.empty() ? "" : "\n") + failure;
+  window_.ShowMessage(summary, lines);
+}
+
+}  // namespace zektrel
