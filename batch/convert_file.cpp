@@ -8,6 +8,7 @@
 
 #include "batch/gray_png.h"
 #include "datafile/replace_file.h"
+#include "datafile/zektrel_file.h"
 #include "datafile/zektrel_format.h"
 #include "engine/convert.h"
 #include "engine/frame.h"
@@ -20,12 +21,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The text of the .zkt file a conversion replaces, when it has one and is whole.
+std::optional<std::string> ExistingText(const std::filesystem::path& zkt) {
+  if (!ExistingOutput(zkt)) return std::nullopt;
+  try {
+    const ZektrelContents contents = ReadZektrel(zkt.string());
+    if (contents.textPresent && !ZektrelDamage(contents)) return contents.text;
+  } catch (const std::exception&) {
+    // Not a .zkt file, or unreadable: it has no text to keep.
+  }
+  return std::nullopt;
+}
+
 // Returns the reason the input failed, or nothing when it was converted.
 std::optional<std::string> Convert(const std::string& input, const PlannedOutput& output,
                                    const ConvertOptions& options,
-                                   const std::optional<std::string>& text, CoreShare share,
+                                   const std::optional<std::string>& given, CoreShare share,
                                    std::vector<std::string>& warnings,
-                                   FileOutcome::Failure& failure) {
+                                   FileOutcome::Failure& failure, bool& textKept) {
   // A name that is no picture's fails as such below, even when another input's output (a
   // sidecar's picture beside it, converted a moment ago) already lies where its own would go.
   if (!options.force && SourceFormatOf(input) != nullptr) {
@@ -74,6 +87,12 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
     warnings.push_back(std::move(warning));
   }
 
+  // Converted again, a .zkt file keeps its text unless another is given or none is asked for.
+  std::optional<std::string> text = given;
+  if (!options.textFile && !text && options.keepText && options.force) {
+    text = ExistingText(output.zkt);
+    textKept = text.has_value();
+  }
   // The .zkt file and its preview are written together: both or neither.
   const std::string zkt = EncodeZektrel(image, text);
   std::string png;
@@ -102,7 +121,8 @@ FileOutcome ConvertFile(const std::string& input, const PlannedOutput& output,
                         CoreShare share) {
   FileOutcome outcome;
   try {
-    outcome.error = Convert(input, output, options, text, share, outcome.warnings, outcome.failure);
+    outcome.error = Convert(input, output, options, text, share, outcome.warnings, outcome.failure,
+                            outcome.textKept);
   } catch (const std::bad_alloc&) {
     outcome.error = "too large";
   } catch (const std::exception& error) {

@@ -188,10 +188,18 @@ CLI::App* DefineConvert(CLI::App& app, ConvertOptions& o) {
                    "each input")
       ->type_name("PATH");
   AddLook(*convert, o);
+  CLI::Option* text =
+      convert
+          ->add_option(
+              "-t,--text", o.textFile,
+              "Append the UTF-8 text of FILE (\"-\" for standard input); without it, a .zkt "
+              "file converted again keeps its text")
+          ->type_name("FILE");
   convert
-      ->add_option("-t,--text", o.textFile,
-                   "Append the UTF-8 text of FILE (\"-\" for standard input)")
-      ->type_name("FILE");
+      ->add_flag(
+          "--no-text", [&o](std::int64_t) { o.keepText = false; },
+          "Drop the text of a .zkt file converted again")
+      ->excludes(text);
   convert
       ->add_option("--seed", o.seed,
                    "First state of the dither generator of every input, 0 to 4294967295 (-l "

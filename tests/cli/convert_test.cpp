@@ -750,6 +750,43 @@ TEST(ZktConvert, SettingsWithoutEffectAreNamed) {
   }
 }
 
+// Converted again, a .zkt file keeps its text unless -t gives another or --no-text drops it; the
+// progress line counts the texts kept.
+TEST(ZktConvert, ConvertingAgainKeepsTheText) {
+  TempFolder folder;
+  const std::string photo = folder / "chart.bmp";
+  WritePicture(photo, 140, 100);
+  const std::string output = folder / "chart.zkt";
+  WriteBytes(folder / "n.txt", "note");
+  WriteBytes(folder / "other.txt", "other");
+  const struct {
+    std::vector<std::string> flags;
+    std::optional<std::string> text;  // the .zkt file's afterwards
+  } steps[] = {
+      {{"-t", folder / "n.txt"}, "note"},      {{"-l", "atkinson"}, "note"},  {{}, "note"},
+      {{"-t", folder / "other.txt"}, "other"}, {{"--no-text"}, std::nullopt}, {{}, std::nullopt},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(::testing::PrintToString(step.flags));
+    std::vector<std::string> args = {"convert", "-f", photo};
+    args.insert(args.end(), step.flags.begin(), step.flags.end());
+    const ZktRun run = RunZktBinary(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const ZektrelContents contents = ReadZektrel(output);
+    EXPECT_EQ(contents.textPresent, step.text.has_value());
+    EXPECT_EQ(contents.text, step.text.value_or(""));
+  }
+  EXPECT_EQ(RunZktBinary({"convert", "-f", photo, "-t", folder / "n.txt", "--no-text"}).status, 2);
+
+  const std::string second = folder / "second.bmp";
+  WritePicture(second, 140, 100, 1);
+  ASSERT_EQ(RunZktBinary({"convert", "-f", photo, second, "-t", folder / "n.txt"}).status, 0);
+  const ZktRun terminal = RunZktOnTerminal({"convert", "-f", photo, second});
+  EXPECT_EQ(terminal.status, 0);
+  EXPECT_NE(terminal.err.find("\r2/2 converted, 2 texts kept  "), std::string::npos)
+      << terminal.err;
+}
+
 TEST(ZktUsage, HelpAndVersion) {
   const ZktRun version = RunZktBinary({"--version"});
   EXPECT_EQ(version.status, 0);

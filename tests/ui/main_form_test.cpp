@@ -174,11 +174,13 @@ TEST_F(MainFormTest, EveryControlCarriesItsCaption) {
       menu << (item->isSeparator() ? QStringLiteral("-") : item->text());
     }
   }
-  EXPECT_EQ(menu.join(u' '),
-            "ﾌｧｲﾙ(&F) 開く(&O) 最近使ったファイル(&R) 保存(&S) 一括変換(&B)… - 終了(&X) "
-            "表示(&V) 3倍で表示(&3) 4倍で表示(&4) "
-            "設定(&E) 自動変換(&A) 次の画像にも設定を引き継ぐ(&K) - 名前を付けて保存(&S)… "
-            "読み込み(&L)… ﾍﾙﾌﾟ(&H) バージョン情報(&A)");
+  EXPECT_EQ(
+      menu.join(u' '),
+      "ﾌｧｲﾙ(&F) 開く(&O) 最近使ったファイル(&R) 保存(&S) 画像として書き出す(&E) 一括変換(&B)… - "
+      "終了(&X) "
+      "表示(&V) 3倍で表示(&3) 4倍で表示(&4) "
+      "設定(&E) 自動変換(&A) 次の画像にも設定を引き継ぐ(&K) - 名前を付けて保存(&S)… "
+      "読み込み(&L)… ﾍﾙﾌﾟ(&H) バージョン情報(&A)");
 }
 
 TEST_F(MainFormTest, TabVisitsTheControlsInTheirOrder) {
