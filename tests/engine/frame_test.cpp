@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/convert.h"
+#include "engine/setting_tables.h"
 #include "engine/turn.h"
 #include "tests/engine/noise.h"
 #include "tests/support/picture_edits.h"
@@ -180,9 +181,49 @@ TEST(FramedConversion, CropEqualsConvertingTheCutOutPart) {
                 Framed(picture, framing, settings));
     }
   }
-  EXPECT_EQ(MaxCropWidth(300, 200), 290);
-  EXPECT_EQ(MaxCropWidth(523, 170), 247);
-  EXPECT_EQ(MaxCropWidth(256, 176), 255);  // 256 would need 177 rows
+}
+
+// Every window the anchor places is a crop the rule allows, the widest one included, and the crop
+// converts exactly as the anchor does: the frame drawn, typed and given to --crop is one.
+TEST(FramedConversion, TheAnchorsWindowIsACropThatConvertsAsTheAnchor) {
+  const struct {
+    int width, height;
+    int widest;  // MaxCropWidth
+  } table[] = {
+      {300, 200, 291},  // wide: the anchor's window is 291 wide, its last row beyond the 200
+      {523, 170, 248},  // wide
+      {256, 176, 256},  // exactly 16 : 11 at scale 2: 177 rows, the last beyond the picture
+      {128, 88, 128},   // the screen's own size
+      {129, 88, 128},   // one column more: scale 1, 128 wide
+      {180, 300, 180},  // tall: the whole width
+      {200, 137, 200},  // wide by a hair: the whole width, 138 rows, the last beyond
+  };
+  for (const auto& c : table) {
+    const RgbImage picture = Noise(c.width, c.height, 8);
+    EXPECT_EQ(MaxCropWidth(c.width, c.height), c.widest) << c.width << " x " << c.height;
+    for (const AnchorRow& anchor : kAnchors.rows) {
+      ConversionSettings settings;
+      settings.anchor = anchor.value;
+      LevelImage byAnchor;
+      DitherGenerator dither(3);
+      const Window window =
+          ConvertFramedImage(picture.View(), {}, settings, byAnchor, dither).window;
+      SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << window.x0 << ","
+                                      << window.y0 << "," << window.width);
+      const Crop crop{window.x0, window.y0, window.width};
+      EXPECT_EQ(ClampCrop(c.width, c.height, crop), crop);
+      Framing framing;
+      framing.crop = crop;
+      LevelImage byCrop;
+      DitherGenerator cropDither(3);
+      const Window cropWindow =
+          ConvertFramedImage(picture.View(), framing, settings, byCrop, cropDither).window;
+      EXPECT_EQ(byCrop, byAnchor);
+      EXPECT_EQ(cropWindow.width, window.width);
+      EXPECT_EQ(cropWindow.height, window.height);
+      EXPECT_EQ(cropWindow.scale, window.scale);
+    }
+  }
 }
 
 TEST(FramedConversion, CropOutsideThePictureNamesTheAllowedRanges) {
@@ -190,8 +231,9 @@ TEST(FramedConversion, CropOutsideThePictureNamesTheAllowedRanges) {
     Crop crop;
     const char* message;
   } table[] = {
-      {{0, 0, 127}, "W must be 128 to 290 for a 300 x 200 picture"},
-      {{0, 0, 291}, "W must be 128 to 290 for a 300 x 200 picture"},
+      {{0, 0, 127}, "W must be 128 to 291 for a 300 x 200 picture"},
+      {{0, 0, 292}, "W must be 128 to 291 for a 300 x 200 picture"},
+      {{0, 1, 291}, "with W = 291 (201 rows), X must be 0 to 9 and Y 0 to 0"},
       {{173, 0, 128}, "with W = 128 (88 rows), X must be 0 to 172 and Y 0 to 112"},
       {{0, 63, 200}, "with W = 200 (138 rows), X must be 0 to 100 and Y 0 to 62"},
       {{-1, 0, 200}, "X must be 0 to 100"},
