@@ -15,34 +15,41 @@ work=$(realpath -m "${ZEKTREL_WEB_BUILD:-build-web}")
 export NODE_PATH=/usr/share/nodejs
 mkdir -p "$work"
 
-# Debian's source packages of the native build's libjpeg-turbo and libexif.
+# Debian's source packages of the native build's libjpeg-turbo, libexif and zlib, each unpacked
+# into a folder of its name (with the version it was fetched at).
 sources=$work/sources
 apt_state=$work/apt
-if [ ! -e "$sources/.complete" ]; then
-  mkdir -p "$apt_state/lists/partial" "$apt_state/cache/archives/partial" "$apt_state/parts" "$sources"
-  : >"$apt_state/status"
-  # The system's deb lines with deb-src instead, for this private state alone.
-  : >"$apt_state/sources.list"
-  for suite in bookworm bookworm-updates; do
-    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian $suite main" >>"$apt_state/sources.list"
-  done
-  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian-security bookworm-security main" >>"$apt_state/sources.list"
-  apt_options=(
-    -o Dir::State="$apt_state" -o Dir::State::Lists="$apt_state/lists"
-    -o Dir::State::status="$apt_state/status" -o Dir::Cache="$apt_state/cache"
-    -o Dir::Etc::SourceList="$apt_state/sources.list" -o Dir::Etc::SourceParts="$apt_state/parts"
-    -o APT::Sandbox::User=root -o Debug::NoLocking=true
-  )
-  apt-get "${apt_options[@]}" update -qq
-  rm -rf "$sources" && mkdir -p "$sources"
-  for pair in libjpeg-turbo:libjpeg62-turbo-dev libexif:libexif-dev; do
-    package=${pair%%:*}
-    version=$(dpkg-query -W -f='${source:Version}' "${pair#*:}")
-    (cd "$sources" && apt-get "${apt_options[@]}" source -qq --download-only "$package=$version" &&
-      dpkg-source -x -q "${package}_${version#*:}.dsc" "$package" >/dev/null)
-  done
-  touch "$sources/.complete"
-fi
+wanted=(libjpeg-turbo:libjpeg62-turbo-dev libexif:libexif-dev zlib:zlib1g-dev)
+apt_options=(
+  -o Dir::State="$apt_state" -o Dir::State::Lists="$apt_state/lists"
+  -o Dir::State::status="$apt_state/status" -o Dir::Cache="$apt_state/cache"
+  -o Dir::Etc::SourceList="$apt_state/sources.list" -o Dir::Etc::SourceParts="$apt_state/parts"
+  -o APT::Sandbox::User=root -o Debug::NoLocking=true
+)
+updated=false
+for pair in "${wanted[@]}"; do
+  package=${pair%%:*}
+  version=$(dpkg-query -W -f='${source:Version}' "${pair#*:}")
+  [ "$(cat "$sources/$package/.fetched" 2>/dev/null)" = "$version" ] && continue
+  if ! $updated; then
+    mkdir -p "$apt_state/lists/partial" "$apt_state/cache/archives/partial" "$apt_state/parts"
+    : >"$apt_state/status"
+    # deb-src lines of Debian's archive, for this private state alone.
+    : >"$apt_state/sources.list"
+    for suite in bookworm bookworm-updates; do
+      echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian $suite main" >>"$apt_state/sources.list"
+    done
+    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian-security bookworm-security main" >>"$apt_state/sources.list"
+    apt-get "${apt_options[@]}" update -qq
+    updated=true
+  fi
+  mkdir -p "$sources/download"
+  rm -rf "${sources:?}/$package"
+  (cd "$sources/download" && apt-get "${apt_options[@]}" source -qq --download-only "$package=$version" &&
+    dpkg-source -x -q "${package}_${version#*:}.dsc" "../$package" >/dev/null)
+  echo "$version" >"$sources/$package/.fetched"
+  rm -rf "$work/jpeg"
+done
 
 # libjpeg-turbo's C paths (WebAssembly has no SIMD of theirs). Its size checks run the compiled
 # test programs' output, which emscripten's output defeats: the sizes are wasm32's.
@@ -62,7 +69,7 @@ mkdir -p "$work/generated"
 
 emcmake cmake -S web/wasm -B "$work/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DZEKTREL_JPEG_SOURCE="$sources/libjpeg-turbo" -DZEKTREL_JPEG_BUILD="$jpeg_build" \
-  -DZEKTREL_EXIF_SOURCE="$sources/libexif" \
+  -DZEKTREL_EXIF_SOURCE="$sources/libexif" -DZEKTREL_ZLIB_SOURCE="$sources/zlib" \
   -DZEKTREL_CP932_TABLE="$work/generated/cp932_table.h" >/dev/null
 cmake --build "$work/wasm" --parallel 6
 
