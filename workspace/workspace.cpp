@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "batch/convert_file.h"
-#include "batch/machine.h"
 #include "datafile/text.h"
 #include "datafile/zektrel_file.h"
 #include "engine/file_path.h"
+#include "source/machine.h"
 #include "source/source_formats.h"
 #include "workspace/batch_command.h"
 #include "workspace/messages.h"
