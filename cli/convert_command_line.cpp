@@ -6,7 +6,6 @@
 #include <limits>
 #include <optional>
 
-#include "batch/machine.h"
 #include "cli/adjustment_options.h"
 #include "cli/messages.h"
 #include "cli/option_values.h"
@@ -15,6 +14,7 @@
 #include "engine/framing_choices.h"
 #include "engine/setting_tables.h"
 #include "engine/settings_check.h"
+#include "source/machine.h"
 #include "source/source_formats.h"
 
 namespace zektrel {

@@ -276,7 +276,8 @@ void AttackInputs(const fs::path& regressions) {
                    test::BmpPaletteTooLarge, test::BmpPaletteTooSmall, test::BmpOffsetPastTheEnd,
                    test::BmpOffsetIntoTheHeader, test::JpegNamedBmp, test::TruncatedBmp,
                    test::BmpRleBomb, test::BmpOneBitWith256Colours});
-  pictures("png", {test::PngHugeSizeTinyData, test::PngOneBitBomb, test::PngBadCrc});
+  pictures("png", {test::PngHugeSizeTinyData, test::PngOneBitBomb, test::PngBadCrc,
+                   test::PngTextBomb, test::PngLateTextBomb, test::PngExifBadCrc});
   for (const Make make : {test::ZektrelBadHeader, test::ZektrelCutInPixels}) {
     const test::BadFile file = make();
     Write(regressions / "zektrel" / ("attack_" + file.name),

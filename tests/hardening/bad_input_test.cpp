@@ -157,6 +157,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "picture too large for its file size", true},
         BadInputCase{"PngBadCrc", test::PngBadCrc, kOpenFailedMessage, 1,
                      "damaged PNG (CRC error in IHDR)"},
+        BadInputCase{"PngTextBomb", test::PngTextBomb, kOpenFailedMessage, 1,
+                     "damaged PNG (its tEXt chunk at byte 33 is 2,147,483,647 bytes long, longer "
+                     "than the file)",
+                     true},
+        BadInputCase{"PngLateTextBomb", test::PngLateTextBomb, kOpenFailedMessage, 1,
+                     "damaged PNG (Read Error)", true},
+        BadInputCase{"PngExifBadCrc", test::PngExifBadCrc, nullptr, 0, "warning: eXIf: CRC error"},
         BadInputCase{"PngRealisticSize", test::PngRealisticSize, nullptr, 0, nullptr},
         BadInputCase{"FifoNamedJpg", test::FifoNamedJpg, kOpenFailedMessage, 1,
                      "not a plain file (a FIFO)"},

@@ -238,14 +238,14 @@ TEST_F(MainFormTest, KeysOnTheViewMoveAndSizeTheWindow) {
   struct Step {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
-    Crop crop;  // 176 x 121: the widest window is 175 wide, 121 rows
+    Crop crop;  // 176 x 121: the widest window is the anchor's, 176 wide, all 121 rows
   };
   const Step steps[] = {
-      {Qt::Key_Minus, Qt::NoModifier, {8, 5, 159}},  // a wheel step smaller: 110 rows
-      {Qt::Key_Right, Qt::NoModifier, {9, 5, 159}},
-      {Qt::Key_Down, Qt::ShiftModifier, {9, 11, 159}},  // ten, held within the picture
-      {Qt::Key_Left, Qt::ShiftModifier, {0, 11, 159}},
-      {Qt::Key_Plus, Qt::NoModifier, {0, 0, 175}},
+      {Qt::Key_Minus, Qt::NoModifier, {8, 6, 160}},  // a wheel step smaller: 111 rows
+      {Qt::Key_Right, Qt::NoModifier, {9, 6, 160}},
+      {Qt::Key_Down, Qt::ShiftModifier, {9, 10, 160}},  // ten, held within the picture
+      {Qt::Key_Left, Qt::ShiftModifier, {0, 10, 160}},
+      {Qt::Key_Plus, Qt::NoModifier, {0, 0, 176}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(QKeySequence(step.key | step.modifiers).toString().toStdString());
