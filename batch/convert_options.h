@@ -20,8 +20,11 @@ struct ConvertOptions {
   Turn flip;                            // --flip, after the rotation
   Framing framing;                      // --crop, --fit, --pad, --no-enlarge (its turn unused)
   std::optional<std::string> textFile;  // -t: UTF-8 text file, "-" for standard input
+  bool keepText = true;                 // --no-text: drop the text of a .zkt file converted again
   std::uint32_t seed = 0;               // --seed: first state of every input's dither generator
   bool preview = false;                 // --preview
+  std::string previewFolder;            // --preview-dir: the previews' folder
+  bool previewOnly = false;             // --preview-only: the preview alone, no .zkt file
   int scale = 1;                        // --scale
   bool force = false;                   // -f
   int jobs = 1;                         // -j

@@ -85,6 +85,9 @@ class SilentWindow final : public WindowPort {
     work();
     done();
   }
+  std::optional<std::string> AskExportFile(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
   std::optional<std::string> AskPresetName(const std::vector<std::string>&) override {
     return std::nullopt;
   }

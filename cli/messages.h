@@ -134,6 +134,9 @@ inline std::string NotRewritten(int width, int height) {
          " pixels, and rewriting the text would make it 128 × 88";
 }
 
+inline constexpr char kScaleNeedsPreview[] =
+    "--scale needs --preview, --preview-dir or --preview-only";
+
 // Outputs.
 inline constexpr char kFolderNotCreated[] = "cannot create the folder";
 inline constexpr char kStandardOutputUnwritable[] = "cannot write to standard output";

@@ -85,6 +85,11 @@ class WindowPort {
   virtual void RunInBackground(std::function<void()> work, std::function<void()> done,
                                std::shared_ptr<const DecodeProgress> progress) = 0;
 
+  // 画像として書き出す: the save dialog for a PNG in `folder` (empty: wherever it was) proposing
+  // `name`; nothing on cancel.
+  virtual std::optional<std::string> AskExportFile(const std::string& folder,
+                                                   const std::string& name) = 0;
+
   // 設定 → 名前を付けて保存: the name to save the settings under, offering the presets' `names`
   // to replace one; nothing on cancel.
   virtual std::optional<std::string> AskPresetName(const std::vector<std::string>& names) = 0;

@@ -79,6 +79,12 @@ class Workspace {
   // On: opening a picture keeps the settings instead of resetting them.
   void SetKeepSettings(bool on) { keepSettings_ = on; }
 
+  // ﾌｧｲﾙ → 画像として書き出す: the converted image as an 8-bit gray PNG, each pixel `scale` x
+  // `scale` pixels (1 to kMaxExportScale), byte for byte what `zkt export --scale` writes of the
+  // saved file; asks before it replaces a file.
+  void ExportImage(int scale);
+  static constexpr int kMaxExportScale = 4;
+
   // 設定 → 名前を付けて保存 / 読み込み: the settings and the framing choices that do not depend
   // on the picture, as a preset zkt reads too (`zkt convert --preset NAME`). A loaded preset
   // converts the picture again at once, as the framing commands do.

@@ -93,6 +93,11 @@ class FakeWindow : public WindowPort {
     done();
   }
 
+  std::optional<std::string> AskExportFile(const std::string& folder,
+                                           const std::string& name) override {
+    log.push_back("AskExportFile " + folder + " | " + name);
+    return Next(exportReplies);
+  }
   std::optional<std::string> AskPresetName(const std::vector<std::string>& names) override {
     log.push_back("AskPresetName");
     presetLists.push_back(names);
@@ -158,6 +163,7 @@ class FakeWindow : public WindowPort {
   bool holdBackground = false;
   bool cancelProgress = false;
   std::deque<Reply> folderReplies;
+  std::deque<Reply> exportReplies;
   std::deque<Reply> presetReplies;                    // the preset dialogs' answers
   std::vector<std::vector<std::string>> presetLists;  // the names each offered
   std::optional<Framing> framingChoices;              // as ShowFramingChoices last set them
