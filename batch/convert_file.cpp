@@ -8,6 +8,7 @@
 
 #include "batch/gray_png.h"
 #include "datafile/replace_file.h"
+#include "datafile/zektrel_file.h"
 #include "datafile/zektrel_format.h"
 #include "engine/convert.h"
 #include "engine/frame.h"
@@ -20,29 +21,36 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A file that -f must allow to be replaced: a plain file, or a link to nothing. A device or FIFO
-// is written into, a folder refused when written.
-bool Exists(const fs::path& path) {
-  if (path.empty()) return false;
-  struct stat status {};
-  if (stat(path.c_str(), &status) == 0) return S_ISREG(status.st_mode);
-  return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+// The text of the .zkt file a conversion replaces, when it has one and is whole.
+std::optional<std::string> ExistingText(const std::filesystem::path& zkt) {
+  if (!ExistingOutput(zkt)) return std::nullopt;
+  try {
+    const ZektrelContents contents = ReadZektrel(zkt.string());
+    if (contents.textPresent && !ZektrelDamage(contents)) return contents.text;
+  } catch (const std::exception&) {
+    // Not a .zkt file, or unreadable: it has no text to keep.
+  }
+  return std::nullopt;
 }
 
 // Returns the reason the input failed, or nothing when it was converted.
 std::optional<std::string> Convert(const std::string& input, const PlannedOutput& output,
                                    const ConvertOptions& options,
-                                   const std::optional<std::string>& text, CoreShare share,
+                                   const std::optional<std::string>& given, CoreShare share,
                                    std::vector<std::string>& warnings,
-                                   FileOutcome::Failure& failure) {
+                                   FileOutcome::Failure& failure, bool& textKept) {
   // A name that is no picture's fails as such below, even when another input's output (a
   // sidecar's picture beside it, converted a moment ago) already lies where its own would go.
   if (!options.force && SourceFormatOf(input) != nullptr) {
     for (const fs::path& path : {output.zkt, output.preview}) {
-      if (Exists(path)) {
+      if (ExistingOutput(path)) {
         return OutputExists(path.string());
       }
     }
+  }
+  // -f replaces a preview only where it is one: never a user's picture of the same name.
+  if (options.force && ExistingOutput(output.preview) && !IsZektrelPng(output.preview.string())) {
+    return NotAnEarlierOutput(output.preview.string(), kPreviewsElsewhere);
   }
   std::optional<SourcePicture> picture;
   try {
@@ -79,10 +87,17 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
     warnings.push_back(std::move(warning));
   }
 
+  // Converted again, a .zkt file keeps its text unless another is given or none is asked for.
+  std::optional<std::string> text = given;
+  if (!options.textFile && !text && options.keepText && options.force) {
+    text = ExistingText(output.zkt);
+    textKept = text.has_value();
+  }
   // The .zkt file and its preview are written together: both or neither.
   const std::string zkt = EncodeZektrel(image, text);
   std::string png;
-  std::vector<FileWrite> files{{output.zkt.string(), zkt}};
+  std::vector<FileWrite> files;
+  if (!output.zkt.empty()) files.push_back({output.zkt.string(), zkt});
   if (!output.preview.empty()) {
     try {
       png = GrayPng(image, options.scale);
@@ -106,7 +121,8 @@ FileOutcome ConvertFile(const std::string& input, const PlannedOutput& output,
                         CoreShare share) {
   FileOutcome outcome;
   try {
-    outcome.error = Convert(input, output, options, text, share, outcome.warnings, outcome.failure);
+    outcome.error = Convert(input, output, options, text, share, outcome.warnings, outcome.failure,
+                            outcome.textKept);
   } catch (const std::bad_alloc&) {
     outcome.error = "too large";
   } catch (const std::exception& error) {

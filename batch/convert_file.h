@@ -17,7 +17,8 @@ inline constexpr char kTooSmallPictureReason[] = "smaller than 128 × 88";
 
 // Loads one picture, converts it with a dither generator of its own (so its result never depends
 // on the other inputs or the number of jobs) and writes the .zkt file and its preview. `text` is
-// the appended text, already in code page 932. Never throws: every failure is the outcome's
+// the appended text, already in code page 932; without one, a .zkt file replaced (-f) keeps its
+// own unless `options.keepText` is off. Never throws: every failure is the outcome's
 // plain reason. `share` is the cores the file's decoding and conversion may keep busy.
 FileOutcome ConvertFile(const std::string& input, const PlannedOutput& output,
                         const ConvertOptions& options, const std::optional<std::string>& text,

@@ -17,6 +17,7 @@ struct FileOutcome {
   std::vector<std::string> warnings;
   std::optional<std::string> error;
   Failure failure = Failure::Other;  // which, when `error` is set
+  bool textKept = false;             // the text of the .zkt file it replaced is kept
 };
 
 }  // namespace zektrel

@@ -22,17 +22,37 @@ enum class OutputKind { BesideInput, File, Folder };
 
 // One meaning whatever the number of inputs, so a glob that matches one file or many never turns
 // a folder into a file.
-OutputKind KindOf(const std::string& output, std::size_t inputs) {
+OutputKind KindOf(const std::string& output, std::size_t inputs, const std::string& extension) {
   if (output.empty()) return OutputKind::BesideInput;
+  if (output == "-") {
+    throw UnusableOutput("-o -: zkt writes files, not standard output (/dev/stdout names it)");
+  }
   struct stat status {};
   const bool exists = lstat(output.c_str(), &status) == 0;
   std::error_code error;
   if (output.ends_with('/') || fs::is_directory(output, error)) return OutputKind::Folder;
-  if (!exists && !HasExtension(output, kZektrelExtension)) return OutputKind::Folder;
+  if (!exists && PathExtension(output).empty()) return OutputKind::Folder;
+  if (!exists && !HasExtension(output, extension)) {
+    throw UnusableOutput("-o " + output + ": a new output file ends in " + extension +
+                         ", a new folder has no extension or ends in \"/\"");
+  }
   if (inputs > 1) {
     throw OutputFileForSeveral(exists);
   }
   return OutputKind::File;
+}
+
+// A device or FIFO, written into: nothing is made beside it.
+bool IsSpecial(const fs::path& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
+// The folder a new file goes into, when it is not there yet.
+void NeedParent(const fs::path& file, std::vector<fs::path>& folders) {
+  const fs::path parent = file.parent_path();
+  std::error_code error;
+  if (!parent.empty() && !fs::exists(parent, error)) folders.push_back(parent);
 }
 
 // One key for every name of a path: links and "." or ".." resolved as far as the path exists.
@@ -43,16 +63,25 @@ std::string PathKey(const fs::path& path) {
   return (error ? absolute.lexically_normal() : resolved).string();
 }
 
-// An input that will be converted: a picture by its name that exists and is no folder. Anything
-// else fails by itself and never blocks another input.
-std::optional<FileIdentity> ConvertibleInput(const std::string& input) {
-  if (SourceFormatOf(input) == nullptr) return std::nullopt;
+// An input that will be converted: a picture by its name (a .zkt file for an export) that exists
+// and is no folder. Anything else fails by itself and never blocks another input.
+std::optional<FileIdentity> ConvertibleInput(const std::string& input, bool exporting) {
+  if (exporting ? !HasExtension(input, kZektrelExtension) : SourceFormatOf(input) == nullptr) {
+    return std::nullopt;
+  }
   std::error_code error;
   if (fs::is_directory(input, error)) return std::nullopt;
   return IdentifyFile(input);
 }
 
 }  // namespace
+
+bool ExistingOutput(const fs::path& path) {
+  if (path.empty()) return false;
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0) return S_ISREG(status.st_mode);
+  return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
 
 bool OutputPlan::Refused() const {
   return std::any_of(refusals.begin(), refusals.end(),
@@ -61,30 +90,60 @@ bool OutputPlan::Refused() const {
 
 OutputPlan PlanOutputs(const std::vector<std::string>& inputs, const std::string& output,
                        bool preview) {
+  OutputChoice choice;
+  choice.preview = preview;
+  return PlanOutputs(inputs, output, choice);
+}
+
+OutputPlan PlanOutputs(const std::vector<std::string>& inputs, const std::string& output,
+                       const OutputChoice& choice) {
   OutputPlan plan;
-  const OutputKind kind = KindOf(output, inputs.size());
-  if (kind == OutputKind::Folder) plan.folder = output;
+  const std::string& extension = choice.previewOnly ? std::string(kPngExtension) : choice.extension;
+  const OutputKind kind = KindOf(output, inputs.size(), extension);
+  std::error_code error;
+  if (kind == OutputKind::Folder && !fs::is_directory(output, error))
+    plan.folders.push_back(output);
+  if (!choice.previewFolder.empty() && !fs::is_directory(choice.previewFolder, error)) {
+    plan.folders.push_back(choice.previewFolder);
+  }
+  std::vector<bool> besideDevice;  // a preview asked for beside a device or FIFO
   for (const std::string& input : inputs) {
     PlannedOutput planned;
     if (kind == OutputKind::Folder) {
-      planned.zkt = plan.folder / ReplaceExtension(PathFileName(input), kZektrelExtension);
+      planned.zkt = fs::path(output) / ReplaceExtension(PathFileName(input), extension);
     } else if (kind == OutputKind::File) {
       planned.zkt = output;
+      if (!fs::exists(planned.zkt, error)) NeedParent(planned.zkt, plan.folders);
     } else {
-      planned.zkt = ReplaceExtension(input, kZektrelExtension);
+      planned.zkt = ReplaceExtension(input, extension);
     }
-    if (preview) planned.preview = ReplaceExtension(planned.zkt.string(), kPngExtension);
+    if (choice.previewOnly) {
+      planned.preview = std::move(planned.zkt);
+      planned.zkt.clear();
+    } else if (choice.preview || !choice.previewFolder.empty()) {
+      const std::string name = ReplaceExtension(planned.zkt.string(), kPngExtension);
+      if (!choice.previewFolder.empty()) {
+        planned.preview = fs::path(choice.previewFolder) / PathFileName(name);
+      } else if (!IsSpecial(planned.zkt)) {
+        planned.preview = name;
+      }
+    }
+    besideDevice.push_back(choice.preview && !planned.zkt.empty() && planned.preview.empty());
     plan.outputs.push_back(std::move(planned));
   }
 
   plan.refusals.resize(inputs.size());
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    if (besideDevice[i]) plan.refusals[i] = NoPreviewBeside(plan.outputs[i].zkt.string());
+  }
   std::vector<std::optional<FileIdentity>> identities(inputs.size());
   std::vector<FileIdentity> convertible;
   std::map<std::pair<dev_t, ino_t>, std::vector<std::string>> firstOutputOf;  // an input's .zkt
   for (std::size_t i = 0; i < inputs.size(); ++i) {
-    identities[i] = ConvertibleInput(inputs[i]);
+    identities[i] = ConvertibleInput(inputs[i], choice.extension == kPngExtension);
     if (identities[i]) {
-      const std::string key = PathKey(plan.outputs[i].zkt);
+      const PlannedOutput& out = plan.outputs[i];
+      const std::string key = PathKey(out.zkt.empty() ? out.preview : out.zkt);
       std::vector<std::string>& outputs =
           firstOutputOf[{identities[i]->device, identities[i]->inode}];
       if (std::find(outputs.begin(), outputs.end(), key) != outputs.end()) continue;
@@ -122,7 +181,17 @@ OutputPlan PlanOutputs(const std::vector<std::string>& inputs, const std::string
 
 std::string OutputIsInput(const std::string& path) { return "output is an input: " + path; }
 
+std::string NoPreviewBeside(const std::string& path) {
+  return "no preview is made beside a device or FIFO: " + path +
+         " (--preview-dir DIR names its folder, --preview-only writes it alone)";
+}
+
 std::string OutputExists(const std::string& path) { return "output exists: " + path; }
+
+std::string NotAnEarlierOutput(const std::string& path, std::string_view elsewhere) {
+  return "not a PNG zkt wrote, which is all -f replaces: " + path + " (" + std::string(elsewhere) +
+         ")";
+}
 
 std::string OutputFailure(const FileWriteError& error) {
   if (error.code() == std::errc::file_exists) return OutputExists(error.path());

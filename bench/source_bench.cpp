@@ -64,6 +64,7 @@ class SilentWindow final : public WindowPort {
   }
   std::optional<std::string> RunTextEditor(const std::string&) override { return std::nullopt; }
   ConversionSettings ReadSettings() override { return {}; }
+  ConversionSettings PeekSettings() override { return {}; }
   void SetSettings(const ConversionSettings&) override {}
   bool ReadScreenPreview() override { return false; }
   void SetAppendText(bool) override {}
@@ -84,6 +85,9 @@ class SilentWindow final : public WindowPort {
                        std::shared_ptr<const DecodeProgress>) override {
     work();
     done();
+  }
+  std::optional<std::string> AskExportFile(const std::string&, const std::string&) override {
+    return std::nullopt;
   }
   std::optional<std::string> AskPresetName(const std::vector<std::string>&) override {
     return std::nullopt;

@@ -20,6 +20,7 @@ void BatchReport::Finished(std::size_t index, FileOutcome outcome) {
   std::lock_guard lock(mutex_);
   failed_ = failed_ || outcome.error.has_value();
   ++(outcome.error ? failures_ : done_);
+  if (outcome.textKept) ++textsKept_;
   outcomes_[index] = std::move(outcome);
   ClearProgress();
   for (; reported_ < outcomes_.size() && outcomes_[reported_]; ++reported_) {
@@ -52,6 +53,8 @@ void BatchReport::ShowProgress() {
   std::snprintf(seconds, sizeof seconds, "%.1f s", elapsed.count());
   err_ << '\r' << done_ << '/' << names_.size() << " converted";
   if (failures_ > 0) err_ << ", " << failures_ << " failed";
+  if (textsKept_ > 0)
+    err_ << ", " << textsKept_ << (textsKept_ == 1 ? " text" : " texts") << " kept";
   err_ << "  " << seconds;
   if (!current_.empty()) {
     err_ << "  " << CaretNotation(current_);

@@ -15,7 +15,7 @@ namespace zektrel {
 // Reports a batch on standard error while jobs run at once: one line per warning and per
 // failure, always in the order of the inputs (so the report does not depend on the number of
 // jobs), and, when asked, one progress line that is rewritten in place: the inputs converted
-// of all, those that failed, the time so far and the input begun last.
+// of all, those that failed, the texts kept, the time so far and the input begun last.
 class BatchReport {
  public:
   BatchReport(std::ostream& err, std::vector<std::string> names, bool progress);
@@ -40,6 +40,7 @@ class BatchReport {
   std::size_t reported_ = 0;  // outcomes_ before this index are printed
   std::size_t done_ = 0;      // converted
   std::size_t failures_ = 0;
+  std::size_t textsKept_ = 0;  // of the .zkt files converted again
   std::string current_;
   bool failed_ = false;
 };

@@ -12,6 +12,7 @@
 #include "cli/batch_report.h"
 #include "cli/convert_command_line.h"
 #include "cli/messages.h"
+#include "cli/output_folders.h"
 #include "cli/report.h"
 #include "cli/usage_error.h"
 #include "engine/setting_tables.h"
@@ -41,6 +42,10 @@ CLI::App* ConvertCommand::Define(CLI::App& app) { return DefineConvert(app, opti
 
 int ConvertCommand::Run(Console& console) {
   const ConvertOptions& options = options_;
+  if (options.scale != 1 && !options.preview && !options.previewOnly &&
+      options.previewFolder.empty()) {
+    throw UsageError(kScaleNeedsPreview);
+  }
   const SettingsReview review = ReviewSettings(options.settings, options.framing, options.seed);
   if (review.refusal) throw UsageError(RefusedSettings(*review.refusal));
   for (const UnusedSetting& unused : review.unused) {
@@ -48,9 +53,14 @@ int ConvertCommand::Run(Console& console) {
   }
   OutputPlan plan;
   try {
-    plan = PlanOutputs(options.inputs, options.output, options.preview);
+    plan = PlanOutputs(options.inputs, options.output,
+                       {.preview = options.preview,
+                        .previewFolder = options.previewFolder,
+                        .previewOnly = options.previewOnly});
   } catch (const OutputFileForSeveral& error) {
     throw UsageError(OutputFileForSeveralInputs(options.output, error.exists));
+  } catch (const UnusableOutput& error) {
+    throw UsageError(error.what());
   }
   if (plan.Refused()) {
     // Nothing is written: the user mends the names and runs again.
@@ -62,19 +72,13 @@ int ConvertCommand::Run(Console& console) {
 
   std::optional<std::string> text;
   if (options.textFile) {
-    std::optional<AppendText> read = ReadAppendTextOrReport(*options.textFile, console.err, true);
+    std::optional<AppendText> read =
+        ReadAppendTextOrReport(*options.textFile, console.err, true, options.substitute);
     if (!read) return 1;
     text = std::move(read->text);
   }
 
-  if (!plan.folder.empty()) {
-    std::error_code error;
-    std::filesystem::create_directories(plan.folder, error);
-    if (error) {
-      Report(console.err, {plan.folder.string(), kFolderNotCreated});
-      return 1;
-    }
-  }
+  if (!CreateFolders(plan, console.err)) return 1;
 
   std::vector<std::string> names;
   for (const std::size_t i : plan.converted) names.push_back(options.inputs[i]);

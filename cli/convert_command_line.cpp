@@ -6,7 +6,6 @@
 #include <limits>
 #include <optional>
 
-#include "batch/machine.h"
 #include "cli/adjustment_options.h"
 #include "cli/messages.h"
 #include "cli/option_values.h"
@@ -15,6 +14,7 @@
 #include "engine/framing_choices.h"
 #include "engine/setting_tables.h"
 #include "engine/settings_check.h"
+#include "source/machine.h"
 #include "source/source_formats.h"
 
 namespace zektrel {
@@ -188,10 +188,22 @@ CLI::App* DefineConvert(CLI::App& app, ConvertOptions& o) {
                    "each input")
       ->type_name("PATH");
   AddLook(*convert, o);
+  CLI::Option* text =
+      convert
+          ->add_option(
+              "-t,--text", o.textFile,
+              "Append the UTF-8 text of FILE (\"-\" for standard input); without it, a .zkt "
+              "file converted again keeps its text")
+          ->type_name("FILE");
   convert
-      ->add_option("-t,--text", o.textFile,
-                   "Append the UTF-8 text of FILE (\"-\" for standard input)")
-      ->type_name("FILE");
+      ->add_flag(
+          "--no-text", [&o](std::int64_t) { o.keepText = false; },
+          "Drop the text of a .zkt file converted again")
+      ->excludes(text);
+  convert->add_option("--substitute", o.substitute, kSubstituteHelp)
+      ->check(OneShiftJisCharacter())
+      ->type_name("CHAR")
+      ->needs(text);
   convert
       ->add_option("--seed", o.seed,
                    "First state of the dither generator of every input, 0 to 4294967295 (-l "
@@ -199,13 +211,22 @@ CLI::App* DefineConvert(CLI::App& app, ConvertOptions& o) {
       ->transform(WholeNumber(0, std::numeric_limits<std::uint32_t>::max()))
       ->type_name("N")
       ->capture_default_str();
-  CLI::Option* preview =
-      convert->add_flag("--preview", o.preview, "Also write NAME.png beside each output");
+  CLI::Option* preview = convert->add_flag(
+      "--preview", o.preview, "Also write the image as NAME.png beside each .zkt file");
+  CLI::Option* folder =
+      convert
+          ->add_option("--preview-dir", o.previewFolder,
+                       "Write the previews into DIR (created) instead of beside the .zkt files")
+          ->type_name("DIR");
+  convert
+      ->add_flag("--preview-only", o.previewOnly,
+                 "Write the preview alone, no .zkt file; -o then names the PNG or its folder")
+      ->excludes(preview)
+      ->excludes(folder);
   convert->add_option("--scale", o.scale, "Scale of the preview, 1 to 32")
       ->transform(WholeNumber(1, kMaxScale))
       ->type_name("N")
-      ->capture_default_str()
-      ->needs(preview);
+      ->capture_default_str();
   convert->add_flag("-f,--force", o.force, "Replace existing outputs");
   o.jobs = UsableProcessors();
   convert

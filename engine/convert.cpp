@@ -28,10 +28,11 @@ void ConvertFramedRows(int width, int height, const Framing& framing,
                                                   feed);
 }
 
-void ConvertFramedImage(const RgbView& source, const Framing& framing,
-                        const ConversionSettings& settings, LevelImage& output,
-                        DitherGenerator& dither) {
-  BasicConvertFramedImage<ExtendedSteps<Extended>>(source, framing, settings, output, dither);
+Frame ConvertFramedImage(const RgbView& source, const Framing& framing,
+                         const ConversionSettings& settings, LevelImage& output,
+                         DitherGenerator& dither) {
+  return BasicConvertFramedImage<ExtendedSteps<Extended>>(source, framing, settings, output,
+                                                          dither);
 }
 
 void ConvertRows(int width, int height, const ConversionSettings& settings, LevelImage& output,

@@ -75,10 +75,13 @@ void ConvertFramedRows(int width, int height, const Framing& framing,
                        const ConversionSettings& settings, LevelImage& output,
                        DitherGenerator& dither, const RowFeed& feed);
 
-// ConvertImage of `source` framed as `framing` says.
-void ConvertFramedImage(const RgbView& source, const Framing& framing,
-                        const ConversionSettings& settings, LevelImage& output,
-                        DitherGenerator& dither);
+struct Frame;
+
+// ConvertImage of `source` framed as `framing` says; the frame it converted (for a window, the
+// one rectangle of the turned picture it reads).
+Frame ConvertFramedImage(const RgbView& source, const Framing& framing,
+                         const ConversionSettings& settings, LevelImage& output,
+                         DitherGenerator& dither);
 
 // ConvertFramedRows with the rows from `source`. An unturned window is read as the window's
 // rectangle of stored pixels, in the parts the source asks for; any other framing reads whole

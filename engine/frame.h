@@ -67,31 +67,57 @@ struct Frame {
 // The height of a window `width` pixels wide: 88 at 128, else trunc(88 width / 128) + 1.
 constexpr int CropHeight(int width) { return width == 128 ? 88 : 11 * width / 16 + 1; }
 
+// The window the anchor places across all `rows` rows of a wide picture: at scale rows / 88,
+// as wide as its bands read. 128.0 * (rows / 88.0) is never within rounding of a whole number
+// unless it is one, so its truncation is the anchor's own.
+constexpr int FullHeightWidth(int rows) {
+  if (rows == LevelImage::kHeight) return LevelImage::kWidth;
+  return static_cast<int>(128.0 * (static_cast<double>(rows) / 88.0)) + 1;
+}
+
+// One rule for every window, the anchor's and the user's. A window W wide at (x, y) has scale
+// W / 128 and CropHeight(W) rows; the last of them is the one its bottom band shares, so a window
+// may also span every row of the picture with that row beyond it (as the anchor's of a wide or a
+// 16 : 11 picture does), at the smaller of W / 128 and height / 88 and no wider than the anchor's.
+// So every window the anchor shows can be typed, moved and given to --crop, and converts exactly
+// as the anchor's.
+
 // The widest window that fits a `width` x `height` picture; 0 when it is smaller than 128 x 88.
 constexpr int MaxCropWidth(int width, int height) {
   if (width < LevelImage::kWidth || height < LevelImage::kHeight) return 0;
-  // Above 128, 11 W / 16 + 1 <= height exactly when 11 W < 16 height.
-  const std::int64_t byHeight = (16 * std::int64_t{height} - 1) / 11;
-  return static_cast<int>(
-      std::max<std::int64_t>(LevelImage::kWidth, std::min<std::int64_t>(width, byHeight)));
+  return std::max(LevelImage::kWidth, std::min(width, FullHeightWidth(height)));
+}
+
+// The lowest top row of a window `cropWidth` wide (at most MaxCropWidth) in `height` rows.
+constexpr int MaxCropY(int height, int cropWidth) {
+  return std::max(0, height - CropHeight(cropWidth));
 }
 
 // The window of Crop `crop`; throws FramingError when it does not lie within the picture.
 inline Window CropWindow(int width, int height, const Crop& crop) {
   const std::string picture =
-      " for a " + std::to_string(width) + " x " + std::to_string(height) + " picture";
+      " for a " + std::to_string(width) + " × " + std::to_string(height) + " picture";
   const int widest = MaxCropWidth(width, height);
-  if (widest == 0)
-    throw FramingError("no window fits" + picture + ", which is smaller than 128 x 88");
+  if (widest == 0) {
+    // Named by the side that is short, so that the words never call a wide picture small.
+    const std::string shortSide = width >= LevelImage::kWidth     ? "lower than 88 rows"
+                                  : height >= LevelImage::kHeight ? "narrower than 128 columns"
+                                                                  : "smaller than 128 × 88";
+    throw FramingError("no window fits" + picture + ", which is " + shortSide);
+  }
   if (crop.width < LevelImage::kWidth || crop.width > widest) {
     throw FramingError("W must be 128 to " + std::to_string(widest) + picture);
   }
   const int xs = width - crop.width;
-  const int ys = height - CropHeight(crop.width);
+  const int ys = MaxCropY(height, crop.width);
   if (crop.x < 0 || crop.x > xs || crop.y < 0 || crop.y > ys) {
     throw FramingError("with W = " + std::to_string(crop.width) + " (" +
                        std::to_string(CropHeight(crop.width)) + " rows), X must be 0 to " +
                        std::to_string(xs) + " and Y 0 to " + std::to_string(ys) + picture);
+  }
+  if (CropHeight(crop.width) > height) {
+    return Window{crop.x, 0, std::min(crop.width / 128.0, static_cast<double>(height) / 88.0),
+                  crop.width, height};
   }
   return Window{crop.x, crop.y, crop.width / 128.0, crop.width, CropHeight(crop.width)};
 }
@@ -101,7 +127,7 @@ inline Window CropWindow(int width, int height, const Crop& crop) {
 constexpr Crop ClampCrop(int width, int height, Crop crop) {
   crop.width = std::clamp(crop.width, LevelImage::kWidth, MaxCropWidth(width, height));
   crop.x = std::clamp(crop.x, 0, width - crop.width);
-  crop.y = std::clamp(crop.y, 0, height - CropHeight(crop.width));
+  crop.y = std::clamp(crop.y, 0, MaxCropY(height, crop.width));
   return crop;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/conversion.h"
 #include "engine/frame.h"
 #include "engine/levels.h"
+#include "engine/pad.h"
 #include "engine/turn.h"
 
 namespace zektrel {
@@ -308,9 +309,9 @@ namespace zektrel {
 // ConvertRows for a `width` x `height` picture framed as `framing` says. Throws ConversionError
 // or FramingError before any row is asked for.
 template <class Steps>
-void BasicConvertFramedRows(int width, int height, const Framing& framing,
-                            const ConversionSettings& settings, LevelImage& output,
-                            DitherGenerator& dither, const RowFeed& feed) {
+Frame BasicConvertFramedRows(int width, int height, const Framing& framing,
+                             const ConversionSettings& settings, LevelImage& output,
+                             DitherGenerator& dither, const RowFeed& feed) {
   const Frame frame =
       MakeFrame<Steps>(TurnedWidth(framing.turn, width, height),
                        TurnedHeight(framing.turn, width, height), framing, settings.anchor);
@@ -331,6 +332,11 @@ void BasicConvertFramedRows(int width, int height, const Framing& framing,
     FramedReduction<Steps>(width, height, framing.turn, frame, settings, averages).Run(feed);
   }
   ApplyLevels(averages, settings, dither, output);
+  if (framing.fit) {
+    KeepPad<Steps>(frame, TurnedWidth(framing.turn, width, height),
+                   TurnedHeight(framing.turn, width, height), output);
+  }
+  return frame;
 }
 
 // The stored columns first .. end - 1 a framed conversion reads: those of the part of its window
@@ -416,6 +422,10 @@ void BasicConvertFramedRows(int width, int height, const Framing& framing,
     if (ReduceFramedInParts<Steps>(width, height, framing, frame, settings, columns, source,
                                    averages)) {
       ApplyLevels(averages, settings, dither, output);
+      if (framing.fit) {
+        KeepPad<Steps>(frame, TurnedWidth(framing.turn, width, height),
+                       TurnedHeight(framing.turn, width, height), output);
+      }
       return;
     }
     // Not a structured binding: clang 14 cannot capture one in a lambda.
@@ -459,15 +469,15 @@ void BasicConvertFramedRows(int width, int height, const Framing& framing,
 // ConvertImage framed as `framing` says. An unturned window is reduced in parts on several
 // threads; everything else as the rows would come from a decoder.
 template <class Steps>
-void BasicConvertFramedImage(const RgbView& source, const Framing& framing,
-                             const ConversionSettings& settings, LevelImage& output,
-                             DitherGenerator& dither) {
+Frame BasicConvertFramedImage(const RgbView& source, const Framing& framing,
+                              const ConversionSettings& settings, LevelImage& output,
+                              DitherGenerator& dither) {
   if (framing.turn == kUnturned && !framing.fit) {
     const Frame frame = MakeFrame<Steps>(source.Width(), source.Height(), framing, settings.anchor);
     ApplyLevels(BasicReduceImage<Steps>(source, frame.window, settings), settings, dither, output);
-    return;
+    return frame;
   }
-  BasicConvertFramedRows<Steps>(
+  return BasicConvertFramedRows<Steps>(
       source.Width(), source.Height(), framing, settings, output, dither,
       [&](int first, int end, const std::function<void(const std::uint8_t*)>& add) {
         for (int row = first; row < end; ++row) add(source.Row(row));

@@ -11,6 +11,11 @@ extern "C" {
 // Changed with every change below, so that a program never calls a module of another build.
 enum { ZEKTREL_QT_IMAGE_INTERFACE = 2 };
 
+// The text chunk (tEXt) that marks every PNG the module encodes as this program's: its keyword
+// and its text.
+#define ZEKTREL_PNG_MAKER_KEY "Software"
+#define ZEKTREL_PNG_MAKER "Zektrel"
+
 // How a call ended: done, or the kind of fault, whose reason is then in the message.
 enum ZektrelQtOutcome {
   ZEKTREL_QT_DONE,

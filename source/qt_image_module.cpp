@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QRegularExpression>
 #include <QThread>
 #include <QThreadPool>
@@ -200,7 +201,10 @@ ZektrelQtOutcome EncodeGrayPng(const std::uint8_t* gray, int width, int height,
   const QImage png(gray, width, height, width, QImage::Format_Grayscale8);  // no copy
   QByteArray bytes;
   QBuffer buffer(&bytes);
-  if (!buffer.open(QIODevice::WriteOnly) || !png.save(&buffer, "PNG")) {
+  // Marked as this program's, so that a later run replaces it only when it is one of its own.
+  QImageWriter writer(&buffer, "PNG");
+  writer.setText(QStringLiteral(ZEKTREL_PNG_MAKER_KEY), QStringLiteral(ZEKTREL_PNG_MAKER));
+  if (!buffer.open(QIODevice::WriteOnly) || !writer.write(png)) {
     return Report(ZEKTREL_QT_ENCODER_FAILED, "the PNG encoder failed", message);
   }
   take(context, bytes.constData(), static_cast<std::size_t>(bytes.size()));

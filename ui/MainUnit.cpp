@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "batch/gray_png.h"
 #include "datafile/zektrel_file.h"
 #include "engine/file_path.h"
 #include "source/source_formats.h"
@@ -31,6 +32,7 @@
 #include "ui/design.h"
 #include "ui/edit_panel.h"
 #include "ui/framing_bar.h"
+#include "ui/look_menu.h"
 #include "ui/plain_message.h"
 #include "ui/recent_files.h"
 #include "ui/source_view.h"
@@ -42,6 +44,7 @@ namespace zektrel {
 namespace {
 
 const QString kSaveFilter = QStringLiteral("Zektrel for P/ECE(*.zkt)|*.zkt");
+const QString kPngFilter = QStringLiteral("PNG(*.png)|*.png");
 // 画像(*.jpg;*.jpeg;*.bmp;*.png)|*.jpg;*.jpeg;*.bmp;*.png|Zektrel for P/ECE(*.zkt)|*.zkt
 QString OpenFilter() {
   const QString patterns = QString::fromStdString(SourceExtensionList("*", ";", ";"));
@@ -145,6 +148,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), workspace_(*this) {
   setCentralWidget(Splitter_);
 
   TextEditDlg_ = new TTextEditDlg(this);
+  // After the controls, whose groups offer their reset on their own context menus too.
+  AddLookItems(*menuBar()->findChild<QMenu*>(QStringLiteral("OptionsItem")), *this, workspace_);
   SceScrollBox_->setToolTip(QStringLiteral("読み込んだ画像。ﾌｧｲﾙをここへﾄﾞﾛｯﾌﾟしても開けます"));
   background_ = std::make_unique<TBackgroundWork>(*this, *Progress_);
 
@@ -174,6 +179,14 @@ void TMainForm::CreateMenu() {
   SaveItem_ = FileItem_->addAction(QStringLiteral("保存(&S)"), this, &TMainForm::SaveItemClick);
   SaveItem_->setObjectName(QStringLiteral("SaveItem"));
   SaveItem_->setShortcut(QKeySequence::Save);
+  QMenu* exportImage = FileItem_->addMenu(QStringLiteral("画像として書き出す(&E)"));
+  exportImage->setObjectName(QStringLiteral("ExportItem"));
+  for (int scale = 1; scale <= Workspace::kMaxExportScale; ++scale) {
+    exportImage
+        ->addAction(QStringLiteral("%1倍(&%1)…").arg(scale), this,
+                    [this, scale] { workspace_.ExportImage(scale); })
+        ->setObjectName(QStringLiteral("Export%1Item").arg(scale));
+  }
   BatchItem_ = FileItem_->addAction(QStringLiteral("一括変換(&B)…"), this,
                                     [this] { workspace_.BatchMenu(); });
   BatchItem_->setObjectName(QStringLiteral("BatchItem"));
@@ -217,6 +230,7 @@ void TMainForm::CreateMenu() {
       ->setObjectName(QStringLiteral("SavePresetItem"));
   options->addAction(QStringLiteral("読み込み(&L)…"), this, [this] { workspace_.LoadPresetMenu(); })
       ->setObjectName(QStringLiteral("LoadPresetItem"));
+  options->addSeparator();
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
   help->setObjectName(QStringLiteral("HelpItem"));
@@ -343,21 +357,33 @@ std::optional<std::string> TMainForm::AskOpenFile() {
 
 std::optional<std::string> TMainForm::AskSaveFile(const std::string& folder,
                                                   const std::string& name) {
+  return AskSaveAs(QStringLiteral("SaveDialog"), kSaveFilter, kZektrelExtension, folder, name);
+}
+
+std::optional<std::string> TMainForm::AskExportFile(const std::string& folder,
+                                                    const std::string& name) {
+  return AskSaveAs(QStringLiteral("ExportDialog"), kPngFilter, kPngExtension, folder, name);
+}
+
+std::optional<std::string> TMainForm::AskSaveAs(const QString& dialogName, const QString& filter,
+                                                const std::string& extension,
+                                                const std::string& folder,
+                                                const std::string& name) {
   QFileDialog dialog(this);
-  dialog.setObjectName(QStringLiteral("SaveDialog"));
+  dialog.setObjectName(dialogName);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  // The save command asks before it replaces a file (AskReplace), once the name is final.
+  // The command asks before it replaces a file (AskReplace), once the name is final.
   dialog.setOptions(QFileDialog::HideNameFilterDetails | QFileDialog::DontConfirmOverwrite);
   SizeFileDialog(dialog, DesignScale(font()));
-  dialog.setNameFilters(NameFilters(kSaveFilter));
+  dialog.setNameFilters(NameFilters(filter));
   const QString start = folder.empty() ? saveFolder_ : QString::fromStdString(folder);
   if (!start.isEmpty()) dialog.setDirectory(start);
   dialog.selectFile(QString::fromStdString(name));
   const std::optional<QString> file = ChosenPath(dialog);
   if (!file) return std::nullopt;
   std::string path = file->toStdString();
-  if (PathExtension(path).empty()) path += kZektrelExtension;
+  if (PathExtension(path).empty()) path += extension;
   saveFolder_ = QString::fromStdString(std::string(PathFolder(path)));
   return path;
 }
@@ -369,6 +395,8 @@ std::optional<std::string> TMainForm::RunTextEditor(const std::string& text) {
 }
 
 ConversionSettings TMainForm::ReadSettings() { return EditPanel_->ReadSettings(); }
+
+ConversionSettings TMainForm::PeekSettings() { return EditPanel_->PeekSettings(); }
 
 void TMainForm::SetSettings(const ConversionSettings& settings) {
   EditPanel_->SetSettings(settings);

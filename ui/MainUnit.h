@@ -46,6 +46,7 @@ class TMainForm : public QMainWindow, public WindowPort {
                                          const std::string& name) override;
   std::optional<std::string> RunTextEditor(const std::string& text) override;
   ConversionSettings ReadSettings() override;
+  ConversionSettings PeekSettings() override;
   void SetSettings(const ConversionSettings& settings) override;
   bool ReadScreenPreview() override;
   void SetAppendText(bool on) override;
@@ -62,6 +63,8 @@ class TMainForm : public QMainWindow, public WindowPort {
   void PostClose() override;
   void RunInBackground(std::function<void()> work, std::function<void()> done,
                        std::shared_ptr<const DecodeProgress> progress) override;
+  std::optional<std::string> AskExportFile(const std::string& folder,
+                                           const std::string& name) override;
   std::optional<std::string> AskPresetName(const std::vector<std::string>& names) override;
   std::optional<std::string> AskPreset(const std::vector<std::string>& names) override;
   void ShowFramingChoices(bool fit, std::uint8_t pad, bool enlarge) override;
@@ -86,6 +89,10 @@ class TMainForm : public QMainWindow, public WindowPort {
   // A preset's name, chosen from `names` or (`typed`) typed; none on cancel.
   std::optional<std::string> AskPreset(const std::string& title,
                                        const std::vector<std::string>& names, bool typed);
+  // The save dialog for a file of `filter`'s kind, the extension added to a name without one.
+  std::optional<std::string> AskSaveAs(const QString& dialogName, const QString& filter,
+                                       const std::string& extension, const std::string& folder,
+                                       const std::string& name);
   // Runs a file dialog: its first chosen path, or none on cancel.
   std::optional<QString> ChosenPath(QFileDialog& dialog);
   void CreateMenu();

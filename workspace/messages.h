@@ -36,6 +36,12 @@ inline constexpr char kBatchConverted[] = " 枚を変換しました";
 inline constexpr char kBatchFailed[] = " 枚は変換できませんでした";
 inline constexpr char kBatchCancelled[] = "一括変換を中止しました: ";
 
+// 画像として書き出す: nothing converted yet, a PNG that could not be written, and the status line
+// after one was (followed by the file's name).
+inline constexpr char kNothingToExportMessage[] = "書き出す画像がありません";
+inline constexpr char kExportFailedMessage[] = "画像の書き出し失敗";
+inline constexpr char kExportedStatus[] = "書き出しました: ";
+
 // Presets (設定 → 名前を付けて保存 / 読み込み): the messages, the question before one is
 // replaced, the lines in the status bar (followed by the preset's name), and the reasons for a
 // name or a set of settings that cannot be saved.

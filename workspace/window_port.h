@@ -50,6 +50,9 @@ class WindowPort {
   virtual std::optional<std::string> RunTextEditor(const std::string& text) = 0;
 
   virtual ConversionSettings ReadSettings() = 0;
+  // What the controls show, changing nothing in them (ReadSettings settles a box typed into):
+  // how 元に戻す follows the changes.
+  virtual ConversionSettings PeekSettings() = 0;
   virtual void SetSettings(const ConversionSettings& settings) = 0;
   // "画面の見え方で表示": the previews in the display model's grays.
   virtual bool ReadScreenPreview() = 0;
@@ -84,6 +87,11 @@ class WindowPort {
   // only what it owns.
   virtual void RunInBackground(std::function<void()> work, std::function<void()> done,
                                std::shared_ptr<const DecodeProgress> progress) = 0;
+
+  // 画像として書き出す: the save dialog for a PNG in `folder` (empty: wherever it was) proposing
+  // `name`; nothing on cancel.
+  virtual std::optional<std::string> AskExportFile(const std::string& folder,
+                                                   const std::string& name) = 0;
 
   // 設定 → 名前を付けて保存: the name to save the settings under, offering the presets' `names`
   // to replace one; nothing on cancel.

@@ -8,11 +8,10 @@
 #include <utility>
 
 #include "batch/convert_file.h"
-#include "batch/machine.h"
 #include "datafile/text.h"
 #include "datafile/zektrel_file.h"
-#include "engine/extended_steps.h"
 #include "engine/file_path.h"
+#include "source/machine.h"
 #include "source/source_formats.h"
 #include "workspace/batch_command.h"
 #include "workspace/messages.h"
@@ -82,7 +81,6 @@ struct Workspace::Conversion {
   std::string path;
   ConversionSettings settings;
   Framing framing;
-  std::optional<Crop> crop;  // the framing's own crop: none for the anchor's window
   DitherGenerator dither;
   bool afterOpen = false;
   LevelImage image;
@@ -92,13 +90,8 @@ struct Workspace::Conversion {
 
   void Run() {
     try {
-      ConvertFramedImage(pixels, framing, settings, image, dither);
-      if (!framing.fit) {
-        const Window window = crop ? CropWindow(pixels.Width(), pixels.Height(), *crop)
-                                   : AnchorWindow<ExtendedSteps<Extended>>(
-                                         pixels.Width(), pixels.Height(), settings.anchor);
-        frame = {window.x0, window.y0, window.width, window.height};
-      }
+      const Window window = ConvertFramedImage(pixels, framing, settings, image, dither).window;
+      if (!framing.fit) frame = {window.x0, window.y0, window.width, window.height};
     } catch (const ConversionError&) {
       // The image is still all white, and it is shown and saved as such.
       tooSmall = true;
@@ -137,7 +130,6 @@ void Workspace::StartConversion(bool afterOpen) {
   conversion->path = sourcePath_;
   conversion->settings = window_.ReadSettings();
   conversion->framing = framing();
-  conversion->crop = crop_;
   conversion->dither = dither_;
   conversion->afterOpen = afterOpen;
   const std::uint64_t request = ++conversionRequest_;
@@ -196,10 +188,9 @@ std::optional<Crop> Workspace::CurrentCrop() {
   if (crop_) return crop_;
   if (!HasPicture()) return std::nullopt;
   const auto [width, height] = ShownSize();
-  if (MaxCropWidth(width, height) == 0) return std::nullopt;
-  const Window window =
-      AnchorWindow<ExtendedSteps<Extended>>(width, height, window_.ReadSettings().anchor);
-  return ClampCrop(width, height, Crop{window.x0, window.y0, window.width});
+  // The anchor's window, as the last conversion placed it, is one the crop rule allows.
+  if (MaxCropWidth(width, height) == 0 || !shownWindow_) return std::nullopt;
+  return ClampCrop(width, height, Crop{shownWindow_->x, shownWindow_->y, shownWindow_->width});
 }
 
 void Workspace::Reframe() {
@@ -214,11 +205,13 @@ void Workspace::AutoOrientChanged(bool on) {
 
 void Workspace::TurnPicture(Turn turn) {
   chosenTurn_ = Then(chosenTurn_, turn);
+  RecordLook();
   crop_.reset();
   Reframe();
 }
 
 void Workspace::AnchorChosen() {
+  RecordLook();
   crop_.reset();
   Reframe();
 }
@@ -254,16 +247,19 @@ void Workspace::SetFrame(const Crop& crop) {
 
 void Workspace::FitChanged(bool on) {
   fit_ = on;
+  RecordLook();
   Reframe();
 }
 
 void Workspace::PadChanged(std::uint8_t gray) {
   pad_ = gray;
+  RecordLook();
   if (fit_) Reframe();
 }
 
 void Workspace::EnlargeChanged(bool on) {
   enlarge_ = on;
+  RecordLook();
   if (fit_) Reframe();
 }
 
@@ -468,6 +464,7 @@ void Workspace::EditText() {
 }
 
 void Workspace::SettingsChanged() {
+  RecordLook();
   if (autoConvert_ && HasPicture()) Transform();
 }
 

@@ -429,11 +429,121 @@ TEST(ZktConvert, UnwritableOutputIsReported) {
   TempFolder folder;
   const std::string photo = folder / "photo.bmp";
   WritePicture(photo, 140, 100);
-  const std::string output = folder / "no-such-folder/out.zkt";
+  WriteBytes(folder / "file", "a file");
+  const std::string output = folder / "file/out.zkt";
   const ZktRun run = RunZktBinary({"convert", photo, "-o", output});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "zkt: " + photo + ": cannot write the output: " + output +
-                         " (No such file or directory)\n");
+  EXPECT_EQ(run.err,
+            "zkt: " + photo + ": cannot write the output: " + output + " (Not a directory)\n");
+}
+
+// The one -o rule of convert and export, previews alone and previews in a folder of their own:
+// an existing folder or a path ending in "/" is a folder; an existing file or device, or a new
+// path with the outputs' extension, the output file (its folders created); a new path without an
+// extension a new folder; anything else is refused before anything is written.
+TEST(ZktOutputs, OneRuleForEveryCommand) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;  // "@" is the folder
+    int status;
+    std::vector<std::string> made;  // every file made, below the folder
+    std::string err;                // "@" is the folder
+  } cases[] = {
+      {"convert into a new .png path",
+       {"convert", "@/a.bmp", "-o", "@/out.png"},
+       2,
+       {},
+       "zkt: -o @/out.png: a new output file ends in .zkt, a new folder has no extension or ends "
+       "in \"/\" (see 'zkt convert --help')\n"},
+      {"convert to -",
+       {"convert", "@/a.bmp", "-o", "-"},
+       2,
+       {},
+       "zkt: -o -: zkt writes files, not standard output (/dev/stdout names it) (see 'zkt convert "
+       "--help')\n"},
+      {"a new file in new folders",
+       {"convert", "@/a.bmp", "-o", "@/n/m/x.zkt"},
+       0,
+       {"n/m/x.zkt"},
+       ""},
+      {"a new folder path", {"convert", "@/a.bmp", "-o", "@/p/q/"}, 0, {"p/q/a.zkt"}, ""},
+      {"a new folder name",
+       {"convert", "@/a.bmp", "@/b.bmp", "-o", "@/out"},
+       0,
+       {"out/a.zkt", "out/b.zkt"},
+       ""},
+      {"export into a new folder", {"export", "@/z.zkt", "-o", "@/pngs"}, 0, {"pngs/z.png"}, ""},
+      {"export into a folder path", {"export", "@/z.zkt", "-o", "@/pngs/"}, 0, {"pngs/z.png"}, ""},
+      {"export to a new .jpg path",
+       {"export", "@/z.zkt", "-o", "@/x.jpg"},
+       2,
+       {},
+       "zkt: -o @/x.jpg: a new output file ends in .png, a new folder has no extension or ends in "
+       "\"/\" (see 'zkt export --help')\n"},
+      {"export of several files", {"export", "@/z.zkt", "@/y.zkt"}, 0, {"z.png", "y.png"}, ""},
+      {"export of several files into one PNG",
+       {"export", "@/z.zkt", "@/y.zkt", "-o", "@/one.png"},
+       2,
+       {},
+       "zkt: --output @/one.png names a .zkt file, but several inputs need a folder (see 'zkt "
+       "export --help')\n"},
+      {"a preview alone",
+       {"convert", "@/a.bmp", "--preview-only", "-o", "@/p.png"},
+       0,
+       {"p.png"},
+       ""},
+      {"previews alone beside the pictures",
+       {"convert", "@/a.bmp", "@/b.bmp", "--preview-only"},
+       0,
+       {"a.png", "b.png"},
+       ""},
+      {"previews in their folder",
+       {"convert", "@/a.bmp", "--preview-dir", "@/v", "-o", "@/o/"},
+       0,
+       {"o/a.zkt", "v/a.png"},
+       ""},
+      {"a preview beside a device",
+       {"convert", "@/a.bmp", "--preview", "-o", "/dev/null"},
+       1,
+       {},
+       "zkt: @/a.bmp: no preview is made beside a device or FIFO: /dev/null (--preview-dir DIR "
+       "names its folder, --preview-only writes it alone)\n"},
+      {"a device's preview in a folder",
+       {"convert", "@/a.bmp", "--preview-dir", "@/v", "-o", "/dev/null"},
+       0,
+       {"v/null.png"},
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    const auto at = [&](const std::string& text) {
+      std::string result;
+      for (const char ch : text) ch == '@' ? result += folder.Root() : result += ch;
+      return result;
+    };
+    WritePicture(folder / "a.bmp", 140, 100);
+    WritePicture(folder / "b.bmp", 140, 100, 1);
+    WriteZektrel(folder / "z.zkt", LevelImage(), std::nullopt);
+    WriteZektrel(folder / "y.zkt", LevelImage(), std::nullopt);
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) args.push_back(at(arg));
+    const ZktRun run = RunZktBinary(args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, at(c.err));
+    std::vector<std::string> made;
+    for (const auto& entry : fs::recursive_directory_iterator(folder.Root())) {
+      const std::string name = fs::relative(entry.path(), folder.Root()).string();
+      if (entry.is_regular_file() && name != "a.bmp" && name != "b.bmp" && name != "z.zkt" &&
+          name != "y.zkt") {
+        made.push_back(name);
+      }
+    }
+    std::sort(made.begin(), made.end());
+    std::vector<std::string> expected = c.made;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(made, expected);
+  }
 }
 
 // A damaged picture's warning is shown with -q as well; --strict makes it a failure, with no
@@ -638,6 +748,43 @@ TEST(ZktConvert, SettingsWithoutEffectAreNamed) {
     for (const std::string& warning : c.warnings) expected += "zkt: warning: " + warning + "\n";
     EXPECT_EQ(run.err, expected);
   }
+}
+
+// Converted again, a .zkt file keeps its text unless -t gives another or --no-text drops it; the
+// progress line counts the texts kept.
+TEST(ZktConvert, ConvertingAgainKeepsTheText) {
+  TempFolder folder;
+  const std::string photo = folder / "chart.bmp";
+  WritePicture(photo, 140, 100);
+  const std::string output = folder / "chart.zkt";
+  WriteBytes(folder / "n.txt", "note");
+  WriteBytes(folder / "other.txt", "other");
+  const struct {
+    std::vector<std::string> flags;
+    std::optional<std::string> text;  // the .zkt file's afterwards
+  } steps[] = {
+      {{"-t", folder / "n.txt"}, "note"},      {{"-l", "atkinson"}, "note"},  {{}, "note"},
+      {{"-t", folder / "other.txt"}, "other"}, {{"--no-text"}, std::nullopt}, {{}, std::nullopt},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(::testing::PrintToString(step.flags));
+    std::vector<std::string> args = {"convert", "-f", photo};
+    args.insert(args.end(), step.flags.begin(), step.flags.end());
+    const ZktRun run = RunZktBinary(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const ZektrelContents contents = ReadZektrel(output);
+    EXPECT_EQ(contents.textPresent, step.text.has_value());
+    EXPECT_EQ(contents.text, step.text.value_or(""));
+  }
+  EXPECT_EQ(RunZktBinary({"convert", "-f", photo, "-t", folder / "n.txt", "--no-text"}).status, 2);
+
+  const std::string second = folder / "second.bmp";
+  WritePicture(second, 140, 100, 1);
+  ASSERT_EQ(RunZktBinary({"convert", "-f", photo, second, "-t", folder / "n.txt"}).status, 0);
+  const ZktRun terminal = RunZktOnTerminal({"convert", "-f", photo, second});
+  EXPECT_EQ(terminal.status, 0);
+  EXPECT_NE(terminal.err.find("\r2/2 converted, 2 texts kept  "), std::string::npos)
+      << terminal.err;
 }
 
 TEST(ZktUsage, HelpAndVersion) {

@@ -134,7 +134,7 @@ void NearlyFullDisk(const Folder& f) {
   fs::create_directory(f.Path("disk"));
   fullDisk.emplace(f.Path("disk"), 64 * 1024);
   OldFile(f, "disk/a.zkt");
-  OldFile(f, "disk/a.png");
+  f.File("disk/a.png", f.reference().png);  // an earlier preview, which -f may replace
   f.File("disk/h.zkt", f.reference().zkt);
   fullDisk->Fill();
   fs::resize_file(f.Path("disk/filler"), fs::file_size(f.Path("disk/filler")) - 4096);
@@ -239,12 +239,37 @@ const WriteCase kCases[] = {
      Needs::Nothing,
      [](const Folder& f) {
        f.Picture("a.jpg");
-       OldFile(f, "a.png");
+       OldFile(f, "a.zkt");
+       f.File("a.png", f.reference().png);
      },
      {"convert", "--preview", "-f", "@/a.jpg"},
      0,
      "",
      {{"a.zkt", Becomes::Zkt}, {"a.png", Becomes::Png}}},
+    // -f replaces an earlier preview, never a picture of the user's that has the same name: in a
+    // batch, only the inputs whose previews would replace such a picture fail.
+    {"PreviewOverAnotherPictureForced",
+     Needs::Nothing,
+     [](const Folder& f) {
+       f.Picture("a.jpg");
+       f.Picture("b.jpg");
+       OldFile(f, "a.png");
+     },
+     {"convert", "--preview", "-f", "@/a.jpg", "@/b.jpg"},
+     1,
+     "zkt: @/a.jpg: not a PNG zkt wrote, which is all -f replaces: @/a.png (name the previews "
+     "elsewhere with --preview-dir DIR)\n",
+     {{"b.zkt", Becomes::Zkt}, {"b.png", Becomes::Png}}},
+    {"PreviewIntoItsFolderForced",
+     Needs::Nothing,
+     [](const Folder& f) {
+       f.Picture("a.jpg");
+       OldFile(f, "a.png");
+     },
+     {"convert", "-f", "--preview-dir", "@/previews", "@/a.jpg"},
+     0,
+     "",
+     {{"a.zkt", Becomes::Zkt}, {"previews/a.png", Becomes::Png}}},
     {"ExportOverThePicture",
      Needs::Nothing,
      [](const Folder& f) {
@@ -258,13 +283,24 @@ const WriteCase kCases[] = {
     {"ExportForced",
      Needs::Nothing,
      [](const Folder& f) {
-       OldFile(f, "h.png");
-       f.File("h.zkt", f.reference().zkt);
+       f.File("h.png", f.reference().png);
+       f.File("h.zkt", f.reference().withText);
      },
      {"export", "-f", "@/h.zkt"},
      0,
      "",
      {{"h.png", Becomes::Png}}},
+    {"ExportForcedOverThePicture",
+     Needs::Nothing,
+     [](const Folder& f) {
+       f.Picture("holiday.png");
+       f.File("holiday.zkt", f.reference().zkt);
+     },
+     {"export", "-f", "@/holiday.zkt"},
+     1,
+     "zkt: @/holiday.zkt: not a PNG zkt wrote, which is all -f replaces: @/holiday.png (name the "
+     "PNG with -o)\n",
+     {}},
     {"ExportOverItself",
      Needs::Nothing,
      [](const Folder& f) { f.File("self.zkt", f.reference().zkt); },

@@ -102,7 +102,13 @@ TEST(PresetTest, AHandWrittenFileGivesEverySetting) {
   s.levelMethod = LevelMethod::Bayer8;
   s.brightness = 130;
   s.diffusion.strength = 75;
-  s.tone = {-20, 1.8, 12, 240, 0.5, 40, true};
+  s.tone = {.contrast = -20,
+            .gamma = 1.8,
+            .black = 12,
+            .white = 240,
+            .autoLevels = 0.5,
+            .sharpen = 40,
+            .invert = true};
   s.diffusion.serpentine = false;
   s.linear = false;
   s.linearReduce = true;

@@ -174,11 +174,13 @@ TEST_F(MainFormTest, EveryControlCarriesItsCaption) {
       menu << (item->isSeparator() ? QStringLiteral("-") : item->text());
     }
   }
-  EXPECT_EQ(menu.join(u' '),
-            "ﾌｧｲﾙ(&F) 開く(&O) 最近使ったファイル(&R) 保存(&S) 一括変換(&B)… - 終了(&X) "
-            "表示(&V) 3倍で表示(&3) 4倍で表示(&4) "
-            "設定(&E) 自動変換(&A) 次の画像にも設定を引き継ぐ(&K) - 名前を付けて保存(&S)… "
-            "読み込み(&L)… ﾍﾙﾌﾟ(&H) バージョン情報(&A)");
+  EXPECT_EQ(
+      menu.join(u' '),
+      "ﾌｧｲﾙ(&F) 開く(&O) 最近使ったファイル(&R) 保存(&S) 画像として書き出す(&E) 一括変換(&B)… - "
+      "終了(&X) "
+      "表示(&V) 3倍で表示(&3) 4倍で表示(&4) "
+      "設定(&E) 自動変換(&A) 次の画像にも設定を引き継ぐ(&K) - 名前を付けて保存(&S)… "
+      "読み込み(&L)… - 元に戻す(&U) やり直し(&R) 初期値に戻す(&D) ﾍﾙﾌﾟ(&H) バージョン情報(&A)");
 }
 
 TEST_F(MainFormTest, TabVisitsTheControlsInTheirOrder) {
@@ -236,14 +238,14 @@ TEST_F(MainFormTest, KeysOnTheViewMoveAndSizeTheWindow) {
   struct Step {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
-    Crop crop;  // 176 x 121: the widest window is 175 wide, 121 rows
+    Crop crop;  // 176 x 121: the widest window is the anchor's, 176 wide, all 121 rows
   };
   const Step steps[] = {
-      {Qt::Key_Minus, Qt::NoModifier, {8, 5, 159}},  // a wheel step smaller: 110 rows
-      {Qt::Key_Right, Qt::NoModifier, {9, 5, 159}},
-      {Qt::Key_Down, Qt::ShiftModifier, {9, 11, 159}},  // ten, held within the picture
-      {Qt::Key_Left, Qt::ShiftModifier, {0, 11, 159}},
-      {Qt::Key_Plus, Qt::NoModifier, {0, 0, 175}},
+      {Qt::Key_Minus, Qt::NoModifier, {8, 6, 160}},  // a wheel step smaller: 111 rows
+      {Qt::Key_Right, Qt::NoModifier, {9, 6, 160}},
+      {Qt::Key_Down, Qt::ShiftModifier, {9, 10, 160}},  // ten, held within the picture
+      {Qt::Key_Left, Qt::ShiftModifier, {0, 10, 160}},
+      {Qt::Key_Plus, Qt::NoModifier, {0, 0, 176}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(QKeySequence(step.key | step.modifiers).toString().toStdString());

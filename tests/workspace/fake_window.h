@@ -42,6 +42,7 @@ class FakeWindow : public WindowPort {
     log.push_back("ReadSettings");
     return settings;
   }
+  ConversionSettings PeekSettings() override { return settings; }
   void SetSettings(const ConversionSettings& newSettings) override {
     log.push_back(newSettings == ConversionSettings{} ? "SetSettings default" : "SetSettings");
     settings = newSettings;
@@ -93,6 +94,11 @@ class FakeWindow : public WindowPort {
     done();
   }
 
+  std::optional<std::string> AskExportFile(const std::string& folder,
+                                           const std::string& name) override {
+    log.push_back("AskExportFile " + folder + " | " + name);
+    return Next(exportReplies);
+  }
   std::optional<std::string> AskPresetName(const std::vector<std::string>& names) override {
     log.push_back("AskPresetName");
     presetLists.push_back(names);
@@ -158,6 +164,7 @@ class FakeWindow : public WindowPort {
   bool holdBackground = false;
   bool cancelProgress = false;
   std::deque<Reply> folderReplies;
+  std::deque<Reply> exportReplies;
   std::deque<Reply> presetReplies;                    // the preset dialogs' answers
   std::vector<std::vector<std::string>> presetLists;  // the names each offered
   std::optional<Framing> framingChoices;              // as ShowFramingChoices last set them

@@ -51,6 +51,27 @@ class FramingTest : public ::testing::Test {
   Workspace workspace{window};
 };
 
+// A wide picture's anchor window spans every row with its bands' shared last row beyond them:
+// zkt takes it as a crop, and moving it where it cannot go leaves the picture as it was.
+TEST_F(FramingTest, AWidePicturesAnchorWindowIsACropAndStaysPut) {
+  const auto kind = test::JpegKind::Baseline444;
+  const std::string wide = folder.Path("wide.jpg");
+  const std::vector<std::uint8_t> jpeg =
+      test::EncodeJpeg(kind, 320, 200, test::TestCard(kind, 320, 200));
+  WriteBytes(wide, std::string(jpeg.begin(), jpeg.end()));
+  workspace.OpenFile(wide);
+  ASSERT_TRUE(window.shownFrame);
+  EXPECT_EQ(*window.shownFrame, (FrameRect{14, 0, 291, 200}));
+  const LevelImage anchored = *window.shownImage;
+  const auto crop = [&](const FrameRect& f) {
+    return std::to_string(f.x) + "," + std::to_string(f.y) + "," + std::to_string(f.width);
+  };
+  EXPECT_EQ(anchored, Zkt(wide, {"--crop", crop(*window.shownFrame)}));
+  workspace.MoveFrame(14, 1);  // the arrow key down: there is no row below
+  EXPECT_EQ(*window.shownFrame, (FrameRect{14, 0, 291, 200}));
+  EXPECT_EQ(*window.shownImage, anchored);
+}
+
 TEST_F(FramingTest, TheWindowsRectangleIsZktsCrop) {
   // Opened: the largest window at the centre, the whole width and 207 of the 240 rows.
   ASSERT_TRUE(window.shownFrame);
