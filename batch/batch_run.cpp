@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <system_error>
 #include <thread>
 
 #include "batch/convert_file.h"
-#include "batch/machine.h"
 #include "batch/memory_admission.h"
-#include "source/idle_cores.h"
+#include "source/machine.h"
 #include "source/qt_image.h"
 #include "source/source_formats.h"
 #include "source/source_picture.h"
@@ -29,6 +29,55 @@ std::int64_t ExpectedPeak(const std::string& input) {
   }
 }
 
+// Runs plan.converted[first .. end) on `jobs` threads, each input with `share` of the cores.
+class Wave {
+ public:
+  Wave(const std::vector<std::string>& inputs, const OutputPlan& plan,
+       const ConvertOptions& options, const std::optional<std::string>& text,
+       const std::function<void(std::size_t)>& started,
+       const std::function<void(std::size_t, FileOutcome)>& finished, const std::atomic<bool>* stop,
+       MemoryAdmission& admission)
+      : inputs_(inputs),
+        plan_(plan),
+        options_(options),
+        text_(text),
+        started_(started),
+        finished_(finished),
+        stop_(stop),
+        admission_(admission) {}
+
+  void Run(std::size_t first, std::size_t end, std::size_t jobs, CoreShare share) {
+    std::atomic<std::size_t> next = first;
+    auto work = [&] {
+      for (std::size_t i = next++; i < end; i = next++) {
+        if (stop_ != nullptr && stop_->load()) return;
+        const std::size_t input = plan_.converted[i];
+        const MemoryAdmission::Ticket ticket =
+            admission_.Admit(jobs > 1 ? ExpectedPeak(inputs_[input]) : 0);
+        started_(i);
+        finished_(i, ConvertFile(inputs_[input], plan_.outputs[input], options_, text_, share));
+      }
+    };
+    std::vector<std::jthread> workers;
+    try {
+      for (std::size_t j = 1; j < jobs; ++j) workers.emplace_back(work);
+    } catch (const std::system_error&) {
+      // No more threads (a limit on processes or on address space): those made do the work.
+    }
+    work();
+  }
+
+ private:
+  const std::vector<std::string>& inputs_;
+  const OutputPlan& plan_;
+  const ConvertOptions& options_;
+  const std::optional<std::string>& text_;
+  const std::function<void(std::size_t)>& started_;
+  const std::function<void(std::size_t, FileOutcome)>& finished_;
+  const std::atomic<bool>* stop_;
+  MemoryAdmission& admission_;
+};
+
 }  // namespace
 
 void RunPlannedConversions(const std::vector<std::string>& inputs, const OutputPlan& plan,
@@ -38,7 +87,18 @@ void RunPlannedConversions(const std::vector<std::string>& inputs, const OutputP
                            const std::atomic<bool>* stop) {
   const std::size_t count = plan.converted.size();
   if (count == 0) return;
-  const std::size_t jobs = std::min<std::size_t>(std::max(options.jobs, 1), count);
+  // Jobs start only while what they need fits: a batch of large pictures waits instead of
+  // asking the machine for more than it has.
+  const std::int64_t available = AvailableMemory();
+  const std::int64_t budget = options.maxMemory > 0 ? options.maxMemory
+                              : available > 0       ? available / 2
+                                                    : std::numeric_limits<std::int64_t>::max();
+  MemoryAdmission admission(budget);
+  KeepThreadsInOneArena();
+  // More jobs than the budget ever lets run at once would only wait.
+  const std::size_t jobs = std::min<std::size_t>(
+      {static_cast<std::size_t>(std::max(options.jobs, 1)), count,
+       static_cast<std::size_t>(std::max<std::int64_t>(budget / kJobBytes, 1))});
   // Qt's image code must take this thread, which outlives the workers, for its main thread.
   const bool usesQt =
       options.preview || std::any_of(inputs.begin(), inputs.end(), [](const std::string& input) {
@@ -46,32 +106,12 @@ void RunPlannedConversions(const std::vector<std::string>& inputs, const OutputP
         return format != nullptr && format->qt != nullptr;
       });
   if (usesQt && jobs > 1) PrepareQtImage();
+
   // Each job has its share of the cores: with cores to spare, a decoder thread beside it or
   // several decoders on one picture; with every core busy, one decoder, whose rows are converted
   // where they are decoded, still in that core's cache.
-  const CoreShare share = ShareOfCores(static_cast<int>(jobs), UsableProcessors());
-  // Jobs start only while what they need fits: a batch of large pictures waits instead of
-  // asking the machine for more than it has.
-  const std::int64_t available = AvailableMemory();
-  MemoryAdmission admission(options.maxMemory > 0 ? options.maxMemory
-                            : available > 0       ? available / 2
-                                                  : std::numeric_limits<std::int64_t>::max());
-  std::atomic<std::size_t> next = 0;
-  auto work = [&] {
-    for (std::size_t i = next++; i < count; i = next++) {
-      if (stop != nullptr && stop->load()) return;
-      const std::size_t input = plan.converted[i];
-      const MemoryAdmission::Ticket ticket =
-          admission.Admit(jobs > 1 ? ExpectedPeak(inputs[input]) : 0);
-      started(i);
-      finished(i, ConvertFile(inputs[input], plan.outputs[input], options, text, share));
-    }
-  };
-  std::vector<std::jthread> workers;
-  for (std::size_t j = 1; j < jobs; ++j) {
-    workers.emplace_back(work);
-  }
-  work();
+  Wave wave(inputs, plan, options, text, started, finished, stop, admission);
+  wave.Run(0, count, jobs, ShareOfCores(static_cast<int>(jobs), UsableProcessors()));
 }
 
 }  // namespace zektrel

@@ -6,7 +6,6 @@
 #include <limits>
 #include <optional>
 
-#include "batch/machine.h"
 #include "cli/adjustment_options.h"
 #include "cli/messages.h"
 #include "cli/option_values.h"
@@ -15,6 +14,7 @@
 #include "engine/framing_choices.h"
 #include "engine/setting_tables.h"
 #include "engine/settings_check.h"
+#include "source/machine.h"
 #include "source/source_formats.h"
 
 namespace zektrel {
@@ -200,6 +200,10 @@ CLI::App* DefineConvert(CLI::App& app, ConvertOptions& o) {
           "--no-text", [&o](std::int64_t) { o.keepText = false; },
           "Drop the text of a .zkt file converted again")
       ->excludes(text);
+  convert->add_option("--substitute", o.substitute, kSubstituteHelp)
+      ->check(OneShiftJisCharacter())
+      ->type_name("CHAR")
+      ->needs(text);
   convert
       ->add_option("--seed", o.seed,
                    "First state of the dither generator of every input, 0 to 4294967295 (-l "

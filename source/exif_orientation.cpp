@@ -2,6 +2,7 @@
 
 #include <libexif/exif-data.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <climits>
@@ -88,6 +89,22 @@ std::span<const std::uint8_t> ExifSegment(std::span<const std::uint8_t> file) {
   return {};
 }
 
+// Whether the chunk at `offset`, `length` bytes of data, ends in the CRC of its type and data.
+bool HasItsCrc(int descriptor, std::int64_t offset, std::uint32_t length) {
+  uLong crc = crc32(0, nullptr, 0);
+  std::uint8_t block[4096];
+  std::int64_t at = offset + 4;
+  for (std::int64_t left = 4 + std::int64_t{length}; left > 0;) {
+    const auto count = static_cast<std::size_t>(std::min<std::int64_t>(left, sizeof block));
+    if (!ReadAt(descriptor, at, block, count)) return false;
+    crc = crc32(crc, block, static_cast<uInt>(count));
+    at += static_cast<std::int64_t>(count);
+    left -= static_cast<std::int64_t>(count);
+  }
+  std::uint8_t stored[4];
+  return ReadAt(descriptor, at, stored, 4) && BigEndian32(stored) == crc;
+}
+
 }  // namespace
 
 Turn JpegOrientation(std::span<const std::uint8_t> file) {
@@ -110,6 +127,8 @@ Turn PngOrientation(int descriptor) {
       std::vector<std::uint8_t> exif(6 + kept);
       std::memcpy(exif.data(), kExifHeader, 6);
       if (!ReadAt(descriptor, offset + 8, exif.data() + 6, kept)) break;
+      // A chunk that fails its check sum is no orientation (libpng warns of it).
+      if (!HasItsCrc(descriptor, offset, length)) break;
       return OrientationOf(exif.data(), exif.size());
     }
     offset += 12 + std::int64_t{length};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "source/reason_format.h"
@@ -222,8 +223,15 @@ JpegOutcome DecodeJpegBands(std::span<const std::uint8_t> bytes, const JpegLayou
   };
   {
     std::vector<std::jthread> threads;
-    for (std::size_t b = 1; b < count; ++b) threads.emplace_back(decode, b);
+    std::size_t b = 1;
+    try {
+      for (; b < count; ++b) threads.emplace_back(decode, b);
+    } catch (const std::system_error&) {
+      // No more threads to be had (a limit on processes or address space): the bands without
+      // one are decoded on this thread after the first.
+    }
     decode(0);
+    for (; b < count; ++b) decode(b);
   }
   // A decoder reading rows above its band repeats the warnings of the bands above it; the
   // first band that warns has the warning a single decoder gives first.

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/image.h"
-#include "source/idle_cores.h"
 #include "source/jpeg_decoder.h"
+#include "source/machine.h"
 
 namespace zektrel {
 

@@ -36,16 +36,40 @@ int Channels(int colourType) {
   }
 }
 
+// Each chunk: its length, its type, its data and a check sum. The reader would find out only
+// once the file ends, some chunks having been given all they declare.
+void CheckChunkLengths(std::span<const std::uint8_t> head, std::int64_t fileSize) {
+  for (std::size_t at = 8; at + 8 <= head.size();) {
+    const std::int64_t length = BigEndian32(head, at);
+    const std::string type(head.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                           head.begin() + static_cast<std::ptrdiff_t>(at + 8));
+    if (!std::all_of(type.begin(), type.end(),
+                     [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); })) {
+      return;  // not a chunk: left for the reader
+    }
+    const std::int64_t end = static_cast<std::int64_t>(at) + 12 + length;
+    if (end > fileSize) {
+      throw SourceLoadError("damaged PNG (its " + type + " chunk at byte " +
+                                Grouped(static_cast<std::int64_t>(at)) + " is " + Grouped(length) +
+                                " bytes long, longer than the file)",
+                            SourceLoadError::Cause::Damaged);
+    }
+    if (type == "IEND") return;
+    at = static_cast<std::size_t>(end);
+  }
+}
+
 }  // namespace
 
 BitmapHeader CheckPngDeclaredSize(std::span<const std::uint8_t> head, std::int64_t fileSize) {
   if (head.size() < 8 || !std::equal(std::begin(kSignature), std::end(kSignature), head.begin())) {
     throw SourceLoadError("not a PNG (no PNG signature)");
   }
-  if (head.size() < static_cast<std::size_t>(kPngHeadBytes) ||
+  if (head.size() < static_cast<std::size_t>(kPngHeaderEnd) ||
       !std::equal(head.begin() + 12, head.begin() + 16, "IHDR")) {
     return {};
   }
+  CheckChunkLengths(head, fileSize);
   const std::int64_t width = BigEndian32(head, 16);
   const std::int64_t height = BigEndian32(head, 20);
   const int depth = head[24];

@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -140,10 +141,16 @@ JpegOutcome RingJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& mess
                          JpegSourceInstaller install) {
   RowRing ring(width, region.firstRow);
   JpegOutcome outcome;
-  std::thread decoder([&] {
-    outcome = DecodeJpegRows(bytes, messages, ring, region, install);
-    ring.Finish();
-  });
+  std::thread decoder;
+  try {
+    decoder = std::thread([&] {
+      outcome = DecodeJpegRows(bytes, messages, ring, region, install);
+      ring.Finish();
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had (a limit on processes or address space): decode on this one.
+    return HandOverJpegRows(bytes, messages, width, region, consume, install);
+  }
   std::exception_ptr failure;
   try {
     const std::vector<std::uint8_t> white(static_cast<std::size_t>(width) * 3, 255);

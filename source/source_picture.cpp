@@ -9,9 +9,9 @@
 
 #include "source/exif_orientation.h"
 #include "source/file_bytes.h"
-#include "source/idle_cores.h"
 #include "source/jpeg_bands.h"
 #include "source/jpeg_decoder.h"
+#include "source/machine.h"
 #include "source/pixel_memory.h"
 #include "source/qt_image.h"
 #include "source/source_formats.h"

@@ -8,12 +8,12 @@
 #include <utility>
 
 #include "batch/convert_file.h"
-#include "batch/machine.h"
 #include "datafile/text.h"
 #include "datafile/zektrel_file.h"
 #include "datafile/zektrel_format.h"
 #include "engine/file_path.h"
 #include "engine/settings_check.h"
+#include "source/machine.h"
 #include "source/source_formats.h"
 #include "workspace/batch_command.h"
 #include "workspace/messages.h"
@@ -218,11 +218,13 @@ void Workspace::AutoOrientChanged(bool on) {
 
 void Workspace::TurnPicture(Turn turn) {
   chosenTurn_ = Then(chosenTurn_, turn);
+  RecordLook();
   crop_.reset();
   Reframe();
 }
 
 void Workspace::AnchorChosen() {
+  RecordLook();
   crop_.reset();
   Reframe();
 }
@@ -258,16 +260,19 @@ void Workspace::SetFrame(const Crop& crop) {
 
 void Workspace::FitChanged(bool on) {
   fit_ = on;
+  RecordLook();
   Reframe();
 }
 
 void Workspace::PadChanged(std::uint8_t gray) {
   pad_ = gray;
+  RecordLook();
   if (fit_) Reframe();
 }
 
 void Workspace::EnlargeChanged(bool on) {
   enlarge_ = on;
+  RecordLook();
   if (fit_) Reframe();
 }
 
@@ -507,6 +512,7 @@ void Workspace::EditText() {
 }
 
 void Workspace::SettingsChanged() {
+<<<<<<< HEAD
   if (!HasPicture()) return;
   if (autoConvert_) {
     Transform();
@@ -517,6 +523,10 @@ void Workspace::SettingsChanged() {
     stale_ = true;
     Publish();
   }
+=======
+  RecordLook();
+  if (autoConvert_ && HasPicture()) Transform();
+>>>>>>> main
 }
 
 void Workspace::BatchMenu() {

@@ -14,6 +14,7 @@
 
 #include "datafile/zektrel_format.h"
 #include "tests/source/bmp_fixtures.h"
+#include "tests/source/exif_fixtures.h"
 #include "tests/source/jpeg_fixtures.h"
 
 namespace zektrel::test {
@@ -213,6 +214,41 @@ BadFile JpegTooWide() {
   return {"wide.jpg", bytes};
 }
 
+// A good JPEG whose frame header says otherwise: marker `frameType`, `precision` bits.
+Bytes WithFrame(std::uint8_t frameType, std::uint8_t precision) {
+  Bytes bytes = Card(JpegKind::Baseline420, 136, 96);
+  const std::size_t frame = FindMarker(bytes, 0xC0);
+  if (frame == std::string::npos) std::abort();
+  bytes.at(frame + 1) = frameType;
+  bytes.at(frame + 4) = precision;
+  return bytes;
+}
+
+BadFile JpegTwelveBit() { return {"twelve_bit.jpg", WithFrame(0xC1, 12)}; }
+BadFile JpegLossless() { return {"lossless.jpg", WithFrame(0xC3, 8)}; }
+BadFile JpegHierarchical() { return {"hierarchical.jpg", WithFrame(0xC5, 8)}; }
+
+// A good 24-bit BMP with its bits a pixel and compression set to these.
+Bytes BmpEncodedAs(std::uint16_t bits, std::uint32_t compression) {
+  Bytes bytes = MakeBmp(BmpKind::Bits24, false, 136, 96).bytes;
+  bytes.at(28) = static_cast<std::uint8_t>(bits);
+  bytes.at(29) = static_cast<std::uint8_t>(bits >> 8);
+  for (int i = 0; i < 4; ++i) bytes.at(30 + i) = static_cast<std::uint8_t>(compression >> 8 * i);
+  return bytes;
+}
+
+BadFile BmpCompressedAsJpeg() { return {"as_jpeg.bmp", BmpEncodedAs(0, 4)}; }
+BadFile BmpCompressedAsPng() { return {"as_png.bmp", BmpEncodedAs(0, 5)}; }
+BadFile Bmp64Bit() { return {"bits64.bmp", BmpEncodedAs(64, 0)}; }
+BadFile BmpZeroBits() { return {"bits0.bmp", BmpEncodedAs(0, 0)}; }
+
+BadFile BmpOverlappingMasks() {
+  Bytes bytes = MakeBmp(BmpKind::Bits16Masks565, false, 136, 96).bytes;
+  // After the 40-byte info header: red, green and blue masks; green takes red's top bit too.
+  for (int i = 0; i < 4; ++i) bytes.at(58 + i) |= bytes.at(54 + i) & (i == 1 ? 0x80 : 0);
+  return {"masks.bmp", bytes};
+}
+
 BadFile JpegUnsupportedSampling() {
   Bytes bytes = Card(JpegKind::Baseline420, 136, 96);
   const std::size_t frame = FindMarker(bytes, 0xC0);
@@ -245,6 +281,47 @@ BadFile PngBadCrc() {
   Bytes png = RgbPng(136, 96);
   png.at(8 + 8 + 13) ^= 0x01;  // IHDR's CRC
   return {"bad_crc.png", png};
+}
+
+// `png` cut after its header, then a chunk of `type` that declares 2^31 - 1 bytes and ends
+// with the file.
+Bytes WithChunkBomb(Bytes png, std::size_t at, const char* type) {
+  png.resize(at);
+  PutBig32(png, 0x7FFFFFFF);
+  png.insert(png.end(), type, type + 4);
+  const std::string keyword = "Comment";
+  png.insert(png.end(), keyword.begin(), keyword.end() + 1);  // and its zero
+  png.resize(png.size() + 300, 'x');
+  return png;
+}
+
+BadFile PngTextBomb() {
+  return {"text_bomb.png",
+          WithChunkBomb(Png(PngHeader(136, 96, 8, 0), Bytes(96 * 137, 0)), 33, "tEXt")};
+}
+
+BadFile PngLateTextBomb() {
+  // Noise deflates to more than the 64 kB the header check reads: the chunk lies past them.
+  Bytes rows;
+  std::uint32_t noise = 1;
+  for (int y = 0; y < 96; ++y) {
+    rows.push_back(0);
+    for (int x = 0; x < 3 * 300; ++x) {
+      noise = noise * 1664525u + 1013904223u;
+      rows.push_back(static_cast<std::uint8_t>(noise >> 24));
+    }
+  }
+  const Bytes png = Png(PngHeader(300, 96, 8, 2), rows);
+  return {"late_bomb.png", WithChunkBomb(png, png.size() - 12, "zTXt")};
+}
+
+BadFile PngExifBadCrc() {
+  const Bytes plain = RgbPng(136, 96);
+  std::string tagged = TaggedPng(std::string(plain.begin(), plain.end()), 6);
+  std::uint32_t length = 0;
+  for (int i = 0; i < 4; ++i) length = length << 8 | static_cast<std::uint8_t>(tagged.at(33 + i));
+  tagged.at(33 + 8 + length + 3) ^= 0x01;  // the eXIf chunk's CRC
+  return {"bad_exif.png", Bytes(tagged.begin(), tagged.end())};
 }
 
 BadFile PngThinWide() {

@@ -64,7 +64,7 @@ std::string TaggedPng(const std::string& png, int value) {
   const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size());
   const std::string chunk = big32(static_cast<std::uint32_t>(tiff.size())) + body +
                             big32(static_cast<std::uint32_t>(crc));
-  return png.substr(0, kPngHeadBytes) + chunk + png.substr(kPngHeadBytes);
+  return png.substr(0, kPngHeaderEnd) + chunk + png.substr(kPngHeaderEnd);
 }
 
 }  // namespace zektrel::test

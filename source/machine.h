@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+namespace zektrel {
+
+// Where the system tells what it offers this process; tests give a folder of their own.
+struct SystemFiles {
+  std::filesystem::path proc = "/proc";  // meminfo, self/cgroup, self/mountinfo, self/status
+};
+
+// The processors this process may run on: its affinity mask, further cut by its cgroup's CPU
+// quota, version 2 or 1 (a container given 2.5 processors gets 3). At least 1.
+int UsableProcessors(const SystemFiles& files = {});
+
+// The memory the system could give this process now without swapping: MemAvailable, or less
+// where its cgroup's memory limit (version 2 or 1) or its address-space limit (ulimit -v) is
+// nearer. 0 when none of them can be read.
+std::int64_t AvailableMemory(const SystemFiles& files = {});
+
+// Under an address-space limit (ulimit -v), has every thread allocate from the program's one
+// arena: glibc reserves 64 MB of address space for each thread's own, which such a limit counts
+// as if it were memory. Call before starting threads; nothing without a limit.
+void KeepThreadsInOneArena();
+
+// The cores one picture's decoding may keep busy: its share of all of them, and of those that
+// other work leaves idle. Decoders of restart sub-streams share out one decode's work and may
+// use the whole share; decoders that each read every row above their band cost more processor
+// time in all, which only pays on cores that are idle.
+struct CoreShare {
+  int cores = 1;
+  int idle = 1;
+};
+
+// The share of one of `jobs` jobs at once; idle cores are all of them less the system's load
+// over the last minute. At least one core each. `cores` is how many the process may use; 0 for
+// every core of the machine.
+CoreShare ShareOfCores(int jobs, int cores = 0);
+
+}  // namespace zektrel
