@@ -512,7 +512,7 @@ void Workspace::EditText() {
 }
 
 void Workspace::SettingsChanged() {
-<<<<<<< HEAD
+  RecordLook();
   if (!HasPicture()) return;
   if (autoConvert_) {
     Transform();
@@ -523,10 +523,6 @@ void Workspace::SettingsChanged() {
     stale_ = true;
     Publish();
   }
-=======
-  RecordLook();
-  if (autoConvert_ && HasPicture()) Transform();
->>>>>>> main
 }
 
 void Workspace::BatchMenu() {
