@@ -11,6 +11,7 @@
 #include "source/file_bytes.h"
 #include "source/jpeg_bands.h"
 #include "source/jpeg_decoder.h"
+#include "source/jpeg_end.h"
 #include "source/machine.h"
 #include "source/pixel_memory.h"
 #include "source/qt_image.h"
@@ -67,7 +68,10 @@ void LoadJpeg(const SourceFile& file, SourcePicture::Impl& picture) {
   // An empty file is not parsed: it is a picture of 0 x 0 pixels.
   if (file.Size() == 0) return;
   picture.header = ReadJpegHeaderOf(file, picture.messages);
-  FileBytes bytes = ReadFileBytes(file);
+  // Only the image: a small picture followed by gigabytes of anything stays small.
+  JpegEnd imageEnd;
+  FileBytes bytes = ReadFileBytes(
+      file, [&](std::span<const std::uint8_t> block) { return imageEnd.Feed(block); });
   picture.jpegBytes = std::move(bytes.data);
   picture.jpegSize = bytes.size;
   picture.orientation = JpegOrientation(picture.Bytes());
