@@ -32,6 +32,7 @@
 #include "ui/design.h"
 #include "ui/edit_panel.h"
 #include "ui/framing_bar.h"
+#include "ui/look_menu.h"
 #include "ui/plain_message.h"
 #include "ui/recent_files.h"
 #include "ui/source_view.h"
@@ -129,6 +130,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), workspace_(*this) {
   SceScrollBox_->setWidget(SceImege_);
   SceImege_->onMove = [this](int x, int y) { workspace_.MoveFrame(x, y); };
   SceImege_->onZoom = [this](int steps) { workspace_.ZoomFrame(steps); };
+  SceImege_->onCorner = [this](Workspace::Corner corner, int x, int y) {
+    workspace_.DragCorner(corner, x, y);
+  };
   SceScrollBox_->viewport()->installEventFilter(this);
   SceScrollBox_->installEventFilter(this);  // the view's keys, before the scroll box scrolls
   FramingBar_->onViewZoomChanged = [this] { UpdateSourceZoom(); };
@@ -147,6 +151,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), workspace_(*this) {
   setCentralWidget(Splitter_);
 
   TextEditDlg_ = new TTextEditDlg(this);
+  // After the controls, whose groups offer their reset on their own context menus too.
+  AddLookItems(*menuBar()->findChild<QMenu*>(QStringLiteral("OptionsItem")), *this, workspace_);
   SceScrollBox_->setToolTip(QStringLiteral("読み込んだ画像。ﾌｧｲﾙをここへﾄﾞﾛｯﾌﾟしても開けます"));
   background_ = std::make_unique<TBackgroundWork>(*this, *Progress_);
 
@@ -227,6 +233,7 @@ void TMainForm::CreateMenu() {
       ->setObjectName(QStringLiteral("SavePresetItem"));
   options->addAction(QStringLiteral("読み込み(&L)…"), this, [this] { workspace_.LoadPresetMenu(); })
       ->setObjectName(QStringLiteral("LoadPresetItem"));
+  options->addSeparator();
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
   help->setObjectName(QStringLiteral("HelpItem"));
@@ -245,12 +252,19 @@ void TMainForm::CreateStatusBar() {
   TextLabel_ = new QLabel(this);
   TextLabel_->setObjectName(QStringLiteral("TextLabel"));
   TextLabel_->setToolTip(QStringLiteral("付加ﾃｷｽﾄの大きさ (Shift-JIS のﾊﾞｲﾄ数)"));
+  StaleLabel_ = new QLabel(QStringLiteral("設定変更後 未変換"), this);
+  StaleLabel_->setObjectName(QStringLiteral("StaleLabel"));
+  StaleLabel_->setToolTip(
+      QStringLiteral("変換結果は設定を変える前のものです。変換 (Alt+T) で今の設定にします"));
+  StaleLabel_->setStyleSheet(QStringLiteral("QLabel { color: #a00000; }"));
+  StaleLabel_->hide();
   Progress_ = new QProgressBar(this);
   Progress_->setObjectName(QStringLiteral("Progress"));
   Progress_->setToolTip(QStringLiteral("画像を読み込んでいます"));
   Progress_->setMaximumWidth(160);
   Progress_->setFormat(QStringLiteral("読み込み中 %p%"));
   Progress_->hide();
+  statusBar()->addPermanentWidget(StaleLabel_);
   statusBar()->addPermanentWidget(Progress_);
   statusBar()->addPermanentWidget(SizeLabel_);
   statusBar()->addPermanentWidget(CropLabel_);
@@ -392,6 +406,8 @@ std::optional<std::string> TMainForm::RunTextEditor(const std::string& text) {
 
 ConversionSettings TMainForm::ReadSettings() { return EditPanel_->ReadSettings(); }
 
+ConversionSettings TMainForm::PeekSettings() { return EditPanel_->PeekSettings(); }
+
 void TMainForm::SetSettings(const ConversionSettings& settings) {
   EditPanel_->SetSettings(settings);
 }
@@ -459,6 +475,9 @@ void TMainForm::ShowDocument(const DocumentState& state) {
                                        .arg(state.crop->y)
                                  : QString());
   TextLabel_->setText(QStringLiteral("ﾃｷｽﾄ %1 ﾊﾞｲﾄ").arg(state.textBytes));
+  StaleLabel_->setVisible(state.stale);
+  // An opened .zkt file (or a picture without rows) has nothing to convert.
+  EditPanel_->SetConvertible(state.convertible || path.isEmpty());
 }
 
 void TMainForm::RunInBackground(std::function<void()> work, std::function<void()> done,

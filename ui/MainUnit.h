@@ -46,6 +46,7 @@ class TMainForm : public QMainWindow, public WindowPort {
                                          const std::string& name) override;
   std::optional<std::string> RunTextEditor(const std::string& text) override;
   ConversionSettings ReadSettings() override;
+  ConversionSettings PeekSettings() override;
   void SetSettings(const ConversionSettings& settings) override;
   bool ReadScreenPreview() override;
   void SetAppendText(bool on) override;
@@ -130,6 +131,7 @@ class TMainForm : public QMainWindow, public WindowPort {
   QLabel* SizeLabel_;
   QLabel* CropLabel_;
   QLabel* TextLabel_;
+  QLabel* StaleLabel_;  // the previews are older than the settings
   QProgressBar* Progress_;
 
   // What the file dialogs last used, for the rest of the run.

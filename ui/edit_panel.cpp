@@ -155,13 +155,18 @@ int TEditPanel::DesignWidth() const {
   return AdjustmentGroup_->geometry().right() + 1 + DesignScale(font())(8);
 }
 
-ConversionSettings TEditPanel::ReadSettings() {
+ConversionSettings TEditPanel::PeekSettings() const {
   ConversionSettings settings;
   ReadChoice(*RgKijyun_, kAnchors, settings);
   ReadChoice(*RgGensyoku1_, kGrayMethods, settings);
   ReadChoice(*RgGensyoku2_, kLevelMethods, settings);
   settings.brightness = UdBright_->Position();
   AdjustmentGroup_->Read(settings);
+  return settings;
+}
+
+ConversionSettings TEditPanel::ReadSettings() {
+  const ConversionSettings settings = PeekSettings();
   UdBright_->Settle();  // the box shows the brightness used
   return settings;
 }
@@ -180,6 +185,8 @@ void TEditPanel::SetAppendText(bool on) {
   CbAddText_->setChecked(on);
   BtnTextEdit_->setEnabled(on);
 }
+
+void TEditPanel::SetConvertible(bool on) { BtnTransform_->setEnabled(on); }
 
 void TEditPanel::ShowPreviews(const LevelImage& converted, const BigView& bigView) {
   QImage normal(LevelImage::kWidth, LevelImage::kHeight, QImage::Format_Grayscale8);

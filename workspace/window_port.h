@@ -28,6 +28,8 @@ struct DocumentState {
   int sourceHeight = 0;
   std::optional<FrameRect> crop;  // where the last conversion cut the shown picture
   std::size_t textBytes = 0;      // AddText, in code page 932 bytes
+  bool stale = false;             // a setting changed since the previews were converted
+  bool convertible = false;       // there is a picture to convert (none for an opened .zkt)
 
   bool operator==(const DocumentState&) const = default;
 };
@@ -50,6 +52,9 @@ class WindowPort {
   virtual std::optional<std::string> RunTextEditor(const std::string& text) = 0;
 
   virtual ConversionSettings ReadSettings() = 0;
+  // What the controls show, changing nothing in them (ReadSettings settles a box typed into):
+  // how 元に戻す follows the changes.
+  virtual ConversionSettings PeekSettings() = 0;
   virtual void SetSettings(const ConversionSettings& settings) = 0;
   // "画面の見え方で表示": the previews in the display model's grays.
   virtual bool ReadScreenPreview() = 0;

@@ -42,6 +42,9 @@ class Workspace {
   bool MayClose();
   // Whether the image or the text to save changed since the last open or save.
   bool Modified() const;
+  // Before anything replaces the image or the text (an open, a drop, a recent file): asks
+  // whether to save them when they changed, and saves when told to. Whether to go on.
+  bool MayDiscard();
 
   // Framing. Each command converts again at once, so the previews follow the window.
   // Turning a photo upright by its EXIF orientation (the window remembers the choice).
@@ -54,6 +57,11 @@ class Workspace {
   void MoveFrame(int x, int y);
   // The window a tenth wider per step (narrower for steps below 0), about its centre.
   void ZoomFrame(int steps);
+  // A corner of the window dragged to picture pixel (x, y): the opposite corner stays and the
+  // window grows or shrinks (16 : 11 kept) until its corner pixel reaches the point in both
+  // directions, within the picture.
+  enum class Corner { TopLeft, TopRight, BottomLeft, BottomRight };
+  void DragCorner(Corner corner, int x, int y);
   // X, Y and W as typed, brought within the picture.
   void SetFrame(const Crop& crop);
   // The whole picture on a pad instead of a window.
@@ -85,6 +93,16 @@ class Workspace {
   void ExportImage(int scale);
   static constexpr int kMaxExportScale = 4;
 
+  // 設定 → 元に戻す / やり直し (Ctrl+Z, Ctrl+Y): the settings and framing choices before the last
+  // change (or after the last undone one), back in the controls, the picture converted again.
+  void Undo();
+  void Redo();
+  bool CanUndo() const { return !undo_.empty(); }
+  bool CanRedo() const { return !redo_.empty(); }
+  // 設定 → 初期値に戻す: one group of the controls back to its defaults, as one change.
+  enum class LookGroup { Anchor, Gray, Levels, Brightness, Quality, Framing };
+  void ResetGroup(LookGroup group);
+
   // 設定 → 名前を付けて保存 / 読み込み: the settings and the framing choices that do not depend
   // on the picture, as a preset zkt reads too (`zkt convert --preset NAME`). A loaded preset
   // converts the picture again at once, as the framing commands do.
@@ -105,6 +123,12 @@ class Workspace {
  private:
   // What a preset of the window's look holds now.
   Preset CurrentLook();
+  // The look of `settings` with the framing choices of now.
+  Preset LookWith(const ConversionSettings& settings) const;
+  // The look after a change of the controls: the one before it goes on the undo list.
+  void RecordLook();
+  // `look` in the controls and the framing, then converted (a preset, an undo, a reset).
+  void ApplyLook(const Preset& look);
 
   // A source picture with rows to convert.
   bool HasPicture() const;
@@ -165,7 +189,12 @@ class Workspace {
   Saved saved_;
   std::optional<FrameRect> shownWindow_;  // where the last conversion cut the shown picture
   bool autoConvert_ = false;
+  bool stale_ = false;  // a setting changed since the previews were converted
   bool keepSettings_ = false;
+  Preset recordedLook_;  // the controls' look as last recorded
+  bool applyingLook_ = false;
+  std::vector<Preset> undo_;
+  std::vector<Preset> redo_;
 
   std::shared_ptr<DecodeProgress> pendingLoad_;  // the open in flight, if any
   std::uint64_t loadRequest_ = 0;

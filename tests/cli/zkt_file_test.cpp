@@ -41,8 +41,9 @@ TEST(ZktInfo, ShowsHeaderAndTextAsUtf8) {
   const std::string plain = WriteZkt(folder / "plain.zkt", std::nullopt);
   const std::string small = folder / "small.zkt";
   WriteBytes(small, std::string("\x10\x2c", 2) + std::string(16 * 44, '\0') + std::string(1, '\0'));
+  const std::string one = WriteZkt(folder / "one.zkt", "a");
 
-  const ZktRun run = RunZktBinary({"info", japanese, plain, small});
+  const ZktRun run = RunZktBinary({"info", japanese, plain, small, one});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, "file:   " + japanese +
@@ -61,7 +62,14 @@ TEST(ZktInfo, ShowsHeaderAndTextAsUtf8) {
                          small +
                          "\n"
                          "header: 16 bytes × 44 rows (64 × 44 pixels)\n"
-                         "text:   0 bytes\n");
+                         "text:   0 bytes\n"
+                         "\n"
+                         "file:   " +
+                         one +
+                         "\n"
+                         "header: 32 bytes × 88 rows (128 × 88 pixels)\n"
+                         "text:   1 byte\n"
+                         "a\n");
 }
 
 struct BadFileCase {

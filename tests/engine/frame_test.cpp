@@ -243,8 +243,8 @@ TEST(FramedConversion, CropOutsideThePictureNamesTheAllowedRanges) {
     Crop crop;
     const char* message;
   } table[] = {
-      {{0, 0, 127}, "W must be 128 to 291 for a 300 x 200 picture"},
-      {{0, 0, 292}, "W must be 128 to 291 for a 300 x 200 picture"},
+      {{0, 0, 127}, "W must be 128 to 291 for a 300 × 200 picture"},
+      {{0, 0, 292}, "W must be 128 to 291 for a 300 × 200 picture"},
       {{0, 1, 291}, "with W = 291 (201 rows), X must be 0 to 9 and Y 0 to 0"},
       {{173, 0, 128}, "with W = 128 (88 rows), X must be 0 to 172 and Y 0 to 112"},
       {{0, 63, 200}, "with W = 200 (138 rows), X must be 0 to 100 and Y 0 to 62"},
@@ -406,6 +406,26 @@ TEST(FramedConversion, ThePadIsTheGrayAskedFor) {
     }
     for (int y = 0; y < LevelImage::kHeight; ++y) {
       for (const int x : {0, 23, 104, 127}) EXPECT_EQ(small.At(x, y), c.level) << x << "," << y;
+    }
+  }
+}
+
+// A picture no window fits is named by the side that is short.
+TEST(FramedConversion, NoWindowFitsNamesTheShortSide) {
+  const struct {
+    int width, height;
+    const char* message;
+  } cases[] = {
+      {200, 80, "no window fits for a 200 × 80 picture, which is lower than 88 rows"},
+      {100, 300, "no window fits for a 100 × 300 picture, which is narrower than 128 columns"},
+      {100, 80, "no window fits for a 100 × 80 picture, which is smaller than 128 × 88"},
+  };
+  for (const auto& c : cases) {
+    try {
+      CropWindow(c.width, c.height, Crop{0, 0, 128});
+      ADD_FAILURE() << c.width << " x " << c.height;
+    } catch (const FramingError& error) {
+      EXPECT_STREQ(error.what(), c.message);
     }
   }
 }
