@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "source/file_bytes.h"
+#include "source/qt_decoder.h"
 #include "source/reason_format.h"
+#include "source/source_formats.h"
 #include "source/source_limits.h"
 #include "source/source_picture.h"
 
@@ -152,5 +155,24 @@ BitmapHeader CheckBmpDeclaredSize(std::span<const std::uint8_t> head, std::int64
   }
   return header;
 }
+
+}  // namespace zektrel
+
+namespace zektrel {
+namespace {
+
+bool IsBmp(std::span<const std::uint8_t> head) {
+  return head.size() >= 2 && head[0] == 'B' && head[1] == 'M';
+}
+
+BitmapHeader CheckBmp(const SourceFile& file) {
+  return CheckBmpDeclaredSize(ReadHead(file, kBmpHeadBytes), file.Size());
+}
+
+constexpr QtReading kBmpReading{"bmp", &CheckBmp, QtReading::Alpha::Dropped, nullptr};
+
+}  // namespace
+
+const SourceDecoder kBmpDecoder = QtDecoder<kBmpReading>(&IsBmp);
 
 }  // namespace zektrel
