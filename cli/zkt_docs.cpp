@@ -28,7 +28,8 @@ std::vector<std::string> Extensions(const std::string& type) {
   return {};
 }
 
-// A value written "a|b|c" is one of those names.
+// A value written "a|b|c" is one of those names; a range such as "0..255" beside them is no
+// name to complete.
 std::vector<std::string> Choices(const std::string& type) {
   if (type.find('|') == std::string::npos) return {};
   std::vector<std::string> choices;
@@ -37,6 +38,8 @@ std::vector<std::string> Choices(const std::string& type) {
     choices.push_back(type.substr(start, bar - start));
   }
   choices.push_back(type.substr(start));
+  std::erase_if(choices,
+                [](const std::string& choice) { return choice.find("..") != std::string::npos; });
   return choices;
 }
 
@@ -47,6 +50,7 @@ OptionDoc Describe(const CLI::Option& option) {
   doc.required = option.get_required();
   if (option.get_type_size() > 0) {
     doc.value = option.get_type_name();
+    doc.valueOptional = option.get_expected_min() == 0;
     doc.choices = Choices(doc.value);
     doc.extensions = Extensions(doc.value);
   }

@@ -16,6 +16,7 @@ struct OptionDoc {
   std::vector<std::string> extensions;  // file names to complete: these endings, or "*" for any
   bool repeated = false;                // a positional taking several values
   bool required = false;
+  bool valueOptional = false;  // the value may be left off (then the next word is no part of it)
 };
 
 struct CommandDoc {

@@ -268,6 +268,8 @@ TEST(InstallTree, CompletionOffersNamedValuesAndFilesByExtension) {
   EXPECT_EQ(complete("zkt presets "), "save\n");
   EXPECT_EQ(complete("zkt convert --anchor "), "bottom-right\ncenter\ntop-left\n");
   EXPECT_EQ(complete("zkt convert -l d"), "dither\n");
+  EXPECT_EQ(complete("zkt convert --fit --pad "), "black\nwhite\n");    // or a number, not "0..255"
+  EXPECT_EQ(complete("zkt convert --auto-levels "), "a.jpg\nb.PNG\n");  // the value may be left off
   EXPECT_EQ(complete("zkt convert "), "a.jpg\nb.PNG\n");
   EXPECT_EQ(complete("zkt info "), "c.zkt\n");
   EXPECT_NE(complete("zkt export --s"), "");
