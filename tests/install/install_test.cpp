@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/setting_tables.h"
 #include "tests/cli/fixtures.h"
 #include "tests/install/installed_tree.h"
 
@@ -244,6 +245,29 @@ TEST(InstallTree, ManualPagesListTheOptionsOfHelp) {
   const CommandRun version = RunCommand({tree.bin("zektrel").string(), "--version"}, noDisplay);
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.output, "zektrel " ZEKTREL_VERSION "\n");
+}
+
+// zkt's manual describes every choice from its table, says the rules of its outputs and shows
+// examples; names are never hyphenated at a line's end.
+TEST(InstallTree, ManualPageDescribesTheChoicesAndGivesExamples) {
+  const InstalledTree tree;
+  const std::string roff = ReadGzip(tree.man("zkt.1.gz"));
+  EXPECT_NE(roff.find("\n.nh\n"), std::string::npos);
+  for (const char* section :
+       {".SH HOW GRAY BECOMES FOUR LEVELS (-l, --levels)\n",
+        ".SH WHERE THE PICTURE IS CROPPED (-a, --anchor)\n", ".SH OUTPUTS\n", ".SH EXAMPLES\n"}) {
+    EXPECT_NE(roff.find(section), std::string::npos) << section;
+  }
+  ForEachSettingTable([&](const auto& table) {
+    for (const auto& row : table.rows) {
+      std::string name = std::regex_replace(std::string(row.label.name), std::regex("-"), "\\-");
+      const std::string term =
+          "\\fB" + name + " (" + std::to_string(table.Position(row.value)) + ")";
+      EXPECT_NE(roff.find(term), std::string::npos) << term;
+      EXPECT_NE(roff.find(std::string(row.label.summary)), std::string::npos) << row.label.name;
+    }
+  });
+  EXPECT_NE(roff.find("\\fBzkt convert photo.jpg\\fR"), std::string::npos);
 }
 
 // Completion offers an option's named values and, for a file argument, the files it takes.
