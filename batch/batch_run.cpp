@@ -10,6 +10,7 @@
 #include "batch/memory_admission.h"
 #include "source/machine.h"
 #include "source/qt_image.h"
+#include "source/source_decoder.h"
 #include "source/source_formats.h"
 #include "source/source_picture.h"
 
@@ -103,7 +104,7 @@ void RunPlannedConversions(const std::vector<std::string>& inputs, const OutputP
   const bool usesQt =
       options.preview || std::any_of(inputs.begin(), inputs.end(), [](const std::string& input) {
         const SourceFormat* format = SourceFormatOf(input);
-        return format != nullptr && format->qt != nullptr;
+        return format == nullptr || format->decoder->usesQt;
       });
   if (usesQt && jobs > 1) PrepareQtImage();
 

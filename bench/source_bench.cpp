@@ -64,6 +64,7 @@ class SilentWindow final : public WindowPort {
   }
   std::optional<std::string> RunTextEditor(const std::string&) override { return std::nullopt; }
   ConversionSettings ReadSettings() override { return {}; }
+  ConversionSettings PeekSettings() override { return {}; }
   void SetSettings(const ConversionSettings&) override {}
   bool ReadScreenPreview() override { return false; }
   void SetAppendText(bool) override {}

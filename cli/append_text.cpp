@@ -146,7 +146,7 @@ std::optional<std::string> CutWarning(const std::string& text, bool more) {
 
 }  // namespace
 
-AppendText ReadAppendText(const std::string& file) {
+AppendText ReadAppendText(const std::string& file, const std::optional<std::string>& substitute) {
   const int fd = OpenText(file);
   Useful useful;
   try {
@@ -158,7 +158,14 @@ AppendText ReadAppendText(const std::string& file) {
   if (fd != STDIN_FILENO) close(fd);
   AppendText read;
   try {
-    std::string text = Utf8ToCp932(ToCrLf(useful.utf8));
+    std::string text;
+    if (substitute) {
+      SubstitutedText written = Utf8ToCp932Substituting(ToCrLf(useful.utf8), *substitute);
+      text = std::move(written.cp932);
+      read.substituted = std::move(written.replaced);
+    } else {
+      text = Utf8ToCp932(ToCrLf(useful.utf8));
+    }
     // Blanks before the end of the file are text as long as more text follows.
     if (!useful.more) text = TrimAppendText(text);
     if (!text.empty()) read.text = std::move(text);
@@ -174,15 +181,19 @@ AppendText ReadAppendText(const std::string& file) {
 }
 
 std::optional<AppendText> ReadAppendTextOrReport(const std::string& file, std::ostream& err,
-                                                 bool warn) {
+                                                 bool warn,
+                                                 const std::optional<std::string>& substitute) {
   AppendText read;
   try {
-    read = ReadAppendText(file);
+    read = ReadAppendText(file, substitute);
   } catch (const AppendTextError& error) {
     Report(err, {file, error.what()});
     return std::nullopt;
   }
   if (read.warning && warn) Report(err, {file, kWarning, *read.warning});
+  for (const std::string& character : read.substituted) {
+    Report(err, {file, kWarning, Substituted(character, *substitute)});
+  }
   return read;
 }
 

@@ -72,7 +72,8 @@ int ConvertCommand::Run(Console& console) {
 
   std::optional<std::string> text;
   if (options.textFile) {
-    std::optional<AppendText> read = ReadAppendTextOrReport(*options.textFile, console.err, true);
+    std::optional<AppendText> read =
+        ReadAppendTextOrReport(*options.textFile, console.err, true, options.substitute);
     if (!read) return 1;
     text = std::move(read->text);
   }

@@ -200,6 +200,10 @@ CLI::App* DefineConvert(CLI::App& app, ConvertOptions& o) {
           "--no-text", [&o](std::int64_t) { o.keepText = false; },
           "Drop the text of a .zkt file converted again")
       ->excludes(text);
+  convert->add_option("--substitute", o.substitute, kSubstituteHelp)
+      ->check(OneShiftJisCharacter())
+      ->type_name("CHAR")
+      ->needs(text);
   convert
       ->add_option("--seed", o.seed,
                    "First state of the dither generator of every input, 0 to 4294967295 (-l "

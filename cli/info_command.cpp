@@ -35,7 +35,8 @@ int InfoCommand::Run(Console& console) {
     if (!contents->textPresent) {
       console.out << "text:   none\n";
     } else {
-      console.out << "text:   " << contents->text.size() << " bytes\n"
+      console.out << "text:   " << contents->text.size()
+                  << (contents->text.size() == 1 ? " byte\n" : " bytes\n")
                   << PrintableText(contents->text, true);
     }
   }

@@ -137,6 +137,18 @@ inline std::string NotRewritten(int width, int height) {
 inline constexpr char kScaleNeedsPreview[] =
     "--scale needs --preview, --preview-dir or --preview-only";
 
+// A character of a text that Shift-JIS cannot hold, written as another.
+inline std::string Substituted(std::string_view character, std::string_view substitute) {
+  return "\"" + std::string(character) + "\" cannot be written in Shift-JIS; written as \"" +
+         std::string(substitute) + "\"";
+}
+inline constexpr char kSubstituteHelp[] =
+    "Write each character of the text that Shift-JIS cannot hold (such as €) as CHAR, such as "
+    "'?', with a warning naming it, instead of refusing the text";
+inline std::string NotASubstitute(std::string_view value) {
+  return "\"" + std::string(value) + "\" is not one character Shift-JIS holds";
+}
+
 // Outputs.
 inline constexpr char kFolderNotCreated[] = "cannot create the folder";
 inline constexpr char kStandardOutputUnwritable[] = "cannot write to standard output";

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "cli/messages.h"
+#include "datafile/text.h"
 
 namespace zektrel {
 
@@ -36,6 +37,12 @@ CLI::Validator WholeNumber(std::int64_t lo, std::int64_t hi) {
         value = std::to_string(*number);
         return "";
       },
+      "");
+}
+
+CLI::Validator OneShiftJisCharacter() {
+  return CLI::Validator(
+      [](std::string& value) { return IsOneCp932Character(value) ? "" : NotASubstitute(value); },
       "");
 }
 

@@ -35,6 +35,9 @@ bool AllDigits(const std::string& text);
 // number, which would take them for octal.
 CLI::Validator WholeNumber(std::int64_t lo, std::int64_t hi);
 
+// One character that Shift-JIS holds, to stand for those it cannot (--substitute).
+CLI::Validator OneShiftJisCharacter();
+
 // A number of bytes, with K, M or G (1024, 1024², 1024³) after it, more than 0.
 CLI::Validator MemorySize();
 

@@ -23,8 +23,9 @@ struct ExportOptions {
 
 struct TextOptions {
   std::string file;
-  std::optional<std::string> setFrom;  // --set: UTF-8 text file, "-" for standard input
-  bool clear = false;                  // --clear
+  std::optional<std::string> setFrom;     // --set: UTF-8 text file, "-" for standard input
+  bool clear = false;                     // --clear
+  std::optional<std::string> substitute;  // --substitute
 };
 
 // `zkt presets` lists the presets; `zkt presets save NAME` saves the look its options describe.

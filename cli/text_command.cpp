@@ -5,6 +5,7 @@
 
 #include "cli/append_text.h"
 #include "cli/messages.h"
+#include "cli/option_values.h"
 #include "cli/read_zkt.h"
 #include "cli/report.h"
 
@@ -19,6 +20,10 @@ CLI::App* TextCommand::Define(CLI::App& app) {
                        "Replace the text with the UTF-8 text of FILE (\"-\" for standard input)")
           ->type_name("FILE");
   text->add_flag("--clear", options_.clear, "Remove the text")->excludes(set);
+  text->add_option("--substitute", options_.substitute, kSubstituteHelp)
+      ->check(OneShiftJisCharacter())
+      ->type_name("CHAR")
+      ->needs(set);
   return text;
 }
 
@@ -41,7 +46,8 @@ int TextCommand::Run(Console& console) {
   }
   std::optional<std::string> text;
   if (options.setFrom) {
-    std::optional<AppendText> read = ReadAppendTextOrReport(*options.setFrom, console.err, true);
+    std::optional<AppendText> read =
+        ReadAppendTextOrReport(*options.setFrom, console.err, true, options.substitute);
     if (!read) return 1;
     text = std::move(read->text);
   }

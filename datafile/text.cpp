@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -83,9 +84,9 @@ TextEncodingError Unencodable(std::string_view rest, std::size_t offset) {
                          (unsigned{codePoint[2]} << 8) | codePoint[3];
   std::snprintf(text, sizeof text, "the character U+%04X \"", value);
   const std::string character(rest.substr(0, rest.size() - inLeft));
-  return TextEncodingError(text + character + "\" at byte " + std::to_string(offset) +
-                               " cannot be written in code page 932",
-                           character);
+  return TextEncodingError(
+      text + character + "\" at byte " + std::to_string(offset) + " cannot be written in Shift-JIS",
+      character);
 }
 
 }  // namespace
@@ -98,6 +99,34 @@ std::string Utf8ToCp932(std::string_view utf8) {
     throw Unencodable(rest, utf8.size() - rest.size());
   }
   return cp932;
+}
+
+SubstitutedText Utf8ToCp932Substituting(std::string_view utf8, std::string_view substitute) {
+  const std::string written = Utf8ToCp932(substitute);
+  Converter converter("CP932", "UTF-8");
+  SubstitutedText result;
+  std::string_view rest = utf8;
+  while (converter.Convert(rest, result.cp932) != 0) {
+    const TextEncodingError error = Unencodable(rest, utf8.size() - rest.size());
+    const std::string& character = error.character();
+    if (character.empty()) throw error;  // not UTF-8: no character to stand in for
+    result.cp932 += written;
+    if (std::find(result.replaced.begin(), result.replaced.end(), character) ==
+        result.replaced.end()) {
+      result.replaced.push_back(character);
+    }
+    rest.remove_prefix(character.size());
+  }
+  return result;
+}
+
+bool IsOneCp932Character(std::string_view utf8) {
+  try {
+    const std::string cp932 = Utf8ToCp932(utf8);
+    return !cp932.empty() && cp932.size() == (IsCp932LeadByte(cp932[0]) ? 2u : 1u);
+  } catch (const TextEncodingError&) {
+    return false;
+  }
 }
 
 std::string Cp932ToUtf8(std::string_view cp932) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace zektrel {
 
@@ -22,6 +23,16 @@ class TextEncodingError : public std::runtime_error {
 
 // UTF-8 to code page 932 (Shift-JIS as Windows writes it). Throws TextEncodingError.
 std::string Utf8ToCp932(std::string_view utf8);
+// What a text becomes with a substitute for the characters code page 932 cannot hold.
+struct SubstitutedText {
+  std::string cp932;
+  std::vector<std::string> replaced;  // each character replaced (UTF-8), once, in order
+};
+// Utf8ToCp932 with every character code page 932 cannot hold written as `substitute` (UTF-8 of
+// one character it holds, such as "?"). Throws TextEncodingError for bytes that are not UTF-8.
+SubstitutedText Utf8ToCp932Substituting(std::string_view utf8, std::string_view substitute);
+// Whether `text` is one character that code page 932 holds: what may stand for the others.
+bool IsOneCp932Character(std::string_view utf8);
 // Code page 932 to UTF-8; bytes that are no character become U+FFFD.
 std::string Cp932ToUtf8(std::string_view cp932);
 

@@ -96,10 +96,15 @@ constexpr int MaxCropY(int height, int cropWidth) {
 // The window of Crop `crop`; throws FramingError when it does not lie within the picture.
 inline Window CropWindow(int width, int height, const Crop& crop) {
   const std::string picture =
-      " for a " + std::to_string(width) + " x " + std::to_string(height) + " picture";
+      " for a " + std::to_string(width) + " × " + std::to_string(height) + " picture";
   const int widest = MaxCropWidth(width, height);
-  if (widest == 0)
-    throw FramingError("no window fits" + picture + ", which is smaller than 128 x 88");
+  if (widest == 0) {
+    // Named by the side that is short, so that the words never call a wide picture small.
+    const std::string shortSide = width >= LevelImage::kWidth     ? "lower than 88 rows"
+                                  : height >= LevelImage::kHeight ? "narrower than 128 columns"
+                                                                  : "smaller than 128 × 88";
+    throw FramingError("no window fits" + picture + ", which is " + shortSide);
+  }
   if (crop.width < LevelImage::kWidth || crop.width > widest) {
     throw FramingError("W must be 128 to " + std::to_string(widest) + picture);
   }

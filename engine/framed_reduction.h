@@ -13,6 +13,7 @@
 #include "engine/conversion.h"
 #include "engine/frame.h"
 #include "engine/levels.h"
+#include "engine/pad.h"
 #include "engine/turn.h"
 
 namespace zektrel {
@@ -331,6 +332,10 @@ Frame BasicConvertFramedRows(int width, int height, const Framing& framing,
     FramedReduction<Steps>(width, height, framing.turn, frame, settings, averages).Run(feed);
   }
   ApplyLevels(averages, settings, dither, output);
+  if (framing.fit) {
+    KeepPad<Steps>(frame, TurnedWidth(framing.turn, width, height),
+                   TurnedHeight(framing.turn, width, height), output);
+  }
   return frame;
 }
 
@@ -417,6 +422,10 @@ void BasicConvertFramedRows(int width, int height, const Framing& framing,
     if (ReduceFramedInParts<Steps>(width, height, framing, frame, settings, columns, source,
                                    averages)) {
       ApplyLevels(averages, settings, dither, output);
+      if (framing.fit) {
+        KeepPad<Steps>(frame, TurnedWidth(framing.turn, width, height),
+                       TurnedHeight(framing.turn, width, height), output);
+      }
       return;
     }
     // Not a structured binding: clang 14 cannot capture one in a lambda.

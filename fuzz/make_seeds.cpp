@@ -271,11 +271,14 @@ void AttackInputs(const fs::path& regressions) {
            {test::JpegHugeSizeTinyData, test::JpegThousandsOfScans, test::JpegCorruptHuffmanTable,
             test::JpegCorruptHuffmanTableLater, test::TextNamedJpg, test::EmptyJpg,
             test::JpegScanFlood, test::JpegProgressiveCutShort, test::JpegArithmeticProgressive,
-            test::JpegScanComponentMismatch, test::JpegTooWide, test::JpegUnsupportedSampling});
-  pictures("bmp", {test::BmpHugeSizeTinyData, test::BmpRleHugeSizeTinyData,
-                   test::BmpPaletteTooLarge, test::BmpPaletteTooSmall, test::BmpOffsetPastTheEnd,
-                   test::BmpOffsetIntoTheHeader, test::JpegNamedBmp, test::TruncatedBmp,
-                   test::BmpRleBomb, test::BmpOneBitWith256Colours});
+            test::JpegScanComponentMismatch, test::JpegTooWide, test::JpegUnsupportedSampling,
+            test::JpegTwelveBit, test::JpegLossless, test::JpegHierarchical});
+  pictures("bmp",
+           {test::BmpHugeSizeTinyData, test::BmpRleHugeSizeTinyData, test::BmpPaletteTooLarge,
+            test::BmpPaletteTooSmall, test::BmpOffsetPastTheEnd, test::BmpOffsetIntoTheHeader,
+            test::JpegNamedBmp, test::TruncatedBmp, test::BmpRleBomb, test::BmpOneBitWith256Colours,
+            test::BmpCompressedAsJpeg, test::BmpCompressedAsPng, test::Bmp64Bit, test::BmpZeroBits,
+            test::BmpOverlappingMasks});
   pictures("png", {test::PngHugeSizeTinyData, test::PngOneBitBomb, test::PngBadCrc,
                    test::PngTextBomb, test::PngLateTextBomb, test::PngExifBadCrc});
   for (const Make make : {test::ZektrelBadHeader, test::ZektrelCutInPixels}) {

@@ -153,7 +153,7 @@ void RunPictureInput(const std::uint8_t* data, std::size_t size, const SourceFor
   }
   if (whole) ZEKTREL_FUZZ_CHECK(AllIn(*whole, fourLevels));
   // Only a picture whose bytes are kept streams its decode.
-  if (format.qt != nullptr || width == 0) return;
+  if (format.decoder != &kJpegDecoder || width == 0) return;
 
   // The same file again, only its window reconstructed and streamed from the decoder into the
   // conversion (on this thread or a second one, as the settings' bits fall): the result must be

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "source/file_bytes.h"
+#include "source/qt_decoder.h"
 #include "source/reason_format.h"
+#include "source/source_formats.h"
 #include "source/source_limits.h"
 #include "source/source_picture.h"
 
@@ -17,6 +20,8 @@ constexpr std::uint32_t kUncompressed = 0;
 constexpr std::uint32_t kRle8 = 1;
 constexpr std::uint32_t kRle4 = 2;
 constexpr std::uint32_t kBitFields = 3;
+constexpr std::uint32_t kJpeg = 4;
+constexpr std::uint32_t kPng = 5;
 constexpr std::uint32_t kAlphaBitFields = 6;
 
 std::uint32_t U16(std::span<const std::uint8_t> b, std::size_t at) {
@@ -25,6 +30,44 @@ std::uint32_t U16(std::span<const std::uint8_t> b, std::size_t at) {
 
 std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t at) {
   return U16(b, at) | (U16(b, at + 2) << 16);
+}
+
+[[noreturn]] void Damaged(const std::string& what) {
+  throw SourceLoadError("damaged BMP (" + what + ")", SourceLoadError::Cause::Damaged);
+}
+
+[[noreturn]] void Unsupported(const std::string& what) {
+  throw SourceLoadError(what + ", not supported", SourceLoadError::Cause::Damaged);
+}
+
+// What the reader cannot read, in the words of what it is: a compression it has no decoder for,
+// a pixel size the format does not have, colour masks that share bits.
+void CheckEncoding(std::span<const std::uint8_t> head, std::uint32_t infoSize, std::uint32_t bits,
+                   std::uint32_t compression) {
+  if (compression == kJpeg) Unsupported("BMP compressed as JPEG");
+  if (compression == kPng) Unsupported("BMP compressed as PNG");
+  if (compression > kAlphaBitFields) {
+    Unsupported("BMP compression " + std::to_string(compression));
+  }
+  if (bits == 64) Unsupported("64-bit BMP");
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
+    Damaged(std::to_string(bits) + " bits a pixel");
+  }
+  if ((compression == kRle8 && bits != 8) || (compression == kRle4 && bits != 4)) {
+    Damaged("run-length compression of " + std::to_string(compression == kRle8 ? 8 : 4) +
+            "-bit pixels, for " + std::to_string(bits) + "-bit pixels");
+  }
+  if (compression != kBitFields && compression != kAlphaBitFields) return;
+  // The masks follow a plain info header, or stand in a larger one at the same place.
+  const std::size_t masks = 14 + kInfoHeader;
+  const int count = compression == kAlphaBitFields || infoSize >= 56 ? 4 : 3;
+  if (head.size() < masks + 4 * count) return;
+  std::uint32_t seen = 0;
+  for (int m = 0; m < count; ++m) {
+    const std::uint32_t mask = U32(head, masks + 4 * static_cast<std::size_t>(m));
+    if ((seen & mask) != 0) Damaged("its colour masks overlap");
+    seen |= mask;
+  }
 }
 
 }  // namespace
@@ -55,6 +98,7 @@ BitmapHeader CheckBmpDeclaredSize(std::span<const std::uint8_t> head, std::int64
   } else {
     throw SourceLoadError("not a BMP (an info header of " + std::to_string(infoSize) + " bytes)");
   }
+  CheckEncoding(head, infoSize, bits, compression);
   const std::int64_t rows = height < 0 ? -height : height;  // negative: rows stored top-down
   if (width <= 0 || rows == 0) {
     throw SourceLoadError("damaged BMP (" + PixelsText(width, height) + " declared)",
@@ -111,5 +155,24 @@ BitmapHeader CheckBmpDeclaredSize(std::span<const std::uint8_t> head, std::int64
   }
   return header;
 }
+
+}  // namespace zektrel
+
+namespace zektrel {
+namespace {
+
+bool IsBmp(std::span<const std::uint8_t> head) {
+  return head.size() >= 2 && head[0] == 'B' && head[1] == 'M';
+}
+
+BitmapHeader CheckBmp(const SourceFile& file) {
+  return CheckBmpDeclaredSize(ReadHead(file, kBmpHeadBytes), file.Size());
+}
+
+constexpr QtReading kBmpReading{"bmp", &CheckBmp, QtReading::Alpha::Dropped, nullptr};
+
+}  // namespace
+
+const SourceDecoder kBmpDecoder = QtDecoder<kBmpReading>(&IsBmp);
 
 }  // namespace zektrel

@@ -42,7 +42,8 @@ struct ErrorManager {
   jpeg_error_mgr pub;  // first, so that libjpeg's pointer to it is also a pointer to the whole
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
-  int code;  // libjpeg's message code; -1 for a stop of our own with its reason in message
+  int code;           // libjpeg's message code; -1 for a stop of our own with its reason in message
+  int parameters[2];  // the message's first two numbers
   long width;
   long height;
   int components;
@@ -58,6 +59,8 @@ void StopWithError(j_common_ptr cinfo) {
   ErrorManager& err = Errors(cinfo);
   cinfo->err->format_message(cinfo, err.message);
   err.code = cinfo->err->msg_code;
+  err.parameters[0] = cinfo->err->msg_parm.i[0];
+  err.parameters[1] = cinfo->err->msg_parm.i[1];
   if (cinfo->is_decompressor) {
     const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
     err.width = static_cast<long>(d->image_width);
@@ -187,13 +190,42 @@ std::string SamplingText(const ErrorManager& err) {
   return text;
 }
 
+// A frame libjpeg cannot decode, by its start-of-frame marker.
+std::string UnsupportedFrameReason(int marker) {
+  switch (marker) {
+    case 0xC3:  // Huffman-coded
+    case 0xCB:  // arithmetic-coded
+      return "lossless JPEG, not supported";
+    case 0xC5:
+    case 0xC6:
+    case 0xC7:
+    case 0xCD:
+    case 0xCE:
+    case 0xCF:
+      return "hierarchical JPEG, not supported";
+    default: {
+      char text[48];
+      std::snprintf(text, sizeof text, "JPEG of frame type 0x%02X, not supported", marker & 0xFF);
+      return text;
+    }
+  }
+}
+
 // The plain reason for libjpeg's error.
 std::string ErrorReason(const ErrorManager& err) {
   switch (err.code) {
     case -1:
       return err.message;
-    case JERR_NO_SOI:
-      return std::string("not a JPEG (") + (err.message + std::strlen("Not a JPEG file: ")) + ")";
+    case JERR_NO_SOI: {
+      char start[32];
+      std::snprintf(start, sizeof start, "starts with 0x%02x 0x%02x", err.parameters[0] & 0xFF,
+                    err.parameters[1] & 0xFF);
+      return std::string("not a JPEG (") + start + ")";
+    }
+    case JERR_BAD_PRECISION:
+      return std::to_string(err.parameters[0]) + "-bit JPEG, not supported";
+    case JERR_SOF_UNSUPPORTED:
+      return UnsupportedFrameReason(err.parameters[0]);
     case JERR_IMAGE_TOO_BIG: {
       const bool wide = err.width > JPEG_MAX_DIMENSION;
       return std::string(wide ? "wider" : "taller") + " than the JPEG library allows (" +

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "source/exif_orientation.h"
+#include "source/file_bytes.h"
+#include "source/qt_decoder.h"
 #include "source/reason_format.h"
+#include "source/source_formats.h"
 #include "source/source_limits.h"
 #include "source/source_picture.h"
 
@@ -105,5 +109,24 @@ BitmapHeader CheckPngDeclaredSize(std::span<const std::uint8_t> head, std::int64
   CheckSourceBudget(width, height, header.bytes, fileSize);
   return header;
 }
+
+}  // namespace zektrel
+
+namespace zektrel {
+namespace {
+
+bool IsPng(std::span<const std::uint8_t> head) {
+  return head.size() >= 8 && std::equal(std::begin(kSignature), std::end(kSignature), head.begin());
+}
+
+BitmapHeader CheckPng(const SourceFile& file) {
+  return CheckPngDeclaredSize(ReadHead(file, kPngHeadBytes), file.Size());
+}
+
+constexpr QtReading kPngReading{"png", &CheckPng, QtReading::Alpha::OverWhite, &PngOrientation};
+
+}  // namespace
+
+const SourceDecoder kPngDecoder = QtDecoder<kPngReading>(&IsPng);
 
 }  // namespace zektrel

@@ -7,8 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "source/qt_decoder.h"
 #include "source/qt_image_api.h"
-#include "source/source_formats.h"
 #include "source/source_picture.h"
 
 namespace zektrel {
@@ -78,24 +78,24 @@ void PrepareQtImage() {
   }
 }
 
-QtBitmap ReadQtBitmap(int descriptor, const SourceFormat& format) {
+SourceBitmap ReadQtBitmap(int descriptor, const QtReading& reading, std::string_view name) {
   const ZektrelQtImageApi* module = nullptr;
   try {
     module = &Module();
   } catch (const QtImageModuleError& error) {
-    throw SourceLoadError("cannot read " + std::string(format.name) + " pictures: " + error.what(),
+    throw SourceLoadError("cannot read " + std::string(name) + " pictures: " + error.what(),
                           SourceLoadError::Cause::Unreadable);
   }
-  const std::string name(format.name);
-  const ZektrelQtFormat read{format.qt->format, name.c_str(),
-                             format.qt->alpha == QtReading::Alpha::OverWhite ? 1 : 0};
+  const std::string named(name);
+  const ZektrelQtFormat read{reading.format, named.c_str(),
+                             reading.alpha == QtReading::Alpha::OverWhite ? 1 : 0};
   ZektrelQtBitmap bitmap{};
   ZektrelQtMessage message{};
   if (const ZektrelQtOutcome outcome = module->readBitmap(descriptor, &read, &bitmap, &message);
       outcome != ZEKTREL_QT_DONE) {
     throw SourceLoadError(message.text, CauseOf(outcome));
   }
-  QtBitmap result;
+  SourceBitmap result;
   result.owner = {bitmap.owner, module->releaseBitmap};
   result.pixels = bitmap.pixels;
   result.stride = bitmap.stride;

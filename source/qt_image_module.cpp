@@ -1,5 +1,5 @@
-// The Qt image module: BMP and PNG reading and gray PNG encoding through Qt, behind the plain
-// interface of source/qt_image_api.h.
+// The Qt image module: reading the pictures Qt reads and gray PNG encoding through Qt, behind the
+// plain interface of source/qt_image_api.h.
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
@@ -112,6 +112,12 @@ class ReadMessages {
 };
 
 QImage ReadWithQt(QFile& file, const ZektrelQtFormat& format, const ReadMessages& messages) {
+  // Forced to a format Qt has no plugin for, the reader fails as if the file were damaged.
+  if (!QImageReader::supportedImageFormats().contains(format.qtFormat)) {
+    throw SourceLoadError("cannot read " + std::string(format.name) +
+                              " pictures: Qt's plugin for " + format.qtFormat + " is not installed",
+                          SourceLoadError::Cause::Unreadable);
+  }
   QImageReader::setAllocationLimit(kAllocationLimitMiB);
   QImageReader reader(&file, format.qtFormat);
   reader.setAutoDetectImageFormat(false);

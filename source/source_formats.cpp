@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/file_path.h"
+#include "source/source_decoder.h"
 
 namespace zektrel {
 namespace {
@@ -26,6 +27,15 @@ const SourceFormat* SourceFormatOf(const std::string& path) {
     for (const std::string& extension : Words(format.extensions)) {
       if (HasExtension(path, extension)) return &format;
     }
+  }
+  return nullptr;
+}
+
+const SourceFormat* SourceFormatOfBytes(std::span<const std::uint8_t> head,
+                                        const SourceFormat* named) {
+  if (named != nullptr && named->decoder->recognises(head)) return named;
+  for (const SourceFormat& format : kSourceFormats) {
+    if (format.decoder->recognises(head)) return &format;
   }
   return nullptr;
 }

@@ -7,50 +7,41 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/turn.h"
-#include "source/bitmap_header.h"
-#include "source/bmp_header.h"
-#include "source/exif_orientation.h"
-#include "source/png_header.h"
-
 namespace zektrel {
 
 // The picture formats a source may be, one row each: everything the loader, the window, zkt,
 // the desktop entry and the fuzzers know of a format is read from here, so a new format is its
-// loader and one row.
+// decoder (source/source_decoder.h) and one row.
 
-// How Qt reads a picture whole: a check of its header, which bounds what the picture may cost,
-// and then Qt's reader with the format forced, never sniffed.
-struct QtReading {
-  const char* format;     // Qt's name of the format
-  std::size_t headBytes;  // the first bytes of the file `check` reads
-  BitmapHeader (*check)(std::span<const std::uint8_t> head, std::int64_t fileSize);
-  enum class Alpha { OverWhite, Dropped } alpha;  // transparent pixels, or a fourth byte dropped
-  Turn (*orientation)(int descriptor);            // its EXIF turn, from the open file; or null
-};
+struct SourceDecoder;
+// The decoders the rows point at, each defined in its format's own file.
+extern const SourceDecoder kJpegDecoder;  // jpeg_picture.cpp
+extern const SourceDecoder kBmpDecoder;   // bmp_header.cpp
+extern const SourceDecoder kPngDecoder;   // png_header.cpp
 
 struct SourceFormat {
   std::string_view name;        // in reasons and texts ("damaged PNG (…)")
   std::string_view extensions;  // lower case with the dot, by spaces; matched in any case
   std::string_view mimeType;    // the desktop entry opens these
-  const QtReading* qt;  // null: a JPEG, its bytes kept and decoded by libjpeg when first needed
+  const SourceDecoder* decoder;
 };
 
-inline constexpr QtReading kBmpReading{"bmp", kBmpHeadBytes, &CheckBmpDeclaredSize,
-                                       QtReading::Alpha::Dropped, nullptr};
-inline constexpr QtReading kPngReading{"png", kPngHeadBytes, &CheckPngDeclaredSize,
-                                       QtReading::Alpha::OverWhite, &PngOrientation};
-
-// In the order every list of them is written.
+// In the order every list of them is written, and the order signatures are tried in.
 inline constexpr SourceFormat kSourceFormats[] = {
-    {"JPEG", ".jpg .jpeg", "image/jpeg", nullptr},
-    {"BMP", ".bmp", "image/bmp", &kBmpReading},
-    {"PNG", ".png", "image/png", &kPngReading},
+    {"JPEG", ".jpg .jpeg", "image/jpeg", &kJpegDecoder},
+    {"BMP", ".bmp", "image/bmp", &kBmpDecoder},
+    {"PNG", ".png", "image/png", &kPngDecoder},
 };
 
-// The format a file is loaded as, by its name's extension alone, without regard to ASCII case;
-// null for any other name.
+// The format a name's extension says, without regard to ASCII case; null for any other name.
+// What a file is read as comes from its first bytes (SourceFormatOfBytes); this only chooses
+// among formats sharing a signature, and picks the pictures of a folder.
 const SourceFormat* SourceFormatOf(const std::string& path);
+
+// The format whose signature the file's first bytes are (kSignatureBytes of them), the one
+// `named` when several are; null when none is.
+const SourceFormat* SourceFormatOfBytes(std::span<const std::uint8_t> head,
+                                        const SourceFormat* named);
 
 // The row called `name`; throws std::logic_error for a name without a row.
 const SourceFormat& SourceFormatNamed(std::string_view name);

@@ -68,12 +68,16 @@ struct JpegMessages;
 struct JpegOutcome;
 class PictureRows;
 
-// A loaded picture of one of the source formats. A JPEG keeps its file's bytes and is decoded
-// once, when its pixels are first needed (then reused for every conversion and the view), or
-// streamed once into a conversion; a picture Qt reads is decoded as it is loaded.
+// A loaded picture of one of the source formats, held by its decoder (source/source_decoder.h).
+// A JPEG keeps its file's bytes and is decoded once, when its pixels are first needed (then
+// reused for every conversion and the view), or streamed once into a conversion; every other
+// format is decoded as it is loaded.
 class SourcePicture {
  public:
-  struct Impl;  // what it holds, known to source_picture.cpp alone
+  struct Impl;  // what its decoder holds (source/source_decoder.h)
+  // A streamed decode of the kept bytes (row_stream.cpp).
+  using StreamedDecode =
+      std::function<JpegOutcome(std::span<const std::uint8_t> bytes, JpegMessages& messages)>;
 
   SourcePicture(SourcePicture&&) noexcept;
   SourcePicture& operator=(SourcePicture&&) noexcept;
@@ -98,28 +102,27 @@ class SourcePicture {
   // picture without one. The pixels are always the stored ones, unturned.
   Turn Orientation() const;
 
-  // The first warning the picture's reader gave (a JPEG cut short, a PNG chunk it skipped), or
-  // empty.
+  // A name that says another format than the file's first bytes, and the first warning the
+  // picture's reader gave (a JPEG cut short, a PNG chunk it skipped), or empty.
   std::string Warning() const;
 
  private:
-  explicit SourcePicture(std::unique_ptr<Impl> impl);
+  SourcePicture(std::unique_ptr<Impl> impl, std::string nameWarning);
   friend SourcePicture LoadSource(const std::string& path);
   friend class PictureRows;
 
-  using StreamedDecode =
-      std::function<JpegOutcome(std::span<const std::uint8_t> bytes, JpegMessages& messages)>;
   // The file's bytes of a JPEG not decoded yet; empty once it is decoded or spent, and for a
-  // picture Qt read.
+  // picture decoded as it loaded.
   std::span<const std::uint8_t> Undecoded() const;
   // The picture's one decode, run by `decode` on Undecoded() with its rows not kept: the bytes
   // are let go afterwards whatever happens, and the picture is spent. Returns the decode's fault.
   std::optional<std::string> Spend(const StreamedDecode& decode);
 
   std::unique_ptr<Impl> impl_;
+  std::string nameWarning_;
 };
 
-// Loads by extension alone (SourceFormatOf). Throws SourceLoadError.
+// Loads as the file's first bytes say (SourceFormatOfBytes). Throws SourceLoadError.
 SourcePicture LoadSource(const std::string& path);
 
 // What a picture will cost before it is loaded: its header, read without the body.

@@ -32,6 +32,7 @@
 #include "ui/design.h"
 #include "ui/edit_panel.h"
 #include "ui/framing_bar.h"
+#include "ui/look_menu.h"
 #include "ui/plain_message.h"
 #include "ui/recent_files.h"
 #include "ui/source_view.h"
@@ -147,6 +148,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), workspace_(*this) {
   setCentralWidget(Splitter_);
 
   TextEditDlg_ = new TTextEditDlg(this);
+  // After the controls, whose groups offer their reset on their own context menus too.
+  AddLookItems(*menuBar()->findChild<QMenu*>(QStringLiteral("OptionsItem")), *this, workspace_);
   SceScrollBox_->setToolTip(QStringLiteral("読み込んだ画像。ﾌｧｲﾙをここへﾄﾞﾛｯﾌﾟしても開けます"));
   background_ = std::make_unique<TBackgroundWork>(*this, *Progress_);
 
@@ -227,6 +230,7 @@ void TMainForm::CreateMenu() {
       ->setObjectName(QStringLiteral("SavePresetItem"));
   options->addAction(QStringLiteral("読み込み(&L)…"), this, [this] { workspace_.LoadPresetMenu(); })
       ->setObjectName(QStringLiteral("LoadPresetItem"));
+  options->addSeparator();
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
   help->setObjectName(QStringLiteral("HelpItem"));
@@ -391,6 +395,8 @@ std::optional<std::string> TMainForm::RunTextEditor(const std::string& text) {
 }
 
 ConversionSettings TMainForm::ReadSettings() { return EditPanel_->ReadSettings(); }
+
+ConversionSettings TMainForm::PeekSettings() { return EditPanel_->PeekSettings(); }
 
 void TMainForm::SetSettings(const ConversionSettings& settings) {
   EditPanel_->SetSettings(settings);

@@ -46,6 +46,7 @@ class TMainForm : public QMainWindow, public WindowPort {
                                          const std::string& name) override;
   std::optional<std::string> RunTextEditor(const std::string& text) override;
   ConversionSettings ReadSettings() override;
+  ConversionSettings PeekSettings() override;
   void SetSettings(const ConversionSettings& settings) override;
   bool ReadScreenPreview() override;
   void SetAppendText(bool on) override;

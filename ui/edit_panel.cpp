@@ -155,13 +155,18 @@ int TEditPanel::DesignWidth() const {
   return AdjustmentGroup_->geometry().right() + 1 + DesignScale(font())(8);
 }
 
-ConversionSettings TEditPanel::ReadSettings() {
+ConversionSettings TEditPanel::PeekSettings() const {
   ConversionSettings settings;
   ReadChoice(*RgKijyun_, kAnchors, settings);
   ReadChoice(*RgGensyoku1_, kGrayMethods, settings);
   ReadChoice(*RgGensyoku2_, kLevelMethods, settings);
   settings.brightness = UdBright_->Position();
   AdjustmentGroup_->Read(settings);
+  return settings;
+}
+
+ConversionSettings TEditPanel::ReadSettings() {
+  const ConversionSettings settings = PeekSettings();
   UdBright_->Settle();  // the box shows the brightness used
   return settings;
 }

@@ -29,6 +29,8 @@ class TEditPanel : public QWidget {
  public:
   TEditPanel(Workspace& workspace, const DesignScale& scale, QWidget* parent);
 
+  // What the controls show; ReadSettings also settles the brightness box to the number used.
+  ConversionSettings PeekSettings() const;
   ConversionSettings ReadSettings();
   void SetSettings(const ConversionSettings& settings);
   bool ReadScreenPreview() const;

@@ -14,9 +14,11 @@ std::string Detail(const PresetError& error) { return error.path() + ": " + erro
 
 }  // namespace
 
-Preset Workspace::CurrentLook() {
+Preset Workspace::CurrentLook() { return LookWith(window_.ReadSettings()); }
+
+Preset Workspace::LookWith(const ConversionSettings& settings) const {
   Preset look;
-  look.settings = window_.ReadSettings();
+  look.settings = settings;
   look.framing.turn = chosenTurn_;
   look.framing.fit = fit_;
   look.framing.pad = pad_;
@@ -62,15 +64,11 @@ void Workspace::LoadPresetMenu() {
     return;
   }
   if (!look) return;  // removed while the dialog was open
-  window_.SetSettings(look->settings);
-  chosenTurn_ = look->framing.turn;
-  fit_ = look->framing.fit;
-  pad_ = look->framing.pad;
-  enlarge_ = look->framing.enlarge;
-  window_.ShowFramingChoices(fit_, pad_, enlarge_);
-  crop_.reset();
   window_.ShowStatus(kPresetLoadedStatus + *name);
-  Reframe();
+  RecordLook();
+  undo_.push_back(recordedLook_);
+  redo_.clear();
+  ApplyLook(*look);
 }
 
 }  // namespace zektrel

@@ -50,6 +50,9 @@ class WindowPort {
   virtual std::optional<std::string> RunTextEditor(const std::string& text) = 0;
 
   virtual ConversionSettings ReadSettings() = 0;
+  // What the controls show, changing nothing in them (ReadSettings settles a box typed into):
+  // how 元に戻す follows the changes.
+  virtual ConversionSettings PeekSettings() = 0;
   virtual void SetSettings(const ConversionSettings& settings) = 0;
   // "画面の見え方で表示": the previews in the display model's grays.
   virtual bool ReadScreenPreview() = 0;

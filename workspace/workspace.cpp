@@ -205,11 +205,13 @@ void Workspace::AutoOrientChanged(bool on) {
 
 void Workspace::TurnPicture(Turn turn) {
   chosenTurn_ = Then(chosenTurn_, turn);
+  RecordLook();
   crop_.reset();
   Reframe();
 }
 
 void Workspace::AnchorChosen() {
+  RecordLook();
   crop_.reset();
   Reframe();
 }
@@ -245,16 +247,19 @@ void Workspace::SetFrame(const Crop& crop) {
 
 void Workspace::FitChanged(bool on) {
   fit_ = on;
+  RecordLook();
   Reframe();
 }
 
 void Workspace::PadChanged(std::uint8_t gray) {
   pad_ = gray;
+  RecordLook();
   if (fit_) Reframe();
 }
 
 void Workspace::EnlargeChanged(bool on) {
   enlarge_ = on;
+  RecordLook();
   if (fit_) Reframe();
 }
 
@@ -459,6 +464,7 @@ void Workspace::EditText() {
 }
 
 void Workspace::SettingsChanged() {
+  RecordLook();
   if (autoConvert_ && HasPicture()) Transform();
 }
 

@@ -85,6 +85,16 @@ class Workspace {
   void ExportImage(int scale);
   static constexpr int kMaxExportScale = 4;
 
+  // 設定 → 元に戻す / やり直し (Ctrl+Z, Ctrl+Y): the settings and framing choices before the last
+  // change (or after the last undone one), back in the controls, the picture converted again.
+  void Undo();
+  void Redo();
+  bool CanUndo() const { return !undo_.empty(); }
+  bool CanRedo() const { return !redo_.empty(); }
+  // 設定 → 初期値に戻す: one group of the controls back to its defaults, as one change.
+  enum class LookGroup { Anchor, Gray, Levels, Brightness, Quality, Framing };
+  void ResetGroup(LookGroup group);
+
   // 設定 → 名前を付けて保存 / 読み込み: the settings and the framing choices that do not depend
   // on the picture, as a preset zkt reads too (`zkt convert --preset NAME`). A loaded preset
   // converts the picture again at once, as the framing commands do.
@@ -105,6 +115,12 @@ class Workspace {
  private:
   // What a preset of the window's look holds now.
   Preset CurrentLook();
+  // The look of `settings` with the framing choices of now.
+  Preset LookWith(const ConversionSettings& settings) const;
+  // The look after a change of the controls: the one before it goes on the undo list.
+  void RecordLook();
+  // `look` in the controls and the framing, then converted (a preset, an undo, a reset).
+  void ApplyLook(const Preset& look);
 
   // A source picture with rows to convert.
   bool HasPicture() const;
@@ -166,6 +182,10 @@ class Workspace {
   std::optional<FrameRect> shownWindow_;  // where the last conversion cut the shown picture
   bool autoConvert_ = false;
   bool keepSettings_ = false;
+  Preset recordedLook_;  // the controls' look as last recorded
+  bool applyingLook_ = false;
+  std::vector<Preset> undo_;
+  std::vector<Preset> redo_;
 
   std::shared_ptr<DecodeProgress> pendingLoad_;  // the open in flight, if any
   std::uint64_t loadRequest_ = 0;

@@ -390,9 +390,9 @@ TEST(ZktConvert, EachFailingInputGetsOneLineAndTheOthersAreConverted) {
        "damaged JPEG (Invalid progressive parameters Ss=63 Se=1 Ah=0 Al=2)"},
       {"too small", "small.bmp", "smaller than 128 × 88 (--fit converts it)"},
       {"too low", "low.png", "smaller than 128 × 88 (--fit converts it)"},
-      {"text named .jpg", "notes.jpg", "not a JPEG (starts with 0x74 0x68)"},
+      {"text named .jpg", "notes.jpg", "not a picture (starts with 0x74 0x68 0x65 0x73)"},
       {"empty .jpg", "empty.jpg", "the file is empty"},
-      {"no picture name", "readme.txt", "not a picture (.jpg, .jpeg, .bmp or .png)"},
+      {"no picture name", "readme.txt", "not a picture (starts with 0x74 0x65 0x78 0x74)"},
       {"existing output", "kept.bmp", "output exists: " + folder / "kept.zkt"},
   };
   for (const FailureCase& c : cases) {

@@ -197,7 +197,7 @@ TEST(ZktFraming, CropOutsideAPictureNamesTheRanges) {
       {"convert", folder / "large.png", folder / "small.png", "--crop", "100,50,250", "-q"});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "zkt: " + folder / "small.png" +
-                         ": --crop 100,50,250: W must be 128 to 200 for a 200 x 150 picture\n");
+                         ": --crop 100,50,250: W must be 128 to 200 for a 200 × 150 picture\n");
   EXPECT_TRUE(std::filesystem::exists(folder / "large.zkt"));
   EXPECT_FALSE(std::filesystem::exists(folder / "small.zkt"));
 }

@@ -41,8 +41,9 @@ TEST(ZktInfo, ShowsHeaderAndTextAsUtf8) {
   const std::string plain = WriteZkt(folder / "plain.zkt", std::nullopt);
   const std::string small = folder / "small.zkt";
   WriteBytes(small, std::string("\x10\x2c", 2) + std::string(16 * 44, '\0') + std::string(1, '\0'));
+  const std::string one = WriteZkt(folder / "one.zkt", "a");
 
-  const ZktRun run = RunZktBinary({"info", japanese, plain, small});
+  const ZktRun run = RunZktBinary({"info", japanese, plain, small, one});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, "file:   " + japanese +
@@ -61,7 +62,14 @@ TEST(ZktInfo, ShowsHeaderAndTextAsUtf8) {
                          small +
                          "\n"
                          "header: 16 bytes × 44 rows (64 × 44 pixels)\n"
-                         "text:   0 bytes\n");
+                         "text:   0 bytes\n"
+                         "\n"
+                         "file:   " +
+                         one +
+                         "\n"
+                         "header: 32 bytes × 88 rows (128 × 88 pixels)\n"
+                         "text:   1 byte\n"
+                         "a\n");
 }
 
 struct BadFileCase {
@@ -145,6 +153,66 @@ TEST(ZktText, ASmallerHeaderIsNotRewritten) {
     EXPECT_EQ(ReadBytes(small), bytes);
   }
   EXPECT_EQ(RunZktBinary({"text", small}).out, "old\n");
+}
+
+// A character Shift-JIS cannot hold fails the text, unless --substitute names one to write in
+// its place: then each such character is named once in a warning.
+TEST(ZktCommands, CharactersShiftJisCannotHoldAreSubstitutedWhenAsked) {
+  TempFolder folder;
+  const std::string photo = folder / "photo.bmp";
+  WritePicture(photo, 140, 100);
+  const std::string zkt = WriteZkt(folder / "photo.zkt", std::nullopt);
+  const std::string text = folder / "price.txt";
+  WriteBytes(text, "5\xE2\x82\xAC or 6\xE2\x82\xAC, \xF0\x9F\x98\x80");  // 5€ or 6€, 😀
+  const std::string euro = "\"\xE2\x82\xAC\" cannot be written in Shift-JIS; written as ";
+  const std::string smile = "\"\xF0\x9F\x98\x80\" cannot be written in Shift-JIS; written as ";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+    std::optional<std::string> kept;  // the text afterwards, code page 932
+  } cases[] = {
+      {{"convert", "-f", photo, "-t", text},
+       1,
+       "zkt: " + text +
+           ": the character U+20AC \"\xE2\x82\xAC\" at byte 1 cannot be written in Shift-JIS\n",
+       std::nullopt},
+      {{"convert", "-f", photo, "-t", text, "--substitute", "?"},
+       0,
+       "zkt: " + text + ": warning: " + euro + "\"?\"\n" + "zkt: " + text + ": warning: " + smile +
+           "\"?\"\n",
+       "5? or 6?, ?"},
+      {{"convert", "-f", photo, "-t", text, "--substitute", "\xE3\x80\x93"},  // 〓
+       0,
+       "zkt: " + text + ": warning: " + euro + "\"\xE3\x80\x93\"\n" + "zkt: " + text +
+           ": warning: " + smile + "\"\xE3\x80\x93\"\n",
+       "5\x81\xAC or 6\x81\xAC, \x81\xAC"},
+      {{"text", zkt, "--set", text, "--substitute", "*"},
+       0,
+       "zkt: " + text + ": warning: " + euro + "\"*\"\n" + "zkt: " + text + ": warning: " + smile +
+           "\"*\"\n",
+       "5* or 6*, *"},
+      {{"convert", "-f", photo, "-t", text, "--substitute", "\xE2\x82\xAC"},
+       2,
+       "zkt: --substitute: \"\xE2\x82\xAC\" is not one character Shift-JIS holds (see 'zkt convert "
+       "--help')\n",
+       std::nullopt},
+      {{"convert", "-f", photo, "-t", text, "--substitute", "??"},
+       2,
+       "zkt: --substitute: \"??\" is not one character Shift-JIS holds (see 'zkt convert "
+       "--help')\n",
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    WriteZkt(zkt, std::nullopt);
+    const ZktRun run = RunZktBinary(c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    const ZektrelContents contents = ReadZektrel(zkt);
+    EXPECT_EQ(contents.textPresent, c.kept.has_value());
+    EXPECT_EQ(contents.text, c.kept.value_or(""));
+  }
 }
 
 TEST(ZktText, PrintsTheTextAsUtf8WithLfLineBreaks) {

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "engine/convert.h"
+#include "engine/extended.h"
+#include "engine/extended_steps.h"
+#include "engine/pad.h"
 #include "engine/setting_tables.h"
 #include "engine/turn.h"
 #include "tests/engine/noise.h"
@@ -28,6 +31,15 @@ LevelImage Plain(const RgbImage& source, const ConversionSettings& settings) {
   DitherGenerator dither(7);
   ConvertImage(source.View(), settings, output, dither);
   return output;
+}
+
+// A fit's output as the plain conversion of the picture laid on the pad by hand, with the pad
+// kept its own gray where no picture pixel shows (tested on its own below).
+LevelImage Padded(LevelImage plain, const RgbImage& picture, const Framing& fit) {
+  const Frame frame =
+      FitFrame<ExtendedSteps<Extended>>(picture.Width(), picture.Height(), fit.pad, fit.enlarge);
+  KeepPad<ExtendedSteps<Extended>>(frame, picture.Width(), picture.Height(), plain);
+  return plain;
 }
 
 // A decoder that reconstructs only the columns each part asks for: the rest of every row it
@@ -231,8 +243,8 @@ TEST(FramedConversion, CropOutsideThePictureNamesTheAllowedRanges) {
     Crop crop;
     const char* message;
   } table[] = {
-      {{0, 0, 127}, "W must be 128 to 291 for a 300 x 200 picture"},
-      {{0, 0, 292}, "W must be 128 to 291 for a 300 x 200 picture"},
+      {{0, 0, 127}, "W must be 128 to 291 for a 300 × 200 picture"},
+      {{0, 0, 292}, "W must be 128 to 291 for a 300 × 200 picture"},
       {{0, 1, 291}, "with W = 291 (201 rows), X must be 0 to 9 and Y 0 to 0"},
       {{173, 0, 128}, "with W = 128 (88 rows), X must be 0 to 172 and Y 0 to 112"},
       {{0, 63, 200}, "with W = 200 (138 rows), X must be 0 to 100 and Y 0 to 62"},
@@ -266,22 +278,28 @@ TEST(FramedConversion, FitLaysTheWholePictureOnThePad) {
   fit.fit = true;
   fit.pad = 0;
   // The bands of a window 400 wide read 275 of its 276 rows; the last is never read.
-  EXPECT_EQ(Framed(wide, fit, settings), Plain(OnPad(wide, 400, 276, 0, 62, 1, 0), settings));
+  EXPECT_EQ(Framed(wide, fit, settings),
+            Padded(Plain(OnPad(wide, 400, 276, 0, 62, 1, 0), settings), wide, fit));
   // The wide window of a 582-column canvas 400 high reads its first 581 columns.
   fit.pad = 255;
-  EXPECT_EQ(Framed(tall, fit, topLeft), Plain(OnPad(tall, 582, 400, 215, 0, 1, 255), topLeft));
+  EXPECT_EQ(Framed(tall, fit, topLeft),
+            Padded(Plain(OnPad(tall, 582, 400, 215, 0, 1, 255), topLeft), tall, fit));
   fit.pad = 100;
-  EXPECT_EQ(Framed(tiny, fit, settings), Plain(OnPad(tiny, 128, 88, 24, 14, 2, 100), settings));
+  EXPECT_EQ(Framed(tiny, fit, settings),
+            Padded(Plain(OnPad(tiny, 128, 88, 24, 14, 2, 100), settings), tiny, fit));
   fit.enlarge = false;
-  EXPECT_EQ(Framed(tiny, fit, settings), Plain(OnPad(tiny, 128, 88, 44, 29, 1, 100), settings));
+  EXPECT_EQ(Framed(tiny, fit, settings),
+            Padded(Plain(OnPad(tiny, 128, 88, 44, 29, 1, 100), settings), tiny, fit));
   // Turned first: the tall picture turned is wide, and the tiny one 30 x 40 (twice: 60 x 80).
   fit.enlarge = true;
   fit.turn = kTurnRight;
   EXPECT_EQ(Framed(tiny, fit, settings),
-            Plain(OnPad(QuarterClockwise(tiny), 128, 88, 34, 4, 2, 100), settings));
+            Padded(Plain(OnPad(QuarterClockwise(tiny), 128, 88, 34, 4, 2, 100), settings),
+                   QuarterClockwise(tiny), fit));
   fit.pad = 255;
   EXPECT_EQ(Framed(tall, fit, settings),
-            Plain(OnPad(QuarterClockwise(tall), 400, 276, 0, 62, 1, 255), settings));
+            Padded(Plain(OnPad(QuarterClockwise(tall), 400, 276, 0, 62, 1, 255), settings),
+                   QuarterClockwise(tall), fit));
 }
 
 // Turned, a fit lays the turned picture on the pad: pad rows and columns beside the picture in
@@ -324,17 +342,90 @@ TEST(FramedConversion, FitOfAThinPictureEqualsItsPadLaidByHand) {
     Framing fit;
     fit.fit = true;
     fit.pad = 77;
-    EXPECT_EQ(Framed(wide, fit, s), Plain(OnPad(wide, 3000, 2063, 0, 1029, 1, 77), s));
-    EXPECT_EQ(Framed(tall, fit, s), Plain(OnPad(tall, 3055, 2100, 1525, 0, 1, 77), s));
+    EXPECT_EQ(Framed(wide, fit, s),
+              Padded(Plain(OnPad(wide, 3000, 2063, 0, 1029, 1, 77), s), wide, fit));
+    EXPECT_EQ(Framed(tall, fit, s),
+              Padded(Plain(OnPad(tall, 3055, 2100, 1525, 0, 1, 77), s), tall, fit));
     fit.turn = kTurnRight;
     EXPECT_EQ(Framed(tall, fit, s),
-              Plain(OnPad(QuarterClockwise(tall), 2100, 1444, 0, 720, 1, 77), s));
+              Padded(Plain(OnPad(QuarterClockwise(tall), 2100, 1444, 0, 720, 1, 77), s),
+                     QuarterClockwise(tall), fit));
     // Mirrored top to bottom (bands gathered from the bottom up) and transposed (columns).
     for (const Turn turn : {Turn{false, false, true}, Turn{true, false, false}}) {
       Framing turned = fit;
       turned.turn = turn;
       fit.turn = kUnturned;
       EXPECT_EQ(Framed(wide, turned, s), Framed(TurnImage(wide.View(), turn), fit, s));
+    }
+  }
+}
+
+// The pad is the gray asked for, whatever the tone or the level method: its rows above and
+// below a wide picture (and its columns beside a small one) are one level, never dotted by
+// dither or diffused error, never turned by --invert or --contrast.
+TEST(FramedConversion, ThePadIsTheGrayAskedFor) {
+  const RgbImage wide = Noise(400, 150, 6);  // on a canvas 276 rows high, from row 62
+  const RgbImage tiny = Noise(40, 30, 8);    // twice: 80 x 60 at (24, 14)
+  const struct {
+    const char* what;
+    std::uint8_t pad;
+    void (*change)(ConversionSettings&);
+    std::uint8_t level;
+  } cases[] = {
+      {"white, inverted", 255, [](ConversionSettings& s) { s.tone.invert = true; }, 255},
+      {"gray 100, contrast 100", 100, [](ConversionSettings& s) { s.tone.contrast = 100; }, 85},
+      {"black, floyd-steinberg", 0,
+       [](ConversionSettings& s) { s.levelMethod = LevelMethod::FloydSteinberg; }, 0},
+      {"gray 140, atkinson and gamma", 140,
+       [](ConversionSettings& s) {
+         s.levelMethod = LevelMethod::Atkinson;
+         s.tone.gamma = 2;
+       },
+       170},
+      {"gray 128, dither", 128, [](ConversionSettings& s) { s.levelMethod = LevelMethod::Dither; },
+       170},
+      {"white, auto-levels and blue noise", 255,
+       [](ConversionSettings& s) {
+         s.levelMethod = LevelMethod::BlueNoise;
+         s.tone.autoLevels = 5;
+       },
+       255},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConversionSettings settings;
+    c.change(settings);
+    Framing fit;
+    fit.fit = true;
+    fit.pad = c.pad;
+    const LevelImage big = Framed(wide, fit, settings);
+    const LevelImage small = Framed(tiny, fit, settings);
+    for (int x = 0; x < LevelImage::kWidth; ++x) {
+      for (const int y : {0, 5, 18, 69, 80, 87}) EXPECT_EQ(big.At(x, y), c.level) << x << "," << y;
+      for (const int y : {0, 13, 74, 87}) EXPECT_EQ(small.At(x, y), c.level) << x << "," << y;
+    }
+    for (int y = 0; y < LevelImage::kHeight; ++y) {
+      for (const int x : {0, 23, 104, 127}) EXPECT_EQ(small.At(x, y), c.level) << x << "," << y;
+    }
+  }
+}
+
+// A picture no window fits is named by the side that is short.
+TEST(FramedConversion, NoWindowFitsNamesTheShortSide) {
+  const struct {
+    int width, height;
+    const char* message;
+  } cases[] = {
+      {200, 80, "no window fits for a 200 × 80 picture, which is lower than 88 rows"},
+      {100, 300, "no window fits for a 100 × 300 picture, which is narrower than 128 columns"},
+      {100, 80, "no window fits for a 100 × 80 picture, which is smaller than 128 × 88"},
+  };
+  for (const auto& c : cases) {
+    try {
+      CropWindow(c.width, c.height, Crop{0, 0, 128});
+      ADD_FAILURE() << c.width << " x " << c.height;
+    } catch (const FramingError& error) {
+      EXPECT_STREQ(error.what(), c.message);
     }
   }
 }

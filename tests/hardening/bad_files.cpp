@@ -214,6 +214,41 @@ BadFile JpegTooWide() {
   return {"wide.jpg", bytes};
 }
 
+// A good JPEG whose frame header says otherwise: marker `frameType`, `precision` bits.
+Bytes WithFrame(std::uint8_t frameType, std::uint8_t precision) {
+  Bytes bytes = Card(JpegKind::Baseline420, 136, 96);
+  const std::size_t frame = FindMarker(bytes, 0xC0);
+  if (frame == std::string::npos) std::abort();
+  bytes.at(frame + 1) = frameType;
+  bytes.at(frame + 4) = precision;
+  return bytes;
+}
+
+BadFile JpegTwelveBit() { return {"twelve_bit.jpg", WithFrame(0xC1, 12)}; }
+BadFile JpegLossless() { return {"lossless.jpg", WithFrame(0xC3, 8)}; }
+BadFile JpegHierarchical() { return {"hierarchical.jpg", WithFrame(0xC5, 8)}; }
+
+// A good 24-bit BMP with its bits a pixel and compression set to these.
+Bytes BmpEncodedAs(std::uint16_t bits, std::uint32_t compression) {
+  Bytes bytes = MakeBmp(BmpKind::Bits24, false, 136, 96).bytes;
+  bytes.at(28) = static_cast<std::uint8_t>(bits);
+  bytes.at(29) = static_cast<std::uint8_t>(bits >> 8);
+  for (int i = 0; i < 4; ++i) bytes.at(30 + i) = static_cast<std::uint8_t>(compression >> 8 * i);
+  return bytes;
+}
+
+BadFile BmpCompressedAsJpeg() { return {"as_jpeg.bmp", BmpEncodedAs(0, 4)}; }
+BadFile BmpCompressedAsPng() { return {"as_png.bmp", BmpEncodedAs(0, 5)}; }
+BadFile Bmp64Bit() { return {"bits64.bmp", BmpEncodedAs(64, 0)}; }
+BadFile BmpZeroBits() { return {"bits0.bmp", BmpEncodedAs(0, 0)}; }
+
+BadFile BmpOverlappingMasks() {
+  Bytes bytes = MakeBmp(BmpKind::Bits16Masks565, false, 136, 96).bytes;
+  // After the 40-byte info header: red, green and blue masks; green takes red's top bit too.
+  for (int i = 0; i < 4; ++i) bytes.at(58 + i) |= bytes.at(54 + i) & (i == 1 ? 0x80 : 0);
+  return {"masks.bmp", bytes};
+}
+
 BadFile JpegUnsupportedSampling() {
   Bytes bytes = Card(JpegKind::Baseline420, 136, 96);
   const std::size_t frame = FindMarker(bytes, 0xC0);

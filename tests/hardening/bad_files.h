@@ -39,6 +39,14 @@ BadFile JpegUnsupportedSampling();    // 4 x 4 luma with 1 x 1 chroma
 BadFile BmpRleBomb();                 // RLE8, 16000 x 16000 in 17 kB of runs
 BadFile PngOneBitBomb();              // 1-bit gray, 16384 x 16384, deflated flat rows
 BadFile PngBadCrc();                  // a 136 x 96 PNG whose IHDR CRC is wrong
+BadFile JpegTwelveBit();              // a 12-bit frame (SOF1)
+BadFile JpegLossless();               // a lossless frame (SOF3)
+BadFile JpegHierarchical();           // a hierarchical frame (SOF5)
+BadFile BmpCompressedAsJpeg();        // compression 4, 0 bits a pixel
+BadFile BmpCompressedAsPng();         // compression 5
+BadFile Bmp64Bit();                   // 64 bits a pixel
+BadFile BmpZeroBits();                // 0 bits a pixel, uncompressed
+BadFile BmpOverlappingMasks();        // 16-bit bit fields whose green mask takes red's bits
 BadFile PngTextBomb();                // 136 x 96 gray, then a tEXt chunk declaring 2^31 - 1 bytes
 BadFile PngLateTextBomb();  // 64 kB of noise rows, then a zTXt chunk declaring 2^31 - 1 bytes
 BadFile PngExifBadCrc();    // 136 x 96 RGB whose eXIf chunk (turned right) fails its CRC

@@ -202,7 +202,7 @@ const WriteCase kCases[] = {
      },
      {"convert", "@/IMG_0001.CR2", "@/IMG_0001.JPG"},
      1,
-     "zkt: @/IMG_0001.CR2: not a picture (.jpg, .jpeg, .bmp or .png)\n",
+     "zkt: @/IMG_0001.CR2: not a picture (starts with 0x72 0x61 0x77)\n",
      {{"IMG_0001.zkt", Becomes::Zkt}}},
     {"ZktExists",
      Needs::Nothing,

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "source/file_bytes.h"
+#include "source/qt_decoder.h"
 #include "source/source_picture.h"
 #include "tests/source/bmp_fixtures.h"
 #include "tests/source/jpeg_fixtures.h"
@@ -43,47 +45,58 @@ struct DispatchCase {
   const char* name;
   const char* fileName;
   Content content;
-  bool loads;
+  // Empty: loads without a warning; "!…": refused with this reason; else loads with this warning.
+  const char* answer;
 };
 
 void PrintTo(const DispatchCase& c, std::ostream* os) { *os << c.name; }
 
-class ExtensionChoosesTheReader : public testing::TestWithParam<DispatchCase> {};
+class ContentChoosesTheReader : public testing::TestWithParam<DispatchCase> {};
 
-TEST_P(ExtensionChoosesTheReader, ContentIsNeverSniffed) {
+TEST_P(ContentChoosesTheReader, TheNameOnlyWarns) {
   const DispatchCase& c = GetParam();
   const std::string path = test::TempPath(c.fileName);
   test::WriteFile(path, Bytes(c.content));
-  if (c.loads) {
-    SourcePicture picture = LoadSource(path);
-    EXPECT_EQ(picture.Width(), 13);
-    EXPECT_EQ(picture.Height(), 7);
-    EXPECT_EQ(picture.Pixels().view.Width(), 13);
-  } else {
+  const std::string answer = c.answer;
+  if (answer.starts_with("!")) {
     try {
       LoadSource(path);
       ADD_FAILURE() << "loaded";
     } catch (const SourceLoadError& e) {
       EXPECT_EQ(e.cause(), SourceLoadError::Cause::Rejected) << e.what();
+      EXPECT_EQ(e.reason(), answer.substr(1));
     }
+    return;
   }
+  SourcePicture picture = LoadSource(path);
+  EXPECT_EQ(picture.Width(), 13);
+  EXPECT_EQ(picture.Height(), 7);
+  EXPECT_EQ(picture.Pixels().view.Width(), 13);
+  EXPECT_EQ(picture.Warning(), answer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Names, ExtensionChoosesTheReader,
-    testing::Values(DispatchCase{"JpgUpper", "photo.JPG", Content::Jpeg, true},
-                    DispatchCase{"JpegMixed", "photo.Jpeg", Content::Jpeg, true},
-                    DispatchCase{"BmpUpper", "photo.BMP", Content::Bmp, true},
-                    DispatchCase{"PngMixed", "photo.Png", Content::Png, true},
-                    DispatchCase{"DotsInName", "my.photo.v2.jpg", Content::Jpeg, true},
-                    DispatchCase{"Jpe", "photo.jpe", Content::Jpeg, false},
-                    DispatchCase{"NoExtension", "photo", Content::Jpeg, false},
-                    DispatchCase{"JpegNamedBmp", "photo.bmp", Content::Jpeg, false},
-                    DispatchCase{"BmpNamedJpg", "photo.jpg", Content::Bmp, false},
-                    DispatchCase{"PngNamedBmp", "photo.bmp", Content::Png, false},
-                    DispatchCase{"BmpNamedPng", "photo.png", Content::Bmp, false},
-                    DispatchCase{"TextNamedJpg", "notes.jpg", Content::Text, false},
-                    DispatchCase{"TextNamedPng", "notes.png", Content::Text, false}),
+    Names, ContentChoosesTheReader,
+    testing::Values(DispatchCase{"JpgUpper", "photo.JPG", Content::Jpeg, ""},
+                    DispatchCase{"JpegMixed", "photo.Jpeg", Content::Jpeg, ""},
+                    DispatchCase{"BmpUpper", "photo.BMP", Content::Bmp, ""},
+                    DispatchCase{"PngMixed", "photo.Png", Content::Png, ""},
+                    DispatchCase{"DotsInName", "my.photo.v2.jpg", Content::Jpeg, ""},
+                    DispatchCase{"NoExtension", "photo", Content::Jpeg, ""},
+                    DispatchCase{"Jpe", "photo.jpe", Content::Jpeg,
+                                 "the file is a JPEG, though its name ends in .jpe"},
+                    DispatchCase{"JpegNamedBmp", "photo.bmp", Content::Jpeg,
+                                 "the file is a JPEG, though its name ends in .bmp"},
+                    DispatchCase{"BmpNamedJpg", "photo.jpg", Content::Bmp,
+                                 "the file is a BMP, though its name ends in .jpg"},
+                    DispatchCase{"PngNamedBmp", "photo.bmp", Content::Png,
+                                 "the file is a PNG, though its name ends in .bmp"},
+                    DispatchCase{"BmpNamedPng", "photo.png", Content::Bmp,
+                                 "the file is a BMP, though its name ends in .png"},
+                    DispatchCase{"TextNamedJpg", "notes.jpg", Content::Text,
+                                 "!not a picture (starts with 0x4e 0x6f 0x74 0x20)"},
+                    DispatchCase{"TextNamedPng", "notes.png", Content::Text,
+                                 "!not a picture (starts with 0x4e 0x6f 0x74 0x20)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadSource, AFileThatCannotBeReadIsALoadError) {
@@ -107,6 +120,22 @@ TEST(JpegSource, IsDecodedOnceAndThenReadInPlace) {
   EXPECT_EQ(picture.Pixels().view.Row(0), first);
   SourcePicture moved = std::move(picture);
   EXPECT_EQ(moved.Pixels().view.Row(0), first);
+}
+
+// A format whose Qt plugin is missing says so, instead of calling the file damaged.
+TEST(QtReading, AMissingPluginIsNamed) {
+  static constexpr QtReading kNoPlugin{"nonesuch", nullptr, QtReading::Alpha::OverWhite, nullptr};
+  const std::string path = test::TempPath("picture.png");
+  test::WriteFile(path, Bytes(Content::Png));
+  const SourceFile file(path);
+  try {
+    ReadQtBitmap(file.Descriptor(), kNoPlugin, "NONESUCH");
+    ADD_FAILURE() << "read";
+  } catch (const SourceLoadError& e) {
+    EXPECT_EQ(e.cause(), SourceLoadError::Cause::Unreadable);
+    EXPECT_EQ(e.reason(),
+              "cannot read NONESUCH pictures: Qt's plugin for nonesuch is not installed");
+  }
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ TEST_F(MainFormTest, EveryControlCarriesItsCaption) {
       "終了(&X) "
       "表示(&V) 3倍で表示(&3) 4倍で表示(&4) "
       "設定(&E) 自動変換(&A) 次の画像にも設定を引き継ぐ(&K) - 名前を付けて保存(&S)… "
-      "読み込み(&L)… ﾍﾙﾌﾟ(&H) バージョン情報(&A)");
+      "読み込み(&L)… - 元に戻す(&U) やり直し(&R) 初期値に戻す(&D) ﾍﾙﾌﾟ(&H) バージョン情報(&A)");
 }
 
 TEST_F(MainFormTest, TabVisitsTheControlsInTheirOrder) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -90,6 +91,33 @@ TEST_F(PresetMenuTest, ALookSavedFromTheMenuComesBackWithItsControls) {
   DitherGenerator dither;
   ConvertFramedImage(picture.Pixels().view, saved->framing, saved->settings, expected, dither);
   EXPECT_EQ(*form_.workspace().converted(), expected);
+}
+
+TEST_F(PresetMenuTest, CtrlZUndoesAChoiceAndAGroupResetsFromItsOwnMenu) {
+  form_.show();
+  QApplication::setActiveWindow(&form_);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+  form_.OpenCommandLine({files_.Picture("photo.png")});
+  WaitIdle(form_);
+  Item(form_, "RgGensyoku2", QStringLiteral("Atkinson"))->click();
+  Item(form_, "RgGensyoku1", QStringLiteral("RGB"))->click();
+  QTest::keyClick(&form_, Qt::Key_Z, Qt::ControlModifier);
+  WaitIdle(form_);
+  EXPECT_TRUE(Item(form_, "RgGensyoku1", QStringLiteral("輝度"))->isChecked());
+  EXPECT_TRUE(Item(form_, "RgGensyoku2", QStringLiteral("Atkinson"))->isChecked());
+  QTest::keyClick(&form_, Qt::Key_Y, Qt::ControlModifier);
+  WaitIdle(form_);
+  EXPECT_TRUE(Item(form_, "RgGensyoku1", QStringLiteral("RGB"))->isChecked());
+
+  // The group's context menu resets that group alone.
+  auto* levels = Child<QGroupBox>(form_, "RgGensyoku2");
+  ASSERT_EQ(levels->contextMenuPolicy(), Qt::ActionsContextMenu);
+  ASSERT_EQ(levels->actions().size(), 1);
+  EXPECT_EQ(levels->actions().front()->text(), QStringLiteral("原色方法2を初期値に戻す"));
+  levels->actions().front()->trigger();
+  WaitIdle(form_);
+  EXPECT_TRUE(Item(form_, "RgGensyoku2", QStringLiteral("均等"))->isChecked());
+  EXPECT_TRUE(Item(form_, "RgGensyoku1", QStringLiteral("RGB"))->isChecked());
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ class FakeWindow : public WindowPort {
     log.push_back("ReadSettings");
     return settings;
   }
+  ConversionSettings PeekSettings() override { return settings; }
   void SetSettings(const ConversionSettings& newSettings) override {
     log.push_back(newSettings == ConversionSettings{} ? "SetSettings default" : "SetSettings");
     settings = newSettings;
