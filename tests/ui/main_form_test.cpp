@@ -156,7 +156,7 @@ TEST_F(MainFormTest, EveryControlCarriesItsCaption) {
       {"RgGensyoku2",
        "原色方法2 均等 最大最小調整 ディザリング 最も近い階調 Floyd-Steinberg Atkinson Jarvis "
        "Stucki "
-       "Sierra Lite Bayer 4×4 Bayer 8×8 ブルーノイズ"},
+       "Sierra Lite 最適化 Bayer 4×4 Bayer 8×8 ブルーノイズ"},
   };
   for (const Case& c : groups) {
     SCOPED_TRACE(c.control);
