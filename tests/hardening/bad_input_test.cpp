@@ -215,6 +215,19 @@ TEST(BadFit, ThinPicturesAreFittedAtTheCostOfTheirPixels) {
   }
 }
 
+// A small JPEG followed by 2 GB of a sparse file's zeros: only the picture is read.
+TEST(BadJpeg, APictureInAHugeSparseFileStaysSmall) {
+  test::Scratch scratch;
+  const std::string path = scratch.Write("sparse.jpg", test::GoodJpeg());
+  if (truncate(path.c_str(), std::int64_t{2} << 30) != 0) {
+    GTEST_SKIP() << "the file system holds no 2 GB file";
+  }
+  const test::ZktRun run = test::RunZktBinary({"convert", path, "-o", scratch.Path("sparse.zkt")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_LE(run.peakKilobytes, kBudgetKilobytes);
+}
+
 // A text source that never ends, or holds nothing but blanks for far longer than a text can be:
 // zkt stops reading within a bound and says so in one line; zero bytes are warned about.
 TEST(BadText, ZktStopsReadingWithinABound) {
