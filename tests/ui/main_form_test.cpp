@@ -340,6 +340,37 @@ TEST_F(MainFormTest, ADamagedPngIsReportedInItsMessageAlone) {
   EXPECT_FALSE(written.readAll().contains("libpng"));
 }
 
+// The window shows what the workspace says of the document: previews older than the settings are
+// marked until 変換, and an opened .zkt file has no 変換.
+TEST_F(MainFormTest, StalePreviewsAreMarkedAndADataFileHasNothingToConvert) {
+  form_.OpenCommandLine({files_.Picture("photo.png")});
+  WaitIdle(form_);
+  auto* stale = Child<QLabel>(form_, "StaleLabel");
+  auto* transform = Child<QPushButton>(form_, "BtnTransform");
+  EXPECT_TRUE(stale->isHidden());
+  Child<QGroupBox>(form_, "RgGensyoku2")->findChildren<QRadioButton*>().last()->click();
+  EXPECT_FALSE(stale->isHidden());
+  transform->click();
+  WaitIdle(form_);
+  EXPECT_TRUE(stale->isHidden());
+  EXPECT_TRUE(transform->isEnabled());
+
+  const QString zkt = files_.Path("saved.zkt");
+  WriteZektrel(zkt.toStdString(), *form_.workspace().converted(), std::nullopt);
+  form_.answer = [](QDialog&) { return QDialog::Rejected; };
+  form_.seeMessage = [](QMessageBox& box) {
+    // 保存 / 破棄 / キャンセル for the changed image: discard it.
+    for (QAbstractButton* button : box.buttons()) {
+      if (button->text() == QStringLiteral("破棄")) button->click();
+    }
+  };
+  form_.OpenCommandLine({zkt});
+  RunPosted();
+  WaitIdle(form_);
+  EXPECT_EQ(form_.workspace().CurrentFile(), zkt.toStdString());
+  EXPECT_FALSE(transform->isEnabled());
+}
+
 TEST_F(MainFormTest, BrightnessTypedIntoTheBoxConvertsWithIt) {
   const std::string photo = files_.Picture("photo.png").toStdString();
   form_.OpenCommandLine({QString::fromStdString(photo)});
