@@ -130,6 +130,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), workspace_(*this) {
   SceScrollBox_->setWidget(SceImege_);
   SceImege_->onMove = [this](int x, int y) { workspace_.MoveFrame(x, y); };
   SceImege_->onZoom = [this](int steps) { workspace_.ZoomFrame(steps); };
+  SceImege_->onCorner = [this](Workspace::Corner corner, int x, int y) {
+    workspace_.DragCorner(corner, x, y);
+  };
   SceScrollBox_->viewport()->installEventFilter(this);
   SceScrollBox_->installEventFilter(this);  // the view's keys, before the scroll box scrolls
   FramingBar_->onViewZoomChanged = [this] { UpdateSourceZoom(); };

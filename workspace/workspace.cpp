@@ -251,6 +251,25 @@ void Workspace::ZoomFrame(int steps) {
   SetFrame(*crop);
 }
 
+void Workspace::DragCorner(Corner corner, int x, int y) {
+  const std::optional<Crop> crop = CurrentCrop();
+  if (!crop) return;
+  const auto [width, height] = ShownSize();
+  const bool left = corner == Corner::TopLeft || corner == Corner::BottomLeft;
+  const bool top = corner == Corner::TopLeft || corner == Corner::TopRight;
+  // The fixed corner as an edge between pixels, and how far the pointer's pixel lies from it.
+  const int fixedX = left ? crop->x + crop->width : crop->x;
+  const int fixedY = top ? crop->y + CropHeight(crop->width) : crop->y;
+  const int across = left ? fixedX - x : x - fixedX + 1;
+  const int down = top ? fixedY - y : y - fixedY + 1;
+  // Wide enough to reach both ways (11 W / 16 + 1 rows reach `down` once W is 16 (down - 1) / 11,
+  // rounded up), and no wider than the picture leaves beyond the fixed corner.
+  const int widest = MaxCropWidth(left ? fixedX : width - fixedX, top ? fixedY : height - fixedY);
+  const int wanted = std::max({across, (16 * (down - 1) + 10) / 11, LevelImage::kWidth});
+  const int w = widest == 0 ? LevelImage::kWidth : std::min(wanted, widest);
+  SetFrame(Crop{left ? fixedX - w : fixedX, top ? fixedY - CropHeight(w) : fixedY, w});
+}
+
 void Workspace::SetFrame(const Crop& crop) {
   if (!CurrentCrop()) return;  // no picture, or one too small for any window
   const auto [width, height] = ShownSize();

@@ -57,6 +57,11 @@ class Workspace {
   void MoveFrame(int x, int y);
   // The window a tenth wider per step (narrower for steps below 0), about its centre.
   void ZoomFrame(int steps);
+  // A corner of the window dragged to picture pixel (x, y): the opposite corner stays and the
+  // window grows or shrinks (16 : 11 kept) until its corner pixel reaches the point in both
+  // directions, within the picture.
+  enum class Corner { TopLeft, TopRight, BottomLeft, BottomRight };
+  void DragCorner(Corner corner, int x, int y);
   // X, Y and W as typed, brought within the picture.
   void SetFrame(const Crop& crop);
   // The whole picture on a pad instead of a window.
