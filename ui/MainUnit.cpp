@@ -140,6 +140,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), workspace_(*this) {
 
   EditPanel_ = new TEditPanel(workspace_, scale, Splitter_);
   const int editWidth = EditPanel_->DesignWidth();
+  EditPanel_->onNote = [this](const QString& note) { statusBar()->showMessage(note); };
   // The design's source width, or more when the framing controls need it to be seen whole.
   const int sourceWidth = std::max(scale(601 - 272 - 2), FramingBar_->sizeHint().width());
   // The design's client height, with the status bar below it.

@@ -532,8 +532,17 @@ void Workspace::EditText() {
       Publish();
       return;
     } catch (const TextEncodingError& error) {
-      // Reopen with what was typed, so nothing is lost while the character is replaced.
-      window_.ShowMessage(kUnencodableMessage + error.character(), "");
+      // Offered a substitute, as zkt's --substitute; refused, the editor reopens with what was
+      // typed, so nothing is lost while the character is replaced by hand.
+      if (window_.Confirm(SubstituteQuestion(error.character()))) {
+        const SubstitutedText text = Utf8ToCp932Substituting(ToCrLf(*edited), kTextSubstitute);
+        addText_ = TrimAppendText(text.cp932);
+        std::string replaced;
+        for (const std::string& character : text.replaced) replaced += character;
+        window_.ShowStatus(kSubstitutedStatus + replaced);
+        Publish();
+        return;
+      }
       typed = *edited;
     }
   }
