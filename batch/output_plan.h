@@ -30,7 +30,7 @@ class UnusableOutput : public std::invalid_argument {
 struct OutputChoice {
   std::string extension = ".zkt";  // the outputs': ".png" for exports and previews alone
   bool preview = false;            // a preview beside each .zkt file (or in `previewFolder`)
-  std::string previewFolder;       // --preview-dir
+  std::string previewFolder{};     // --preview-dir
   bool previewOnly = false;        // --preview-only: the preview is the output, no .zkt file
 };
 

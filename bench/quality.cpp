@@ -1,9 +1,9 @@
-// The picture-quality score of every level method: quality PICTURE...
+// The picture-quality score of every level method: quality [--sigma S] PICTURE...
 // Each picture's reference is its 16 : 11 centre window averaged to 128 x 88 in linear light:
 // each pixel's luma (Rec. 601 weights on the sRGB codes) turned into light, then averaged. A
 // method's result is shown in the display model's grays; both are blurred as the eye merges the
-// dots (Gaussian, sigma one output pixel) and compared in CIE L*: the RMSE and the mean shift, per
-// picture and over all. A horizontal gray ramp is always added.
+// dots (Gaussian, sigma one output pixel unless --sigma says otherwise) and compared in CIE L*: the
+// RMSE and the mean shift, per picture and over all. A horizontal gray ramp is always added.
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -62,7 +62,7 @@ struct Score {
   double Shift() const { return shift / pixels; }
 };
 
-Score Compare(const GrayPlane& blurredReference, const LevelImage& result) {
+Score Compare(const GrayPlane& blurredReference, const LevelImage& result, double sigma) {
   const DisplayModel display;
   GrayPlane light;
   for (int y = 0; y < GrayPlane::kHeight; ++y) {
@@ -70,7 +70,7 @@ Score Compare(const GrayPlane& blurredReference, const LevelImage& result) {
       light.At(x, y) = static_cast<float>(SrgbToLinear(display.codes[result.At(x, y) / 85]));
     }
   }
-  const GrayPlane blurred = BlurOnePixel(light);
+  const GrayPlane blurred = Blur(light, sigma);
   Score score;
   for (std::size_t i = 0; i < blurred.value.size(); ++i) {
     const double d = Lightness(blurred.value[i]) - Lightness(blurredReference.value[i]);
@@ -98,21 +98,27 @@ int main(int argc, char** argv) {
   using namespace zektrel;
   const std::vector<QualityMethod> methods = QualityMethods();
   std::vector<Score> total(methods.size());
+  double sigma = 1.0;
+  int first = 1;
+  if (argc > 2 && std::string(argv[1]) == "--sigma") {
+    sigma = std::stod(argv[2]);
+    first = 3;
+  }
   const auto score = [&](const std::string& name, const RgbView& view) {
-    const GrayPlane reference = BlurOnePixel(LinearReference(view));
+    const GrayPlane reference = Blur(LinearReference(view), sigma);
     std::printf("%-28s", name.c_str());
     for (std::size_t m = 0; m < methods.size(); ++m) {
-      const Score s = Compare(reference, methods[m].convert(view));
+      const Score s = Compare(reference, methods[m].convert(view), sigma);
       total[m].Add(s);
       std::printf(" %5.2f", s.Rmse());
     }
     std::printf("\n");
   };
-  std::printf("%-28s", "L* RMSE per picture");
+  std::printf("sigma %.2f\n%-28s", sigma, "L* RMSE per picture");
   for (std::size_t m = 0; m < methods.size(); ++m) std::printf(" %5zu", m + 1);
   std::printf("\n");
   try {
-    for (int i = 1; i < argc; ++i) {
+    for (int i = first; i < argc; ++i) {
       SourcePicture picture = LoadSource(argv[i]);
       const std::string path = argv[i];
       score(path.substr(path.find_last_of('/') + 1), picture.Pixels().view);

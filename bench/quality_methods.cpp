@@ -35,7 +35,8 @@ std::vector<QualityMethod> QualityMethods() {
     methods.push_back(
         Method(std::string(kLevelMethods.RowOf(method).label.name) + " --no-linear", codes));
   }
-  for (const LevelMethod method : {LevelMethod::FloydSteinberg, LevelMethod::BlueNoise}) {
+  for (const LevelMethod method :
+       {LevelMethod::FloydSteinberg, LevelMethod::BlueNoise, LevelMethod::Optimized}) {
     ConversionSettings light = With(method);
     light.linearReduce = true;
     methods.push_back(

@@ -4,8 +4,9 @@
 
 namespace zektrel {
 
-// A Gaussian blur of one pixel's radius (sigma 1), rows then columns, edges repeated: the
-// sharpening's unsharp mask, and the eye merging the dots in the quality benchmark.
-GrayPlane BlurOnePixel(const GrayPlane& gray);
+// A Gaussian blur, rows then columns out to 3 sigma, edges repeated: of one pixel's radius
+// (sigma 1) the sharpening's unsharp mask; the eye merging the dots in the quality benchmark.
+GrayPlane Blur(const GrayPlane& gray, double sigma);
+inline GrayPlane BlurOnePixel(const GrayPlane& gray) { return Blur(gray, 1.0); }
 
 }  // namespace zektrel

@@ -128,8 +128,8 @@ inline constexpr LevelMethodRow kLevelMethodRows[] = {
      LevelFamily::Diffusion},
     {LevelMethod::FloydSteinberg,
      {"floyd-steinberg", "Floyd-Steinberg",
-      "誤差拡散。誤差を右と下の 4 点に配ります。写真に最も忠実です",
-      "error diffusion to 4 neighbours: the most faithful for photos"},
+      "誤差拡散。誤差を右と下の 4 点に配ります。写真に忠実で、すぐに終わります",
+      "error diffusion to 4 neighbours: faithful for photos, and quick"},
      &DiffusedLevels<kFloydSteinberg>,
      {.display = true, .linear = true, .diffusion = true},
      LevelFamily::Diffusion},
@@ -176,6 +176,14 @@ inline constexpr LevelMethodRow kLevelMethodRows[] = {
      &OrderedLevels<BlueNoise64>,
      {.display = true, .linear = true},
      LevelFamily::Ordered},
+    {LevelMethod::Optimized,
+     {"optimized", "最適化",
+      "少し離れて見たときに元の写真に最も近く見えるよう、点を一つずつ選び直します。写真に最も"
+      "忠実です (誤差拡散の強さと方向は使いません)",
+      "searches dot by dot for the look closest to the picture: the best for photos"},
+     &SearchedLevels<kFloydSteinberg>,
+     {.display = true, .linear = true},
+     LevelFamily::Search},
 };
 
 inline constexpr SettingTable<AnchorRow> kAnchors{&ConversionSettings::anchor, "-a,--anchor",

@@ -23,6 +23,7 @@ enum class LevelMethod {
   Bayer4,
   Bayer8,
   BlueNoise,
+  Optimized,
 };
 
 // The settings beside the tone and the first pass that a level method reads: the display model,

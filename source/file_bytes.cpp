@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -50,10 +51,10 @@ SourceFile::SourceFile(const std::string& path)
 
 SourceFile::~SourceFile() { close(fd_); }
 
-std::size_t SourceFile::Read(std::uint8_t* bytes, std::size_t count) const {
+std::size_t SourceFile::Read(std::uint8_t* bytes, std::size_t count, std::int64_t from) const {
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t got = pread(fd_, bytes + done, count - done, static_cast<off_t>(done));
+    const ssize_t got = pread(fd_, bytes + done, count - done, static_cast<off_t>(from + done));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) Unreadable(errno);
     if (got == 0) break;
@@ -62,7 +63,7 @@ std::size_t SourceFile::Read(std::uint8_t* bytes, std::size_t count) const {
   return done;
 }
 
-FileBytes ReadFileBytes(const SourceFile& file) {
+FileBytes ReadFileBytes(const SourceFile& file, const DataEnd& end) {
   FileBytes bytes;
   const std::int64_t size = file.Size();
   if (size == 0) return bytes;
@@ -71,7 +72,23 @@ FileBytes ReadFileBytes(const SourceFile& file) {
     throw SourceLoadError("not enough memory to hold the file (" + std::to_string(size) + " bytes)",
                           SourceLoadError::Cause::TooLarge);
   }
-  bytes.size = file.Read(bytes.data.get(), static_cast<std::size_t>(size));
+  if (!end) {
+    bytes.size = file.Read(bytes.data.get(), static_cast<std::size_t>(size));
+    return bytes;
+  }
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  while (bytes.size < static_cast<std::size_t>(size)) {
+    const std::size_t want = std::min(kBlock, static_cast<std::size_t>(size) - bytes.size);
+    const std::size_t got =
+        file.Read(bytes.data.get() + bytes.size, want, static_cast<std::int64_t>(bytes.size));
+    const std::optional<std::int64_t> length = end({bytes.data.get() + bytes.size, got});
+    bytes.size += got;
+    if (length) {
+      bytes.size = static_cast<std::size_t>(*length);
+      break;
+    }
+    if (got < want) break;  // the file shrank meanwhile
+  }
   return bytes;
 }
 

@@ -130,6 +130,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), workspace_(*this) {
   SceScrollBox_->setWidget(SceImege_);
   SceImege_->onMove = [this](int x, int y) { workspace_.MoveFrame(x, y); };
   SceImege_->onZoom = [this](int steps) { workspace_.ZoomFrame(steps); };
+  SceImege_->onCorner = [this](Workspace::Corner corner, int x, int y) {
+    workspace_.DragCorner(corner, x, y);
+  };
   SceScrollBox_->viewport()->installEventFilter(this);
   SceScrollBox_->installEventFilter(this);  // the view's keys, before the scroll box scrolls
   FramingBar_->onViewZoomChanged = [this] { UpdateSourceZoom(); };
@@ -249,12 +252,19 @@ void TMainForm::CreateStatusBar() {
   TextLabel_ = new QLabel(this);
   TextLabel_->setObjectName(QStringLiteral("TextLabel"));
   TextLabel_->setToolTip(QStringLiteral("付加ﾃｷｽﾄの大きさ (Shift-JIS のﾊﾞｲﾄ数)"));
+  StaleLabel_ = new QLabel(QStringLiteral("設定変更後 未変換"), this);
+  StaleLabel_->setObjectName(QStringLiteral("StaleLabel"));
+  StaleLabel_->setToolTip(
+      QStringLiteral("変換結果は設定を変える前のものです。変換 (Alt+T) で今の設定にします"));
+  StaleLabel_->setStyleSheet(QStringLiteral("QLabel { color: #a00000; }"));
+  StaleLabel_->hide();
   Progress_ = new QProgressBar(this);
   Progress_->setObjectName(QStringLiteral("Progress"));
   Progress_->setToolTip(QStringLiteral("画像を読み込んでいます"));
   Progress_->setMaximumWidth(160);
   Progress_->setFormat(QStringLiteral("読み込み中 %p%"));
   Progress_->hide();
+  statusBar()->addPermanentWidget(StaleLabel_);
   statusBar()->addPermanentWidget(Progress_);
   statusBar()->addPermanentWidget(SizeLabel_);
   statusBar()->addPermanentWidget(CropLabel_);
@@ -465,6 +475,9 @@ void TMainForm::ShowDocument(const DocumentState& state) {
                                        .arg(state.crop->y)
                                  : QString());
   TextLabel_->setText(QStringLiteral("ﾃｷｽﾄ %1 ﾊﾞｲﾄ").arg(state.textBytes));
+  StaleLabel_->setVisible(state.stale);
+  // An opened .zkt file (or a picture without rows) has nothing to convert.
+  EditPanel_->SetConvertible(state.convertible || path.isEmpty());
 }
 
 void TMainForm::RunInBackground(std::function<void()> work, std::function<void()> done,

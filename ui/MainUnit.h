@@ -131,6 +131,7 @@ class TMainForm : public QMainWindow, public WindowPort {
   QLabel* SizeLabel_;
   QLabel* CropLabel_;
   QLabel* TextLabel_;
+  QLabel* StaleLabel_;  // the previews are older than the settings
   QProgressBar* Progress_;
 
   // What the file dialogs last used, for the rest of the run.

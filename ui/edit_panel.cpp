@@ -186,6 +186,8 @@ void TEditPanel::SetAppendText(bool on) {
   BtnTextEdit_->setEnabled(on);
 }
 
+void TEditPanel::SetConvertible(bool on) { BtnTransform_->setEnabled(on); }
+
 void TEditPanel::ShowPreviews(const LevelImage& converted, const BigView& bigView) {
   QImage normal(LevelImage::kWidth, LevelImage::kHeight, QImage::Format_Grayscale8);
   for (int y = 0; y < LevelImage::kHeight; ++y) {

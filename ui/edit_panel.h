@@ -35,6 +35,8 @@ class TEditPanel : public QWidget {
   void SetSettings(const ConversionSettings& settings);
   bool ReadScreenPreview() const;
   void SetAppendText(bool on);
+  // 変換 and 保存 of the result: 変換 only while there is a picture to convert.
+  void SetConvertible(bool on);
   void ShowPreviews(const LevelImage& converted, const BigView& bigView);
   // The result as the small preview shows it, for the larger preview window.
   const QImage& Converted() const;

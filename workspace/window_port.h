@@ -28,6 +28,8 @@ struct DocumentState {
   int sourceHeight = 0;
   std::optional<FrameRect> crop;  // where the last conversion cut the shown picture
   std::size_t textBytes = 0;      // AddText, in code page 932 bytes
+  bool stale = false;             // a setting changed since the previews were converted
+  bool convertible = false;       // there is a picture to convert (none for an opened .zkt)
 
   bool operator==(const DocumentState&) const = default;
 };

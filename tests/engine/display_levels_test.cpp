@@ -13,6 +13,7 @@
 #include "engine/display.h"
 #include "engine/ordered.h"
 #include "engine/setting_tables.h"
+#include "tests/engine/gray_pictures.h"
 
 namespace zektrel {
 namespace {
@@ -29,13 +30,12 @@ std::vector<LevelMethodRow> DisplayMethods() {
 
 // How far a flat field's mean light may be off, in level steps: a diffused field within 1 %;
 // the nearest level up to half a step; Atkinson passes on only 3/4 of each error, so a field may
-// settle up to 1/8 step off; an ordered field within half a threshold step of its matrix.
+// settle up to 1/8 step off; an ordered field within half a threshold step of its matrix; the
+// search leaves out dots too sparse to merge at one pixel's blur, within 1/25 step of a level.
 double LightTolerance(std::string_view name) {
-  const std::pair<std::string_view, double> exceptions[] = {{"nearest", 0.5},
-                                                            {"atkinson", 0.125},
-                                                            {"bayer4", 1.0 / 32},
-                                                            {"bayer8", 1.0 / 128},
-                                                            {"blue-noise", 1.0 / 128}};
+  const std::pair<std::string_view, double> exceptions[] = {
+      {"nearest", 0.5},      {"atkinson", 0.125},       {"bayer4", 1.0 / 32},
+      {"bayer8", 1.0 / 128}, {"blue-noise", 1.0 / 128}, {"optimized", 0.04}};
   for (const auto& [method, tolerance] : exceptions) {
     if (method == name) return tolerance;
   }
@@ -113,18 +113,21 @@ TEST(DisplayLevels, FlatFieldsKeepTheirMeanLight) {
   }
 }
 
-TEST(DisplayLevels, DiffusionMixesOnlyTheLevelsAroundEachPixel) {
+// Each pixel one of the two levels around its own gray, on pictures where methods go wrong.
+TEST(DisplayLevels, EveryPixelKeepsToTheTwoLevelsAroundIt) {
   for (const bool linear : {true, false}) {
     const LevelScale scale(DisplayModel{}, linear);
-    const GrayPlane gray = Pattern();
-    for (const LevelMethodRow& method : DisplayMethods()) {
-      SCOPED_TRACE(std::string(method.label.name) + (linear ? " linear" : " codes"));
-      const LevelImage out = Render(method, gray, {}, linear);
-      for (int y = 0; y < LevelImage::kHeight; ++y) {
-        for (int x = 0; x < LevelImage::kWidth; ++x) {
-          const int lower = scale.Lower(scale.Working(gray.At(x, y)));
-          const int level = out.At(x, y) / 85;
-          ASSERT_TRUE(level == lower || level == lower + 1) << x << ", " << y;
+    for (const test::GrayPicture& picture : test::GrayPictures()) {
+      for (const LevelMethodRow& method : DisplayMethods()) {
+        SCOPED_TRACE(std::string(method.label.name) + " on " + picture.name +
+                     (linear ? " linear" : " codes"));
+        const LevelImage out = Render(method, picture.gray, {}, linear);
+        for (int y = 0; y < LevelImage::kHeight; ++y) {
+          for (int x = 0; x < LevelImage::kWidth; ++x) {
+            const int lower = scale.Lower(scale.Working(picture.gray.At(x, y)));
+            const int level = out.At(x, y) / 85;
+            ASSERT_TRUE(level == lower || level == lower + 1) << x << ", " << y;
+          }
         }
       }
     }

@@ -156,7 +156,7 @@ TEST_F(MainFormTest, EveryControlCarriesItsCaption) {
       {"RgGensyoku2",
        "原色方法2 均等 最大最小調整 ディザリング 最も近い階調 Floyd-Steinberg Atkinson Jarvis "
        "Stucki "
-       "Sierra Lite Bayer 4×4 Bayer 8×8 ブルーノイズ"},
+       "Sierra Lite 最適化 Bayer 4×4 Bayer 8×8 ブルーノイズ"},
   };
   for (const Case& c : groups) {
     SCOPED_TRACE(c.control);
@@ -338,6 +338,37 @@ TEST_F(MainFormTest, ADamagedPngIsReportedInItsMessageAlone) {
   QFile written(QString::fromStdString(errors));
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   EXPECT_FALSE(written.readAll().contains("libpng"));
+}
+
+// The window shows what the workspace says of the document: previews older than the settings are
+// marked until 変換, and an opened .zkt file has no 変換.
+TEST_F(MainFormTest, StalePreviewsAreMarkedAndADataFileHasNothingToConvert) {
+  form_.OpenCommandLine({files_.Picture("photo.png")});
+  WaitIdle(form_);
+  auto* stale = Child<QLabel>(form_, "StaleLabel");
+  auto* transform = Child<QPushButton>(form_, "BtnTransform");
+  EXPECT_TRUE(stale->isHidden());
+  Child<QGroupBox>(form_, "RgGensyoku2")->findChildren<QRadioButton*>().last()->click();
+  EXPECT_FALSE(stale->isHidden());
+  transform->click();
+  WaitIdle(form_);
+  EXPECT_TRUE(stale->isHidden());
+  EXPECT_TRUE(transform->isEnabled());
+
+  const QString zkt = files_.Path("saved.zkt");
+  WriteZektrel(zkt.toStdString(), *form_.workspace().converted(), std::nullopt);
+  form_.answer = [](QDialog&) { return QDialog::Rejected; };
+  form_.seeMessage = [](QMessageBox& box) {
+    // 保存 / 破棄 / キャンセル for the changed image: discard it.
+    for (QAbstractButton* button : box.buttons()) {
+      if (button->text() == QStringLiteral("破棄")) button->click();
+    }
+  };
+  form_.OpenCommandLine({zkt});
+  RunPosted();
+  WaitIdle(form_);
+  EXPECT_EQ(form_.workspace().CurrentFile(), zkt.toStdString());
+  EXPECT_FALSE(transform->isEnabled());
 }
 
 TEST_F(MainFormTest, BrightnessTypedIntoTheBoxConvertsWithIt) {
