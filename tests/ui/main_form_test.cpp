@@ -579,7 +579,9 @@ TEST_F(MainFormTest, OpenDialogKeepsTheLastFileAndFilter) {
   };
 
   form_.findChild<QAction*>(QStringLiteral("OpenItem"))->trigger();
-  EXPECT_EQ(shownFilters.join(u'|'), "画像(*.jpg;*.jpeg;*.bmp;*.png)|Zektrel for P/ECE(*.zkt)");
+  EXPECT_EQ(shownFilters.join(u'|'),
+            "画像(*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.tif;*.tiff;*.webp;*.heic;*.heif;*.avif)|"
+            "Zektrel for P/ECE(*.zkt)");
   EXPECT_TRUE(startFilter.startsWith("画像"));
   EXPECT_EQ(form_.workspace().CurrentFile(), data);
   EXPECT_EQ(Shown(*Child<TImageView>(form_, "NormalImage")), Bytes(black));
