@@ -153,6 +153,12 @@ const cases = [
   { name: 'PNG with alpha over white', file: 'alpha.png', c: { level: 'floyd-steinberg' },
     zkt: ['-l', 'floyd-steinberg'] },
   { name: 'PNG, 8-bit gray', file: 'gray8_136x96.png', c: { level: 'nearest' }, zkt: ['-l', 'nearest'] },
+  { name: 'GIF, its first frame', file: 'gif_animated.gif', c: { level: 'floyd-steinberg' },
+    zkt: ['-l', 'floyd-steinberg'] },
+  { name: 'WebP lossless with alpha, decoded by the browser', file: 'webp_lossless_alpha.webp',
+    c: { level: 'floyd-steinberg' }, zkt: ['-l', 'floyd-steinberg'] },
+  { name: 'WebP lossy, decoded by the browser', file: 'webp_lossy.webp',
+    c: { level: 'floyd-steinberg' }, zkt: ['-l', 'floyd-steinberg'] },
   { name: 'a Japanese text, cut at a whole character', file: 'photo_420.jpg',
     c: { text: longText }, zkt: [], text: longText },
 ];
