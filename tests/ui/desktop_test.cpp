@@ -6,7 +6,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +19,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -176,6 +180,63 @@ TEST_F(DesktopTest, TitleAndStatusBarTellWhereTheUserIs) {
   Child<QMenu>(form_, "RecentItem")->actions().at(1)->trigger();
   WaitIdle(form_);
   EXPECT_EQ(form_.workspace().CurrentFile(), photo.toStdString());
+  // A file moved away leaves the list the next time the menu opens.
+  ASSERT_TRUE(QFile::rename(files_.Path("out.zkt"), files_.Path("moved.zkt")));
+  QMetaObject::invokeMethod(Child<QMenu>(form_, "RecentItem"), "aboutToShow");
+  recent.clear();
+  for (QAction* item : Child<QMenu>(form_, "RecentItem")->actions()) recent << item->text();
+  EXPECT_EQ(recent, (QStringList{"&1 photo.png"}));
+}
+
+// The open dialog starts where the pictures are (or the folder of the file shown), never in the
+// folder the program started in, and names folders in Japanese.
+TEST_F(DesktopTest, TheOpenDialogStartsWithThePicturesInJapanese) {
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  const QString start = QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+  QString directory;
+  QString folderKind;
+  form_.answer = [&](QDialog& dialog) {
+    auto& files = static_cast<QFileDialog&>(dialog);
+    directory = files.directory().absolutePath();
+    folderKind = files.iconProvider()->type(QFileInfo(files_.Path(".")));
+    return int{QDialog::Rejected};
+  };
+  Action("OpenItem")->trigger();
+  EXPECT_EQ(directory, QDir(start).absolutePath());
+  EXPECT_NE(directory, QDir::currentPath());
+  EXPECT_EQ(folderKind, "ﾌｫﾙﾀﾞ");
+
+  form_.OpenCommandLine({files_.Picture("photo.png")});
+  WaitIdle(form_);
+  Action("OpenItem")->trigger();
+  EXPECT_EQ(directory, QFileInfo(files_.Path("photo.png")).absolutePath());
+}
+
+// At the smallest size the framing bar is whole and the view has room, beside the panel.
+TEST_F(DesktopTest, TheSmallestWindowHasNoSlivers) {
+  form_.show();
+  form_.resize(10, 10);
+  Child<QSplitter>(form_, "Splitter")->setSizes({1, 10000});
+  QApplication::processEvents();
+  auto* bar = Child<QWidget>(form_, "FramingBar");
+  EXPECT_GE(bar->width(), bar->sizeHint().width());
+  EXPECT_GE(Child<QWidget>(form_, "SceScrollBox")->width(), 120);
+  EXPECT_GE(Child<QWidget>(form_, "SceScrollBox")->height(), 88);
+}
+
+// The view shows a mark while it has the focus, so the arrow keys' target is seen.
+TEST_F(DesktopTest, TheSourceViewShowsWhenItHasTheFocus) {
+  form_.show();
+  QApplication::setActiveWindow(&form_);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+  auto* view = Child<QWidget>(form_, "SceScrollBox");
+  Child<QWidget>(form_, "BtnSave")->setFocus();
+  QApplication::processEvents();
+  const QImage without = view->grab().toImage();
+  view->setFocus();
+  QApplication::processEvents();
+  const QImage with = view->grab().toImage();
+  EXPECT_NE(with.pixel(0, with.height() / 2), without.pixel(0, without.height() / 2));
 }
 
 TEST_F(DesktopTest, MessagesNameTheReasonAndOpenOverTheWindow) {

@@ -269,6 +269,9 @@ TEST_F(MainFormTest, TheFitsControlsReachTheWorkspace) {
   EXPECT_EQ(form_.workspace().framing().pad, 0);
   EXPECT_FALSE(gray->isEnabled());
   QTest::keyClick(pad, Qt::Key_Down);  // 灰色: the number in the box beside
+  WaitIdle(form_);
+  EXPECT_EQ(gray->value(), 128);  // a gray, not the black chosen before
+  EXPECT_EQ(form_.workspace().framing().pad, 128);
   gray->setValue(100);
   WaitIdle(form_);
   EXPECT_TRUE(gray->isEnabled());
