@@ -212,7 +212,7 @@ TEST_F(MainFormTest, EveryControlCarriesItsCaption) {
       menu.join(u' '),
       "ﾌｧｲﾙ(&F) 開く(&O) 最近使ったファイル(&R) 保存(&S) 画像として書き出す(&E) 一括変換(&B)… - "
       "終了(&X) "
-      "表示(&V) 3倍で表示(&3) 4倍で表示(&4) "
+      "表示(&V) 3倍で表示(&3) 4倍で表示(&4) 変換前と並べる(&B) "
       "設定(&E) 自動変換(&A) 次の画像にも設定を引き継ぐ(&K) - 名前を付けて保存(&S)… "
       "読み込み(&L)… - 元に戻す(&U) やり直し(&R) 初期値に戻す(&D) ﾍﾙﾌﾟ(&H) バージョン情報(&A)");
 }
@@ -630,7 +630,9 @@ TEST_F(MainFormTest, OpenDialogKeepsTheLastFileAndFilter) {
   };
 
   form_.findChild<QAction*>(QStringLiteral("OpenItem"))->trigger();
-  EXPECT_EQ(shownFilters.join(u'|'), "画像(*.jpg;*.jpeg;*.bmp;*.png)|Zektrel for P/ECE(*.zkt)");
+  EXPECT_EQ(shownFilters.join(u'|'),
+            "画像(*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.tif;*.tiff;*.webp;*.heic;*.heif;*.avif)|"
+            "Zektrel for P/ECE(*.zkt)");
   EXPECT_TRUE(startFilter.startsWith("画像"));
   EXPECT_EQ(form_.workspace().CurrentFile(), data);
   EXPECT_EQ(Shown(*Child<TImageView>(form_, "NormalImage")), Bytes(black));
