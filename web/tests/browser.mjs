@@ -73,7 +73,11 @@ async function SetControls(page, c) {
   if (c.brightness !== undefined) await TypeNumber(page, '#brightness', c.brightness);
   for (const [option, value] of Object.entries(c.numbers ?? {})) await TypeNumber(page, `#number-${option}`, value);
   for (const option of c.flags ?? []) await page.click(`#flag-${option}`);
-  for (const button of c.buttons ?? []) await page.click(`#${button}`);
+  // A turn changes the picture's shape, and the controls below it move once it is drawn.
+  for (const button of c.buttons ?? []) {
+    await page.click(`#${button}`);
+    await Idle(page);
+  }
   if (c.crop) {
     await page.click('#crop-on');
     await TypeNumber(page, '#crop-w', c.crop[2]);
