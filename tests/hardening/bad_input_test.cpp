@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"TruncatedBmp", test::TruncatedBmp, kOpenFailedMessage, 1, "damaged"},
         BadInputCase{"ZektrelBadHeader", test::ZektrelBadHeader, kDataFormatMessage, 1,
                      "not a .zkt file"},
-        BadInputCase{"ZektrelCutInPixels", test::ZektrelCutInPixels, nullptr, 1,
+        BadInputCase{"ZektrelCutInPixels", test::ZektrelCutInPixels, kDataFormatMessage, 1,
                      "truncated: 1,000 of 2,818 bytes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
