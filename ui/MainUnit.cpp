@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -139,6 +140,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), workspace_(*this) {
 
   EditPanel_ = new TEditPanel(workspace_, scale, Splitter_);
   const int editWidth = EditPanel_->DesignWidth();
+  EditPanel_->onNote = [this](const QString& note) { statusBar()->showMessage(note); };
   // The design's source width, or more when the framing controls need it to be seen whole.
   const int sourceWidth = std::max(scale(601 - 272 - 2), FramingBar_->sizeHint().width());
   // The design's client height, with the status bar below it.
@@ -209,6 +211,12 @@ void TMainForm::CreateMenu() {
                                [this](bool on) { SetZoomWindow(on ? 4 : 0); });
   Zoom4Item_->setObjectName(QStringLiteral("Zoom4Item"));
   Zoom4Item_->setCheckable(true);
+  CompareItem_ = view->addAction(QStringLiteral("変換前と並べる(&B)"), this, [this](bool on) {
+    if (on && (ZoomWindow_ == nullptr || !ZoomWindow_->isVisible())) SetZoomWindow(3);
+    ShowBeforePane();
+  });
+  CompareItem_->setObjectName(QStringLiteral("CompareItem"));
+  CompareItem_->setCheckable(true);
 
   QMenu* options = menuBar()->addMenu(QStringLiteral("設定(&E)"));
   options->setObjectName(QStringLiteral("OptionsItem"));
@@ -432,6 +440,36 @@ void TMainForm::PaintSourceView(const RgbView& pixels) {
   UpdateSourceZoom();  // a turned picture has the other size
 }
 
+void TMainForm::ShowBefore(const FrameRect& region, std::uint8_t pad) {
+  before_ = region;
+  beforePad_ = pad;
+  ShowBeforePane();
+}
+
+void TMainForm::ShowBeforePane() {
+  if (ZoomWindow_ == nullptr) return;
+  const QImage& source = SceImege_->Image();
+  if (!CompareItem_->isChecked() || source.isNull() || before_.width <= 0) {
+    ZoomWindow_->ShowBefore(QImage());
+    return;
+  }
+  const int zoom = ZoomWindow_->Zoom();
+  QImage before(LevelImage::kWidth * zoom, LevelImage::kHeight * zoom, QImage::Format_RGB32);
+  before.fill(QColor(beforePad_, beforePad_, beforePad_));
+  // The region's part within the picture, where it lands in the pane.
+  const QRect region(before_.x, before_.y, before_.width, before_.height);
+  const QRect inside = region & source.rect();
+  const double sx = static_cast<double>(before.width()) / region.width();
+  const double sy = static_cast<double>(before.height()) / region.height();
+  QPainter painter(&before);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  painter.drawImage(QRectF((inside.x() - region.x()) * sx, (inside.y() - region.y()) * sy,
+                           inside.width() * sx, inside.height() * sy),
+                    source, inside);
+  painter.end();
+  ZoomWindow_->ShowBefore(before);
+}
+
 void TMainForm::ShowFrame(const FrameRect& frame) {
   SceImege_->SetFrame(frame);
   FramingBar_->ShowFrame(frame);
@@ -519,6 +557,7 @@ void TMainForm::SetZoomWindow(int zoom) {
   }
   ZoomWindow_->SetZoom(zoom);
   ZoomWindow_->Show(EditPanel_->Converted());
+  ShowBeforePane();
   if (!ZoomWindow_->isVisible()) {
     // Beside the main window, where it does not cover the controls.
     ZoomWindow_->move(frameGeometry().topRight() + QPoint(8, 0));

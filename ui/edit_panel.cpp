@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <cstring>
 
+#include "engine/settings_check.h"
 #include "ui/adjustment_group.h"
 #include "ui/design.h"
 #include "ui/image_view.h"
@@ -81,11 +82,19 @@ void TEditPanel::CreateControls(const DesignScale& scale) {
   EdBright_->setGeometry(scale.Rect(208, 80 + below, 41, 20));
   EdBright_->setAcceptDrops(false);  // files dropped on it are for the window
 
-  UdBright_ = new TUpDown(0, 200, 100, this);
+  UdBright_ = new TUpDown(0, kMaxBrightness, ConversionSettings{}.brightness, this);
   UdBright_->setObjectName(QStringLiteral("UdBright"));
   UdBright_->setGeometry(scale.Rect(249, 80 + below, 11, 20));
   UdBright_->Associate(EdBright_);
   UdBright_->OnChanged([this] { workspace_.SettingsChanged(); });
+  UdBright_->OnSettled([this](const QString& typed, int used) {
+    if (!onNote) return;
+    onNote(typed.isEmpty() ? QStringLiteral("明るさが空欄なので %1 を使います").arg(used)
+                           : QStringLiteral("明るさ %1 は 0～%2 の範囲外なので %3 を使います")
+                                 .arg(typed)
+                                 .arg(kMaxBrightness)
+                                 .arg(used));
+  });
   connect(EdBright_, &QLineEdit::returnPressed, this, [this] { workspace_.Transform(); });
 
   CbAddText_ = new QCheckBox(QStringLiteral("ﾃｷｽﾄﾃﾞｰﾀを付加"), this);

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
 
 #include "engine/image.h"
 #include "engine/settings.h"
@@ -46,6 +47,9 @@ class TEditPanel : public QWidget {
   // How far the level methods' group has grown beyond its first three rows (design pixels):
   // the controls below it move down as far.
   static int LevelGroupGrowth();
+
+  // A passing word for the status bar (a brightness settled to another number).
+  std::function<void(const QString&)> onNote;
 
  private:
   void CreateControls(const DesignScale& scale);

@@ -22,6 +22,13 @@ inline constexpr char kNoPictureInZktMessage[] =
 inline constexpr char kSettingsRefusedMessage[] = "この設定では変換できません";
 // The edited text holds a character that Shift-JIS, the handheld's code, has no place for.
 inline constexpr char kUnencodableMessage[] = "ﾃｷｽﾄに保存できない文字があります: ";
+// What the editor offers instead: the character zkt's --substitute writes by default.
+inline constexpr char kTextSubstitute[] = "?";
+inline std::string SubstituteQuestion(const std::string& character) {
+  return kUnencodableMessage + character + "\n「" + kTextSubstitute +
+         "」に置き換えますか? (ｷｬﾝｾﾙで編集に戻ります)";
+}
+inline constexpr char kSubstitutedStatus[] = "「?」に置き換えた文字: ";
 // Save with nothing converted, before any dialog opens.
 inline constexpr char kNothingToSaveMessage[] = "保存する画像がありません";
 // The chosen file is the picture that was opened: saving would destroy it.

@@ -87,14 +87,22 @@ struct Workspace::Conversion {
   DitherGenerator dither;
   bool afterOpen = false;
   LevelImage image;
-  FrameRect frame;  // where it cut the picture; none for a fit
+  FrameRect frame;   // where it cut the picture; none for a fit
+  FrameRect before;  // the part of the picture the result shows, a fit's pad included
   bool tooSmall = false;
   std::exception_ptr failure;  // anything else, reported on the window's thread
 
   void Run() {
     try {
-      const Window window = ConvertFramedImage(pixels, framing, settings, image, dither).window;
+      const Frame converted = ConvertFramedImage(pixels, framing, settings, image, dither);
+      const Window& window = converted.window;
       if (!framing.fit) frame = {window.x0, window.y0, window.width, window.height};
+      // What the result shows, in the picture's pixels: the window, or a fit's whole canvas,
+      // the picture enlarged `factor` times at (left, top) on its pad.
+      const int f = converted.factor;
+      before = framing.fit ? FrameRect{-converted.left / f, -converted.top / f,
+                                       converted.canvasWidth / f, converted.canvasHeight / f}
+                           : frame;
     } catch (const ConversionError&) {
       // The image is still all white, and it is shown and saved as such.
       tooSmall = true;
@@ -161,6 +169,7 @@ void Workspace::FinishConversion(Conversion& conversion) {
   shownWindow_.reset();
   if (conversion.frame.width > 0) shownWindow_ = conversion.frame;
   window_.ShowFrame(conversion.frame);
+  if (!conversion.tooSmall) window_.ShowBefore(conversion.before, conversion.framing.pad);
   // What an open converts counts as what was opened.
   if (conversion.afterOpen) saved_ = {conversion.image, TextToSave()};
   stale_ = false;
@@ -523,8 +532,17 @@ void Workspace::EditText() {
       Publish();
       return;
     } catch (const TextEncodingError& error) {
-      // Reopen with what was typed, so nothing is lost while the character is replaced.
-      window_.ShowMessage(kUnencodableMessage + error.character(), "");
+      // Offered a substitute, as zkt's --substitute; refused, the editor reopens with what was
+      // typed, so nothing is lost while the character is replaced by hand.
+      if (window_.Confirm(SubstituteQuestion(error.character()))) {
+        const SubstitutedText text = Utf8ToCp932Substituting(ToCrLf(*edited), kTextSubstitute);
+        addText_ = TrimAppendText(text.cp932);
+        std::string replaced;
+        for (const std::string& character : text.replaced) replaced += character;
+        window_.ShowStatus(kSubstitutedStatus + replaced);
+        Publish();
+        return;
+      }
       typed = *edited;
     }
   }

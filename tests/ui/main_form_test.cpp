@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -178,7 +179,7 @@ TEST_F(MainFormTest, EveryControlCarriesItsCaption) {
       menu.join(u' '),
       "ﾌｧｲﾙ(&F) 開く(&O) 最近使ったファイル(&R) 保存(&S) 画像として書き出す(&E) 一括変換(&B)… - "
       "終了(&X) "
-      "表示(&V) 3倍で表示(&3) 4倍で表示(&4) "
+      "表示(&V) 3倍で表示(&3) 4倍で表示(&4) 変換前と並べる(&B) "
       "設定(&E) 自動変換(&A) 次の画像にも設定を引き継ぐ(&K) - 名前を付けて保存(&S)… "
       "読み込み(&L)… - 元に戻す(&U) やり直し(&R) 初期値に戻す(&D) ﾍﾙﾌﾟ(&H) バージョン情報(&A)");
 }
@@ -388,27 +389,46 @@ TEST_F(MainFormTest, BrightnessTypedIntoTheBoxConvertsWithIt) {
   EXPECT_EQ(Shown(*Child<TImageView>(form_, "NormalImage")), Bytes(expected));
 }
 
+// A number out of range stays as typed, marked, and is settled to the nearest in range, never
+// cut to another number; an empty box stands for the last position; the status bar says which
+// number was used instead of what was typed.
 TEST_F(MainFormTest, BrightnessBoxTakesOnlyWholeNumbersInRange) {
   struct Case {
     const char* typed;
     const char* shown;  // what the box holds after the typing
+    bool marked;        // out of range or empty
     int position;
     const char* settled;  // what it shows once a conversion has read it
+    const char* note;     // the status bar's word on it, if any
   };
   const Case cases[] = {
-      {"150", "150", 150, "150"}, {"0", "0", 0, "0"},      {"200", "200", 200, "200"},
-      {"201", "20", 20, "20"},    {"-5", "5", 5, "5"},     {"1.5", "15", 15, "15"},
-      {" 50", "50", 50, "50"},    {"abc", "", 100, "100"}, {"１２０", "120", 120, "120"},
-      {"２５０", "25", 25, "25"}, {"007", "007", 7, "7"},  {"", "", 100, "100"},
+      {"150", "150", false, 150, "150", ""},
+      {"0", "0", false, 0, "0", ""},
+      {"200", "200", false, 200, "200", ""},
+      {"201", "201", true, 200, "200", "明るさ 201 は 0～200 の範囲外なので 200 を使います"},
+      {"999", "999", true, 200, "200", "明るさ 999 は 0～200 の範囲外なので 200 を使います"},
+      {"99999", "9999", true, 200, "200", "明るさ 9999 は 0～200 の範囲外なので 200 を使います"},
+      {"-5", "5", false, 5, "5", ""},
+      {"1.5", "15", false, 15, "15", ""},
+      {" 50", "50", false, 50, "50", ""},
+      {"abc", "", true, 100, "100", "明るさが空欄なので 100 を使います"},
+      {"１２０", "120", false, 120, "120", ""},
+      {"２５０", "250", true, 200, "200", "明るさ 250 は 0～200 の範囲外なので 200 を使います"},
+      {"007", "007", false, 7, "7", ""},
+      {"", "", true, 100, "100", "明るさが空欄なので 100 を使います"},
   };
   auto* box = Child<QLineEdit>(form_, "EdBright");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     form_.SetSettings(ConversionSettings{});
+    form_.statusBar()->clearMessage();
     TypeBrightness(form_, QString::fromUtf8(c.typed));
     EXPECT_EQ(box->text(), QString::fromUtf8(c.shown));
+    EXPECT_EQ(!box->styleSheet().isEmpty(), c.marked);
     EXPECT_EQ(form_.ReadSettings().brightness, c.position);
     EXPECT_EQ(box->text(), QString::fromUtf8(c.settled));
+    EXPECT_TRUE(box->styleSheet().isEmpty());
+    EXPECT_EQ(form_.statusBar()->currentMessage(), QString::fromUtf8(c.note));
   }
   // The arrows step from the position and write it back over whatever was typed.
   QTest::keyClick(box, Qt::Key_Up);
@@ -444,6 +464,14 @@ TEST_F(MainFormTest, EnterInTheBrightnessBoxConverts) {
   ConversionSettings darker;
   darker.brightness = 60;
   ASSERT_TRUE(form_.workspace().converted());
+  EXPECT_EQ(*form_.workspace().converted(), ConvertedWith(photo, darker));
+
+  // Enter in an empty box converts with the last number, puts it back and says so.
+  TypeBrightness(form_, "");
+  QTest::keyClick(Child<QLineEdit>(form_, "EdBright"), Qt::Key_Return);
+  WaitIdle(form_);
+  EXPECT_EQ(Child<QLineEdit>(form_, "EdBright")->text(), "60");
+  EXPECT_EQ(form_.statusBar()->currentMessage(), "明るさが空欄なので 60 を使います");
   EXPECT_EQ(*form_.workspace().converted(), ConvertedWith(photo, darker));
 }
 

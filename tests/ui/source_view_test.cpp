@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QTest>
 
 #include "tests/ui/test_form.h"
+#include "ui/image_view.h"
 
 namespace zektrel {
 namespace {
@@ -50,6 +52,30 @@ TEST(SourceViewTest, TheCursorShowsTheDragAndACornerHandleSizesTheWindow) {
   EXPECT_EQ(x->value(), 0);
   EXPECT_EQ(y->value(), top);
   EXPECT_EQ(w->value(), 151);  // columns 0 to 150
+}
+
+TEST(SourceViewTest, TheBeforePaneShowsThePicturesPartBesideTheResult) {
+  TestForm form;
+  Fixtures files;
+  form.OpenCommandLine({files.Picture("photo.png")});
+  WaitIdle(form);
+  form.findChild<QAction*>(QStringLiteral("CompareItem"))->trigger();
+  auto* zoom = Child<QWidget>(form, "ZoomWindow");
+  auto* before = Child<TImageView>(form, "ZoomBefore");
+  auto* result = Child<TImageView>(form, "ZoomImage");
+  ASSERT_TRUE(zoom->isVisible());
+  ASSERT_TRUE(before->isVisible());
+  EXPECT_EQ(before->Image().size(), QSize(384, 264));
+  EXPECT_LT(before->geometry().right(), result->geometry().left());  // side by side
+  // The pane's middle is the picture's middle, smoothed but close.
+  const QImage& source = Child<TSourceView>(form, "SceImege")->Image();
+  const QRgb want = source.pixel(source.width() / 2, source.height() / 2);
+  const QRgb got = before->Image().pixel(192, 132);
+  EXPECT_NEAR(qRed(got), qRed(want), 6);
+  EXPECT_NEAR(qGreen(got), qGreen(want), 6);
+  EXPECT_NEAR(qBlue(got), qBlue(want), 6);
+  form.findChild<QAction*>(QStringLiteral("CompareItem"))->trigger();
+  EXPECT_FALSE(before->isVisible());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The window's corners dragged in the source view, through the workspace, against zkt's --crop.
+// The window's corners dragged in the source view, through the workspace, against zkt's --crop;
+// the part of the picture compared with the result.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -73,6 +74,17 @@ TEST_F(FrameCornerTest, TheOppositeCornerStaysAndTheWindowReachesThePointer) {
     EXPECT_EQ(*window.shownFrame, c.expected);
     EXPECT_EQ(*window.shownImage, ZktCropAsShown());
   }
+}
+
+// 変換前と並べる: the part of the picture the result shows.
+TEST_F(FrameCornerTest, TheComparedPartIsTheWindowOrTheFittedPictureOnItsPad) {
+  ASSERT_TRUE(window.shownBefore);
+  EXPECT_EQ(*window.shownBefore, *window.shownFrame);
+  workspace.FitChanged(true);
+  workspace.PadChanged(40);
+  // 300 x 240 is taller than 16 : 11: the pad widens it to 349 columns, 24 of them on the left.
+  EXPECT_EQ(*window.shownBefore, (FrameRect{-24, 0, 349, 240}));
+  EXPECT_EQ(window.shownBeforePad, 40);
 }
 
 }  // namespace

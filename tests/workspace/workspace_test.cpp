@@ -722,8 +722,9 @@ TEST_F(WorkspaceTest, ClosingAsksOnlyAfterAChangeAndSavesWhenTold) {
 
 // ---- The appended text ----
 
-std::string EncodingMessage(const std::string& character) {
-  return "ﾃｷｽﾄに保存できない文字があります: " + character;
+std::string EncodingQuestion(const std::string& character) {
+  return "ﾃｷｽﾄに保存できない文字があります: " + character +
+         "\n「?」に置き換えますか? (ｷｬﾝｾﾙで編集に戻ります)";
 }
 
 TEST_F(WorkspaceTest, EditTextTrimsAndNeverLosesWhatWasTyped) {
@@ -733,6 +734,7 @@ TEST_F(WorkspaceTest, EditTextTrimsAndNeverLosesWhatWasTyped) {
     std::string kept;                // AddText afterwards
     std::vector<std::string> shown;  // what the editor was opened with, in turn
     Log messages;
+    std::vector<bool> substitute = {};  // the answers to the offer of "?"
   };
   const std::string emoji = "行😀";
   const Case cases[] = {
@@ -744,12 +746,20 @@ TEST_F(WorkspaceTest, EditTextTrimsAndNeverLosesWhatWasTyped) {
        {emoji, "行"},
        Utf8ToCp932("行"),
        {"表紙", emoji},
-       {"ShowMessage " + EncodingMessage("😀")}},
+       {"Confirm " + EncodingQuestion("😀")},
+       {false}},
       {"unencodable_then_cancel",
        {emoji, std::nullopt},
        kCoverCp932,
        {"表紙", emoji},
-       {"ShowMessage " + EncodingMessage("😀")}},
+       {"Confirm " + EncodingQuestion("😀")},
+       {false}},
+      {"unencodable_substituted",
+       {"€ 行😀"},
+       Utf8ToCp932("? 行?"),
+       {"表紙"},
+       {"Confirm " + EncodingQuestion("€")},
+       {true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -758,14 +768,21 @@ TEST_F(WorkspaceTest, EditTextTrimsAndNeverLosesWhatWasTyped) {
     window.TakeLog();
     window.editorTexts.clear();
     window.editorReplies.assign(c.replies.begin(), c.replies.end());
+    window.confirmReplies.assign(c.substitute.begin(), c.substitute.end());
     workspace.EditText();
     EXPECT_EQ(workspace.AddText(), c.kept);
     EXPECT_EQ(window.editorTexts, c.shown);
     EXPECT_TRUE(window.editorReplies.empty());
     Log messages;
     std::copy_if(window.log.begin(), window.log.end(), std::back_inserter(messages),
-                 [](const std::string& call) { return call.starts_with("ShowMessage"); });
+                 [](const std::string& call) {
+                   return call.starts_with("ShowMessage") || call.starts_with("Confirm");
+                 });
     EXPECT_EQ(messages, c.messages);
+    // The warning names every character replaced.
+    if (c.substitute == std::vector<bool>{true}) {
+      EXPECT_EQ(window.statuses.back(), "「?」に置き換えた文字: €😀");
+    }
   }
 }
 
