@@ -190,9 +190,13 @@ void AddLook(CLI::App& command, ConvertOptions& o) {
 }
 
 CLI::App* DefineConvert(CLI::App& app, ConvertOptions& o) {
-  CLI::App* convert = app.add_subcommand(
-      "convert", "Convert pictures (" + SourceExtensionList("", ", ", ", ") + ") to .zkt files");
-  convert->add_option("INPUT", o.inputs, "Pictures to convert")->required()->type_name("PICTURE");
+  CLI::App* convert = app.add_subcommand("convert", "Convert pictures to .zkt files");
+  convert
+      ->add_option("INPUT", o.inputs,
+                   "Pictures to convert (" + SourceNameList(", ", " or ") +
+                       ", each read by its first bytes)")
+      ->required()
+      ->type_name("PICTURE");
   convert
       ->add_option("-o,--output", o.output,
                    "The folder for the outputs (an existing one, a path ending in \"/\", or a new "
