@@ -2,13 +2,12 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
-#include <QStandardPaths>
-#include <QDir>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
@@ -22,6 +21,7 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -141,8 +141,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), workspace_(*this) {
   SceScrollBox_->setWidgetResizable(false);
   SceScrollBox_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   // The arrow keys move the window while the view has the focus: it shows a mark then.
-  SceScrollBox_->setStyleSheet(QStringLiteral(
-      "QScrollArea#SceScrollBox:focus { border: 2px solid palette(highlight); }"));
+  SceScrollBox_->setStyleSheet(
+      QStringLiteral("QScrollArea#SceScrollBox:focus { border: 2px solid palette(highlight); }"));
   SceScrollBox_->setMinimumSize(scale(120), scale(88));
   SceImege_ = new TSourceView(SceScrollBox_);
   SceImege_->setObjectName(QStringLiteral("SceImege"));
@@ -388,7 +388,7 @@ std::optional<std::string> TMainForm::AskOpenFile() {
     // or dropped); never the folder the program happened to start in.
     const QString current = QString::fromStdString(workspace_.CurrentFile());
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    dialog.setDirectory(!current.isEmpty()          ? QFileInfo(current).absolutePath()
+    dialog.setDirectory(!current.isEmpty()            ? QFileInfo(current).absolutePath()
                         : QFileInfo(pictures).isDir() ? pictures
                                                       : QDir::homePath());
   }
