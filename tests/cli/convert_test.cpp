@@ -456,12 +456,7 @@ TEST(ZktOutputs, OneRuleForEveryCommand) {
        {},
        "zkt: -o @/out.png: a new output file ends in .zkt, a new folder has no extension or ends "
        "in \"/\" (see 'zkt convert --help')\n"},
-      {"convert to -",
-       {"convert", "@/a.bmp", "-o", "-"},
-       2,
-       {},
-       "zkt: -o -: zkt writes files, not standard output (/dev/stdout names it) (see 'zkt convert "
-       "--help')\n"},
+      {"convert to standard output", {"convert", "@/a.bmp", "-o", "-"}, 0, {}, ""},
       {"a new file in new folders",
        {"convert", "@/a.bmp", "-o", "@/n/m/x.zkt"},
        0,
