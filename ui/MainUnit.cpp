@@ -79,6 +79,7 @@ std::vector<std::string> LocalFiles(const QMimeData* mime) {
 // What the window remembers between runs.
 const QString kAutoConvertKey = QStringLiteral("autoConvert");
 const QString kKeepSettingsKey = QStringLiteral("keepSettings");
+const QString kKeptLookKey = QStringLiteral("keptLook");
 
 // The kinds of file in the dialogs' list in Japanese: Qt's translations leave "Folder" and
 // "File" in English.
@@ -184,6 +185,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), workspace_(*this) {
   KeepSettingsItem_->setChecked(settings.value(kKeepSettingsKey, false).toBool());
   workspace_.SetAutoConvert(AutoConvertItem_->isChecked());
   workspace_.SetKeepSettings(KeepSettingsItem_->isChecked());
+  // Kept settings carry over to the next run too.
+  if (KeepSettingsItem_->isChecked()) {
+    workspace_.RestoreKeptLook(settings.value(kKeptLookKey).toString().toStdString());
+  }
   FormCreate();
 }
 
@@ -656,6 +661,9 @@ SaveChoice TMainForm::AskSaveChanges() {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   if (workspace_.MayClose()) {
+    if (KeepSettingsItem_->isChecked()) {
+      QSettings().setValue(kKeptLookKey, QString::fromStdString(workspace_.LookToKeep()));
+    }
     event->accept();
   } else {
     event->ignore();

@@ -188,6 +188,32 @@ TEST_F(DesktopTest, TitleAndStatusBarTellWhereTheUserIs) {
   EXPECT_EQ(recent, (QStringList{"&1 photo.png"}));
 }
 
+// 次の画像にも設定を引き継ぐ: on, every setting comes back in the next run (a method, a number, the
+// fit); off, none does.
+TEST_F(DesktopTest, KeptSettingsComeBackInTheNextRun) {
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep);
+    {
+      TestForm first;
+      if (Child<QAction>(first, "KeepSettingsItem")->isChecked() != keep) {
+        Child<QAction>(first, "KeepSettingsItem")->trigger();
+      }
+      ConversionSettings settings;
+      settings.levelMethod = LevelMethod::Bayer8;
+      settings.brightness = 130;
+      first.SetSettings(settings);
+      Child<QCheckBox>(first, "CbFit")->click();
+      first.show();
+      EXPECT_TRUE(first.close());
+    }
+    TestForm next;
+    const ConversionSettings shown = next.ReadSettings();
+    EXPECT_EQ(shown.levelMethod == LevelMethod::Bayer8, keep);
+    EXPECT_EQ(shown.brightness, keep ? 130 : 100);
+    EXPECT_EQ(Child<QCheckBox>(next, "CbFit")->isChecked(), keep);
+  }
+}
+
 // The open dialog starts where the pictures are (or the folder of the file shown), never in the
 // folder the program started in, and names folders in Japanese.
 TEST_F(DesktopTest, TheOpenDialogStartsWithThePicturesInJapanese) {

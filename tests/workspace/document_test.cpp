@@ -157,3 +157,26 @@ TEST_F(DocumentTest, TheBatchFitsAsTheWindowFits) {
 
 }  // namespace
 }  // namespace zektrel
+
+namespace zektrel {
+namespace {
+
+// 次の画像にも設定を引き継ぐ off: nothing carries over to the next picture, the fit, its pad and
+// the enlargement no more than the methods.
+TEST_F(DocumentTest, WithoutKeptSettingsNothingCarriesOver) {
+  WriteGrayBmp(folder.Path("a.bmp"), 200, 150, 128);
+  workspace.OpenFile(folder.Path("a.bmp"));
+  window.settings.levelMethod = LevelMethod::Bayer8;
+  workspace.FitChanged(true);
+  workspace.PadChanged(0);
+  window.saveChangesReplies.push_back(SaveChoice::Discard);
+  workspace.OpenFile(folder.Path("a.bmp"));
+  EXPECT_EQ(window.settings, ConversionSettings{});
+  EXPECT_EQ(workspace.framing(), Framing{});
+  ASSERT_TRUE(window.framingChoices);
+  EXPECT_FALSE(window.framingChoices->fit);
+  EXPECT_EQ(window.framingChoices->pad, Framing{}.pad);
+}
+
+}  // namespace
+}  // namespace zektrel
