@@ -33,6 +33,7 @@
 #include "source/source_formats.h"
 #include "ui/TextEditDlgUnit.h"
 #include "ui/background_work.h"
+#include "ui/batch_dialog.h"
 #include "ui/design.h"
 #include "ui/edit_panel.h"
 #include "ui/framing_bar.h"
@@ -517,6 +518,13 @@ void TMainForm::ShowPreviews(const LevelImage& converted, const BigView& bigView
 }
 
 void TMainForm::ShowMessage(const std::string& text, const std::string& detail) {
+  // A long list of files (a batch's) scrolls in a dialog of its own instead of growing the box.
+  constexpr int kMostLinesInABox = 8;
+  if (std::count(detail.begin(), detail.end(), '\n') >= kMostLinesInABox) {
+    TBatchResultDialog list(QString::fromStdString(text), QString::fromStdString(detail), this);
+    ExecDialog(list);
+    return;
+  }
   QMessageBox box(this);
   QString shown = QString::fromStdString(text);
   if (!detail.empty()) shown += u'\n' + QString::fromStdString(detail);
@@ -570,6 +578,13 @@ std::optional<std::string> TMainForm::AskFolder() {
   const std::optional<QString> folder = ChosenPath(dialog);
   if (!folder) return std::nullopt;
   return folder->toStdString();
+}
+
+std::optional<BatchChoice> TMainForm::AskBatchChoice(std::size_t count) {
+  TBatchDialog dialog(
+      count, openFile_.isEmpty() ? QDir::homePath() : QFileInfo(openFile_).absolutePath(), this);
+  if (ExecDialog(dialog) != QDialog::Accepted) return std::nullopt;
+  return dialog.Choice();
 }
 
 void TMainForm::RunWithProgress(const std::string& title, std::function<void()> work,
