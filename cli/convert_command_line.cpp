@@ -190,9 +190,14 @@ void AddLook(CLI::App& command, ConvertOptions& o) {
 }
 
 CLI::App* DefineConvert(CLI::App& app, ConvertOptions& o) {
-  CLI::App* convert = app.add_subcommand(
-      "convert", "Convert pictures (" + SourceExtensionList("", ", ", ", ") + ") to .zkt files");
-  convert->add_option("INPUT", o.inputs, "Pictures to convert")->required()->type_name("PICTURE");
+  CLI::App* convert = app.add_subcommand("convert", "Convert pictures to .zkt files");
+  convert
+      ->add_option("INPUT", o.inputs,
+                   "Pictures to convert (" + SourceNameList(", ", " or ") +
+                       ", each read by its first bytes); \"-\" reads one from standard input "
+                       "(with -o)")
+      ->required()
+      ->type_name("PICTURE");
   convert
       ->add_option("-o,--output", o.output,
                    "The folder for the outputs (an existing one, a path ending in \"/\", or a new "
@@ -241,6 +246,8 @@ CLI::App* DefineConvert(CLI::App& app, ConvertOptions& o) {
       ->type_name("N")
       ->capture_default_str();
   convert->add_flag("-f,--force", o.force, "Replace existing outputs");
+  convert->add_flag("-r,--recursive", o.recursive,
+                    "Convert the pictures of each folder given, and of the folders below it");
   o.jobs = UsableProcessors();
   convert
       ->add_option("-j,--jobs", o.jobs,

@@ -32,7 +32,8 @@ class SourceFile {
 
 // The whole file, or with `end` only as far as it says the data ends: the file is read a block
 // at a time, each handed to `end` in order, until it answers with the data's length. Memory is
-// taken for the whole file but touched only as far as it is read. Throws SourceLoadError.
+// taken for the whole file (with `end`, at first at most 256 MB, doubled as the reading needs) and
+// touched only as far as it is read. Throws SourceLoadError.
 struct FileBytes {
   LargeBuffer data;
   std::size_t size = 0;

@@ -2,9 +2,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QIcon>
@@ -19,6 +21,7 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -77,9 +80,22 @@ std::vector<std::string> LocalFiles(const QMimeData* mime) {
 const QString kAutoConvertKey = QStringLiteral("autoConvert");
 const QString kKeepSettingsKey = QStringLiteral("keepSettings");
 
+// The kinds of file in the dialogs' list in Japanese: Qt's translations leave "Folder" and
+// "File" in English.
+class JapaneseFileKinds : public QFileIconProvider {
+ public:
+  QString type(const QFileInfo& info) const override {
+    if (info.isDir()) return QStringLiteral("ﾌｫﾙﾀﾞ");
+    if (info.suffix().isEmpty()) return QStringLiteral("ﾌｧｲﾙ");
+    return info.suffix().toUpper() + QStringLiteral(" ﾌｧｲﾙ");
+  }
+};
+
 // Qt's own file dialog, large enough that sizes, types and dates are not cut.
 void SizeFileDialog(QFileDialog& dialog, const DesignScale& scale) {
+  static JapaneseFileKinds kinds;
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setIconProvider(&kinds);
   dialog.resize(scale(760), scale(460));
   if (auto* places = dialog.findChild<QSplitter*>(QStringLiteral("splitter"))) {
     places->setSizes({scale(150), scale(610)});
@@ -124,7 +140,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), workspace_(*this) {
   SceScrollBox_->setFocusPolicy(Qt::StrongFocus);
   SceScrollBox_->setWidgetResizable(false);
   SceScrollBox_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  SceScrollBox_->setMinimumWidth(scale(30));
+  // The arrow keys move the window while the view has the focus: it shows a mark then.
+  SceScrollBox_->setStyleSheet(
+      QStringLiteral("QScrollArea#SceScrollBox:focus { border: 2px solid palette(highlight); }"));
+  SceScrollBox_->setMinimumSize(scale(120), scale(88));
   SceImege_ = new TSourceView(SceScrollBox_);
   SceImege_->setObjectName(QStringLiteral("SceImege"));
   SceImege_->resize(scale(105), scale(105));
@@ -143,6 +162,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), workspace_(*this) {
   EditPanel_->onNote = [this](const QString& note) { statusBar()->showMessage(note); };
   // The design's source width, or more when the framing controls need it to be seen whole.
   const int sourceWidth = std::max(scale(601 - 272 - 2), FramingBar_->sizeHint().width());
+  // The framing controls are never cut, and the view keeps room to show the picture.
+  SourcePane_->setMinimumWidth(FramingBar_->sizeHint().width());
   // The design's client height, with the status bar below it.
   resize(sourceWidth + 2 + editWidth,
          scale(444 + TEditPanel::LevelGroupGrowth()) + statusBar()->sizeHint().height());
@@ -360,7 +381,17 @@ std::optional<std::string> TMainForm::AskOpenFile() {
   SizeFileDialog(dialog, DesignScale(font()));
   const QStringList filters = NameFilters(OpenFilter());
   dialog.setNameFilters(filters);
-  if (!openFile_.isEmpty()) dialog.selectFile(openFile_);
+  if (!openFile_.isEmpty()) {
+    dialog.selectFile(openFile_);
+  } else {
+    // Where the user's pictures are, or the folder of the file shown (given on the command line
+    // or dropped); never the folder the program happened to start in.
+    const QString current = QString::fromStdString(workspace_.CurrentFile());
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    dialog.setDirectory(!current.isEmpty()            ? QFileInfo(current).absolutePath()
+                        : QFileInfo(pictures).isDir() ? pictures
+                                                      : QDir::homePath());
+  }
   if (!openFilter_.isEmpty()) dialog.selectNameFilter(openFilter_);
   const std::optional<QString> file = ChosenPath(dialog);
   if (!file) return std::nullopt;

@@ -72,7 +72,7 @@ void TEditPanel::CreateControls(const DesignScale& scale) {
     group->OnChanged([this] { workspace_.SettingsChanged(); });
   }
 
-  Label1_ = new QLabel(QStringLiteral("明るさ"), this);
+  Label1_ = new QLabel(WithAltKey(QStringLiteral("明るさ"), u'B'), this);
   Label1_->setObjectName(QStringLiteral("Label1"));
   Label1_->setGeometry(scale.Rect(168, 80 + below, 31, 12));
   Label1_->adjustSize();  // a label is as wide as its text
@@ -81,6 +81,7 @@ void TEditPanel::CreateControls(const DesignScale& scale) {
   EdBright_->setObjectName(QStringLiteral("EdBright"));
   EdBright_->setGeometry(scale.Rect(208, 80 + below, 41, 20));
   EdBright_->setAcceptDrops(false);  // files dropped on it are for the window
+  Label1_->setBuddy(EdBright_);
 
   UdBright_ = new TUpDown(0, kMaxBrightness, ConversionSettings{}.brightness, this);
   UdBright_->setObjectName(QStringLiteral("UdBright"));
@@ -97,13 +98,13 @@ void TEditPanel::CreateControls(const DesignScale& scale) {
   });
   connect(EdBright_, &QLineEdit::returnPressed, this, [this] { workspace_.Transform(); });
 
-  CbAddText_ = new QCheckBox(QStringLiteral("ﾃｷｽﾄﾃﾞｰﾀを付加"), this);
+  CbAddText_ = new QCheckBox(WithAltKey(QStringLiteral("ﾃｷｽﾄﾃﾞｰﾀを付加"), u'A'), this);
   CbAddText_->setObjectName(QStringLiteral("CbAddText"));
   CbAddText_->setGeometry(scale.Rect(144, 104 + below, 113, 17));
   connect(CbAddText_, &QCheckBox::clicked, this,
           [this] { workspace_.AppendTextChanged(CbAddText_->isChecked()); });
 
-  BtnTextEdit_ = new QPushButton(QStringLiteral("ﾃｷｽﾄ編集"), this);
+  BtnTextEdit_ = new QPushButton(WithAltKey(QStringLiteral("ﾃｷｽﾄ編集"), u'D'), this);
   BtnTextEdit_->setObjectName(QStringLiteral("BtnTextEdit"));
   BtnTextEdit_->setGeometry(scale.Rect(184, 120 + below, 75, 25));
   BtnTextEdit_->setEnabled(false);

@@ -66,8 +66,11 @@ TEST(InstallTree, HoldsManualCompletionFileTypeThumbnailerMetadataAndIcons) {
   // It opens every picture format and .zkt files.
   const std::string entry =
       ReadText(tree.data(std::string("applications/") + kDesktopId + ".desktop"));
-  EXPECT_NE(entry.find("\nMimeType=image/jpeg;image/bmp;image/png;image/x-zektrel;\n"),
-            std::string::npos)
+  EXPECT_NE(
+      entry.find(
+          "\nMimeType=image/jpeg;image/bmp;image/png;image/gif;image/tiff;image/webp;image/heif;"
+          "image/avif;image/x-zektrel;\n"),
+      std::string::npos)
       << entry;
   const CommandRun appstream =
       RunCommand({"appstreamcli", "validate", "--no-net",

@@ -30,13 +30,17 @@
 
 #include "datafile/text.h"
 #include "datafile/zektrel_file.h"
+#include "engine/adjustment_tables.h"
 #include "engine/convert.h"
 #include "engine/frame.h"
+#include "engine/framing_choices.h"
+#include "engine/setting_tables.h"
 #include "source/source_picture.h"
 #include "tests/ui/test_form.h"
 #include "ui/TextEditDlgUnit.h"
 #include "ui/design.h"
 #include "ui/image_view.h"
+#include "ui/setting_group.h"
 #include "workspace/messages.h"
 
 namespace zektrel {
@@ -136,14 +140,16 @@ TEST_F(MainFormTest, StartsWithTheDefaultSettingsAndEmptyPreviews) {
   EXPECT_EQ(form_.workspace().CurrentFile(), "");
 }
 
+// The captions and tips of the controls made from tables are the tables' rows, whatever rows
+// they hold; the rest are the window's own words.
 TEST_F(MainFormTest, EveryControlCarriesItsCaption) {
   struct Case {
     const char* control;
     const char* caption;
   };
   const Case buttons[] = {
-      {"CbAddText", "ﾃｷｽﾄﾃﾞｰﾀを付加"},
-      {"BtnTextEdit", "ﾃｷｽﾄ編集"},
+      {"CbAddText", "ﾃｷｽﾄﾃﾞｰﾀを付加(&A)"},
+      {"BtnTextEdit", "ﾃｷｽﾄ編集(&D)"},
       {"BtnTransform", "変換(&T)"},
       {"BtnSave", "保存(&S)"},
   };
@@ -151,22 +157,49 @@ TEST_F(MainFormTest, EveryControlCarriesItsCaption) {
     SCOPED_TRACE(c.control);
     EXPECT_EQ(Child<QAbstractButton>(form_, c.control)->text(), QString::fromUtf8(c.caption));
   }
-  const Case groups[] = {
-      {"RgKijyun", "基準位置 中央 左上 右下"},
-      {"RgGensyoku1", "原色方法1 輝度 RGB"},
-      {"RgGensyoku2",
-       "原色方法2 均等 最大最小調整 ディザリング 最も近い階調 Floyd-Steinberg Atkinson Jarvis "
-       "Stucki "
-       "Sierra Lite 最適化 Bayer 4×4 Bayer 8×8 ブルーノイズ"},
+  const auto expectGroup = [&](const char* name, const auto& table) {
+    SCOPED_TRACE(name);
+    auto* group = Child<QGroupBox>(form_, name);
+    EXPECT_EQ(group->title(), FromUtf8(table.caption));
+    const QList<QRadioButton*> items = group->findChildren<QRadioButton*>();
+    const auto shown = table.Shown();  // the level methods by family
+    ASSERT_EQ(static_cast<std::size_t>(items.size()), shown.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_EQ(items[static_cast<int>(i)]->text(), FromUtf8(shown[i].label.caption));
+      EXPECT_EQ(items[static_cast<int>(i)]->toolTip(), FromUtf8(shown[i].label.tip));
+    }
   };
-  for (const Case& c : groups) {
-    SCOPED_TRACE(c.control);
-    auto* group = Child<QGroupBox>(form_, c.control);
-    QStringList captions{group->title()};
-    for (QRadioButton* item : group->findChildren<QRadioButton*>()) captions << item->text();
-    EXPECT_EQ(captions.join(u' '), QString::fromUtf8(c.caption));
+  expectGroup("RgKijyun", kAnchors);
+  expectGroup("RgGensyoku1", kGrayMethods);
+  expectGroup("RgGensyoku2", kLevelMethods);
+  // The group 画質: one control per row, named by zkt's option, with the row's tip.
+  for (const NumberRow& row : kNumberRows) {
+    auto* box = Child<QWidget>(form_, std::string(row.label.option.substr(2)).c_str());
+    EXPECT_EQ(box->toolTip(), FromUtf8(row.label.tip)) << row.label.option;
   }
-  EXPECT_EQ(Child<QLabel>(form_, "Label1")->text(), "明るさ");
+  for (const FlagRow& row : kFlagRows) {
+    auto* box = Child<QCheckBox>(form_, std::string(row.label.option.substr(2)).c_str());
+    EXPECT_EQ(box->text(), FromUtf8(row.label.caption)) << row.label.option;
+    EXPECT_EQ(box->toolTip(), FromUtf8(row.label.tip)) << row.label.option;
+  }
+  // The framing bar: the turns' and the fit's rows, each with its Alt key.
+  const struct {
+    const char* control;
+    const ChoiceLabel& label;
+  } framing[] = {{"BtnTurnRight", kRotations[0].label},
+                 {"BtnTurnLeft", kRotations[2].label},
+                 {"BtnMirrorH", kFlips[0].label},
+                 {"BtnMirrorV", kFlips[1].label}};
+  for (const auto& c : framing) {
+    auto* button = Child<QAbstractButton>(form_, c.control);
+    EXPECT_TRUE(button->text().startsWith(FromUtf8(c.label.caption) + QStringLiteral("(&")))
+        << c.control;
+    EXPECT_EQ(button->toolTip(), FromUtf8(c.label.tip)) << c.control;
+  }
+  EXPECT_TRUE(Child<QCheckBox>(form_, "CbFit")->text().startsWith(FromUtf8(kFitLabel.caption)));
+  EXPECT_EQ(Child<QCheckBox>(form_, "CbFit")->toolTip(), FromUtf8(kFitLabel.tip));
+  EXPECT_EQ(Child<QCheckBox>(form_, "CbNoEnlarge")->text(), FromUtf8(kNoEnlargeLabel.caption));
+  EXPECT_EQ(Child<QLabel>(form_, "Label1")->text(), "明るさ(&B)");
 
   QStringList menu;
   for (QAction* menuAction : form_.menuBar()->actions()) {
@@ -184,28 +217,43 @@ TEST_F(MainFormTest, EveryControlCarriesItsCaption) {
       "読み込み(&L)… - 元に戻す(&U) やり直し(&R) 初期値に戻す(&D) ﾍﾙﾌﾟ(&H) バージョン情報(&A)");
 }
 
+// Tab visits the controls in the order they are made, the tables' rows in their order: the
+// panel's groups (each one stop, at its first item), 明るさ, the text, 変換, 保存, the group 画質
+// row by row, then the framing bar over the view, and back to the view.
 TEST_F(MainFormTest, TabVisitsTheControlsInTheirOrder) {
   form_.show();
   QApplication::setActiveWindow(&form_);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
   auto* box = Child<QCheckBox>(form_, "CbAddText");
   box->click();  // enables the edit button, so that it is in the round too
+  QStringList expected{QStringLiteral("SceScrollBox")};
+  const auto firstItem = [](const char* group, const auto& table) {
+    return QString::fromLatin1(group) + u'/' + FromUtf8(table.Shown()[0].label.caption);
+  };
+  expected << firstItem("RgKijyun", kAnchors) << firstItem("RgGensyoku1", kGrayMethods)
+           << firstItem("RgGensyoku2", kLevelMethods);
+  expected << QStringLiteral("EdBright") << QStringLiteral("CbAddText")
+           << QStringLiteral("BtnTextEdit") << QStringLiteral("BtnTransform")
+           << QStringLiteral("BtnSave");
+  for (const NumberRow& row : kNumberRows) expected << FromUtf8(row.label.option.substr(2));
+  for (int k = 0; k < 4; ++k) expected << QStringLiteral("display%1").arg(k);
+  for (const FlagRow& row : kFlagRows) expected << FromUtf8(row.label.option.substr(2));
+  expected << QStringLiteral("screen-preview");
+  // X, Y, W and the pad's number wait for a picture and for their choice.
+  expected << QStringLiteral("BtnTurnRight") << QStringLiteral("BtnTurnLeft")
+           << QStringLiteral("BtnMirrorH") << QStringLiteral("BtnMirrorV")
+           << QStringLiteral("CbViewFit") << QStringLiteral("CbAutoOrient")
+           << QStringLiteral("CbFit") << QStringLiteral("CbPad") << QStringLiteral("CbNoEnlarge")
+           << QStringLiteral("SceScrollBox");
   Child<QWidget>(form_, "SceScrollBox")->setFocus();
   QStringList visited;
-  for (int i = 0; i < 35; ++i) {
+  for (qsizetype i = 0; i < expected.size(); ++i) {
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     visited << FocusName(*focus);
     QTest::keyClick(focus, Qt::Key_Tab);
   }
-  // The framing bar over the view comes first, as it is laid out; X, Y, W and the pad's number
-  // wait for a picture and for their choice.
-  EXPECT_EQ(visited.join(u' '),
-            "SceScrollBox RgKijyun/中央 RgGensyoku1/輝度 RgGensyoku2/均等 EdBright CbAddText "
-            "BtnTextEdit BtnTransform BtnSave strength contrast gamma black white auto-levels "
-            "sharpen display0 display1 display2 display3 no-serpentine no-linear invert "
-            "linear-reduce screen-preview BtnTurnRight BtnTurnLeft BtnMirrorH BtnMirrorV "
-            "CbViewFit CbAutoOrient CbFit CbPad CbNoEnlarge SceScrollBox");
+  EXPECT_EQ(visited, expected);
 }
 
 TEST_F(MainFormTest, TheFitsControlsReachTheWorkspace) {
@@ -221,6 +269,9 @@ TEST_F(MainFormTest, TheFitsControlsReachTheWorkspace) {
   EXPECT_EQ(form_.workspace().framing().pad, 0);
   EXPECT_FALSE(gray->isEnabled());
   QTest::keyClick(pad, Qt::Key_Down);  // 灰色: the number in the box beside
+  WaitIdle(form_);
+  EXPECT_EQ(gray->value(), 128);  // a gray, not the black chosen before
+  EXPECT_EQ(form_.workspace().framing().pad, 128);
   gray->setValue(100);
   WaitIdle(form_);
   EXPECT_TRUE(gray->isEnabled());
@@ -579,7 +630,9 @@ TEST_F(MainFormTest, OpenDialogKeepsTheLastFileAndFilter) {
   };
 
   form_.findChild<QAction*>(QStringLiteral("OpenItem"))->trigger();
-  EXPECT_EQ(shownFilters.join(u'|'), "画像(*.jpg;*.jpeg;*.bmp;*.png)|Zektrel for P/ECE(*.zkt)");
+  EXPECT_EQ(shownFilters.join(u'|'),
+            "画像(*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.tif;*.tiff;*.webp;*.heic;*.heif;*.avif)|"
+            "Zektrel for P/ECE(*.zkt)");
   EXPECT_TRUE(startFilter.startsWith("画像"));
   EXPECT_EQ(form_.workspace().CurrentFile(), data);
   EXPECT_EQ(Shown(*Child<TImageView>(form_, "NormalImage")), Bytes(black));
