@@ -194,7 +194,8 @@ CLI::App* DefineConvert(CLI::App& app, ConvertOptions& o) {
   convert
       ->add_option("INPUT", o.inputs,
                    "Pictures to convert (" + SourceNameList(", ", " or ") +
-                       ", each read by its first bytes)")
+                       ", each read by its first bytes); \"-\" reads one from standard input "
+                       "(with -o)")
       ->required()
       ->type_name("PICTURE");
   convert
@@ -245,6 +246,8 @@ CLI::App* DefineConvert(CLI::App& app, ConvertOptions& o) {
       ->type_name("N")
       ->capture_default_str();
   convert->add_flag("-f,--force", o.force, "Replace existing outputs");
+  convert->add_flag("-r,--recursive", o.recursive,
+                    "Convert the pictures of each folder given, and of the folders below it");
   o.jobs = UsableProcessors();
   convert
       ->add_option("-j,--jobs", o.jobs,

@@ -57,8 +57,8 @@ const SourceFormat& FormatOf(const SourceFile& file, const std::string& path,
   }
   const std::string_view extension = PathExtension(path);
   if (format != named && !extension.empty()) {
-    nameWarning = "the file is a " + std::string(format->name) + ", though its name ends in " +
-                  std::string(extension);
+    nameWarning = "read as " + std::string(format->name) +
+                  " by its content, though its name ends in " + std::string(extension);
   }
   return *format;
 }

@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "not a picture (starts with 0x54 0x68 0x69 0x73)"},
         BadInputCase{"EmptyJpg", test::EmptyJpg, kOpenFailedMessage, 1, "the file is empty"},
         BadInputCase{"JpegNamedBmp", test::JpegNamedBmp, nullptr, 0,
-                     "warning: the file is a JPEG, though its name ends in .bmp"},
+                     "warning: read as JPEG by its content, though its name ends in .bmp"},
         BadInputCase{"TruncatedBmp", test::TruncatedBmp, kOpenFailedMessage, 1, "damaged"},
         BadInputCase{"ZektrelBadHeader", test::ZektrelBadHeader, kDataFormatMessage, 1,
                      "not a .zkt file"},

@@ -80,9 +80,9 @@ TEST_P(EveryFormat, UnderAnotherNameConvertsWithAWarning) {
   SourcePicture renamed = LoadSource(path);
   SourcePicture named = LoadSource(fixture);
   EXPECT_EQ(test::PackedPixels(renamed.Pixels().view), test::PackedPixels(named.Pixels().view));
-  const std::string format = SourceFormatOf(fixture)->name.data();
-  EXPECT_EQ(renamed.Warning(), "the file is a " + std::string(SourceFormatOf(fixture)->name) +
-                                   ", though its name ends in " + (jpegName ? ".jpg" : ".png"));
+  EXPECT_EQ(renamed.Warning(), "read as " + std::string(SourceFormatOf(fixture)->name) +
+                                   " by its content, though its name ends in " +
+                                   (jpegName ? ".jpg" : ".png"));
 }
 
 // A 40 x 24 HEIC of a picture no turn leaves alike, its rotation and mirror boxes written for
