@@ -28,6 +28,7 @@ struct ConvertOptions {
   bool previewOnly = false;               // --preview-only: the preview alone, no .zkt file
   int scale = 1;                          // --scale
   bool force = false;                     // -f
+  bool recursive = false;                 // -r: a folder's pictures (by content), all the way down
   int jobs = 1;                           // -j
   std::int64_t maxMemory = 0;             // --max-memory: bytes the running jobs may need; 0: a
                                           // fair share of the memory available

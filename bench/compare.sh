@@ -2,9 +2,12 @@
 # Times `zkt convert` of one large photo against djpeg's floating-point decode of the same file
 # and against ImageMagick doing the same job, then of three 20-megapixel photos (a 4:2:0
 # portrait, a 4:2:2 landscape and the landscape with a restart marker every MCU row) against
-# djpeg, and prints the ratios, peak memory and how batches scale with -j. Needs hyperfine,
-# djpeg and jpegtran (libjpeg-turbo-progs) and ImageMagick.
+# djpeg, and prints the ratios, peak memory and how batches scale with -j; then the batch table:
+# `zkt convert -j N` against xargs of `zkt -j 1` and xargs of djpeg on sets of 32 photos. Needs
+# hyperfine, djpeg and jpegtran (libjpeg-turbo-progs) and ImageMagick.
 #   bench/compare.sh [PHOTO.jpg]    (default: a 24-megapixel photo-like JPEG made here)
+#   bench/compare.sh --batch        (the batch table alone)
+# With ZKT_REFERENCE=path/to/another/zkt the batch table's outputs are compared with its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,6 +27,74 @@ zkt=build-bench/cli/zkt
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+median() {  # the median of hyperfine's runs of command N (from 0), in seconds, from its CSV export
+  awk -F, -v row="$2" 'NR == row + 2 {print $4}' "$1"
+}
+calc() { awk "BEGIN {printf \"%.3f\", $1}"; }
+peak() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}'; }
+
+batch_table() {
+  # Sets of 32 copies of a photo-like 8-megapixel JPEG (4:2:0): 4:3 landscape, whose 16:11 window
+  # leaves out 8 % of the rows; 3:2 held upright, where it leaves out 54 % of them; 3:2 landscape,
+  # where it leaves out 3 % of the columns and no row. The three commands alternate in each of
+  # seven rounds; outputs go to tmpfs; the load average is named with every figure.
+  local cores sets set name width height reference
+  cores=$(nproc)
+  shm=$(mktemp -d /dev/shm/zkt-batch.XXXXXX)
+  trap 'rm -rf "$work" "$shm"' EXIT
+  sets=("4:3 3264 2448" "3:2-upright 2336 3504" "3:2 3504 2336")
+  reference=${ZKT_REFERENCE:-}
+  echo
+  echo "batches of 32 photos on $cores cores (medians of seven rounds; load average: 1 min, running tasks)"
+  printf '%-22s %10s %14s %10s %9s %9s %9s  %s\n' "set" "zkt -j $cores" "xargs zkt -j 1" "xargs djpeg" \
+    "zkt/djpeg" "zkt/xargs" "peak RSS" "load before -> after"
+  for set in "${sets[@]}"; do
+    read -r name width height <<<"$set"
+    local in=$shm/in-$name
+    mkdir -p "$in" "$shm/jN" "$shm/j1" "$shm/ref"
+    build-bench/bench/make_photo_jpeg "$in/p00.jpg" "$width" "$height"
+    for i in $(seq -w 1 31); do cp "$in/p00.jpg" "$in/p$i.jpg"; done
+    local before after
+    before="$(cut -d' ' -f1,4 /proc/loadavg)"
+    for round in 1 2 3 4 5 6 7; do
+      hyperfine -N -w 1 -r 3 --export-csv "$work/b-$name-$round.csv" \
+        "$zkt convert -q -f -j $cores -o $shm/jN/ $(echo "$in"/*.jpg)" \
+        "bash -c 'ls $in/*.jpg | xargs -P$cores -n1 $PWD/$zkt convert -q -f -j 1 -o $shm/j1/'" \
+        "bash -c 'ls $in/*.jpg | xargs -P$cores -n1 djpeg -dct float -outfile /dev/null'" \
+        >/dev/null 2>>"$work/hyperfine-warnings.txt"
+    done
+    after="$(cut -d' ' -f1,4 /proc/loadavg)"
+    local z x d kb limited
+    z=$(for f in "$work/b-$name-"[1-7].csv; do median "$f" 0; done | sort -g | awk '{v[NR] = $1} END {print v[4]}')
+    x=$(for f in "$work/b-$name-"[1-7].csv; do median "$f" 1; done | sort -g | awk '{v[NR] = $1} END {print v[4]}')
+    d=$(for f in "$work/b-$name-"[1-7].csv; do median "$f" 2; done | sort -g | awk '{v[NR] = $1} END {print v[4]}')
+    kb=$(peak "$zkt" convert -q -f -j "$cores" -o "$shm/jN/" "$in"/*.jpg)
+    # A budget that lets two of these files run at once (each is expected to take 16 MB besides
+    # its file): the admission holds the peak to it.
+    limited=$(peak "$zkt" convert -q -f -j "$cores" --max-memory 48M -o "$shm/jN/" "$in"/*.jpg)
+    printf '%-22s %7.1f ms %11.1f ms %7.1f ms %9s %9s %6.1f MB  %s -> %s\n' "$name ($width x $height)" \
+      "$(calc "$z*1000")" "$(calc "$x*1000")" "$(calc "$d*1000")" "$(calc "$z/$d")" "$(calc "$z/$x")" \
+      "$(calc "$kb/1024")" "$before" "$after"
+    echo "  with --max-memory 48M: peak RSS $(calc "$limited/1024") MB"
+    if ! diff -r "$shm/jN" "$shm/j1" >/dev/null; then
+      echo "outputs of zkt -j $cores and of zkt -j 1 differ" >&2
+      exit 1
+    fi
+    if [ -n "$reference" ]; then
+      "$reference" convert -q -f -j "$cores" -o "$shm/ref/" "$in"/*.jpg
+      for f in "$shm/jN"/*.zkt; do cmp "$f" "$shm/ref/$(basename "$f")"; done
+    fi
+    rm -rf "$in" "$shm/jN" "$shm/j1" "$shm/ref"
+  done
+  echo "outputs of zkt -j $cores and zkt -j 1 identical${reference:+, and identical to those of $reference}"
+  echo "default memory budget: half of MemAvailable, $(awk '/MemAvailable/ {printf "%.0f", $2 / 2048}' /proc/meminfo) MB now"
+}
+
+if [ "${1:-}" = "--batch" ]; then
+  batch_table
+  exit 0
+fi
+
 photo=${1:-}
 if [ -z "$photo" ]; then
   photo=$work/photo.jpg
@@ -31,10 +102,6 @@ if [ -z "$photo" ]; then
 fi
 echo "photo: $photo ($(identify -format '%w x %h' "$photo"), $(du -h "$photo" | cut -f1))"
 
-median() {  # the median of hyperfine's runs of command N (from 0), in seconds, from its CSV export
-  awk -F, -v row="$2" 'NR == row + 2 {print $4}' "$1"
-}
-calc() { awk "BEGIN {printf \"%.3f\", $1}"; }
 
 # Seven rounds, each timing the three commands one after another, so that a slow spell of a
 # shared machine touches all of them; the medians of the rounds' medians are compared.
@@ -55,7 +122,6 @@ djpeg_s=$(median_of 0)
 zkt_s=$(median_of 1)
 magick_s=$(median_of 2)
 
-peak() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}'; }
 zkt_kb=$(peak "$zkt" convert -f -q -o "$work/out.zkt" "$photo")
 djpeg_kb=$(peak djpeg -dct float -outfile /dev/null "$photo")
 magick_kb=$(peak convert "$photo" -colorspace Gray -resize '128x88^' -gravity center -extent 128x88 -posterize 4 "$work/out.pgm")
@@ -109,3 +175,5 @@ else
   echo "outputs differ between job counts" >&2
   exit 1
 fi
+
+batch_table

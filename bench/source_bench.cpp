@@ -74,6 +74,7 @@ class SilentWindow final : public WindowPort {
     benchmark::DoNotOptimize(converted.At(0, 0));
   }
   void ShowFrame(const FrameRect&) override {}
+  void ShowBefore(const FrameRect&, std::uint8_t) override {}
   void ShowMessage(const std::string&, const std::string&) override {}
   void ShowStatus(const std::string&) override {}
   void ShowDocument(const DocumentState&) override {}

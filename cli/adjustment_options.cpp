@@ -67,7 +67,8 @@ void AddAdjustments(CLI::App& convert, ConversionSettings& settings) {
                               ->check(DecimalIn(row))
                               ->type_name(row.decimals == 0 ? "N" : "X")
                               ->default_str(Shown(row.get(ConversionSettings{})));
-    if (row.bare != 0) option->type_name("[PERCENT]")->expected(0, 1);
+    // Off unless given; given alone it means the row's bare value, which its help names.
+    if (row.bare != 0) option->type_name("[PERCENT]")->expected(0, 1)->default_str("");
     if (row.label.option == "--black") black = option;
     if (row.label.option == "--white") white = option;
     if (row.label.option == "--auto-levels") autoLevels = option;

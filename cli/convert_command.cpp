@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <filesystem>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "batch/batch_run.h"
 #include "batch/output_plan.h"
@@ -14,9 +17,11 @@
 #include "cli/messages.h"
 #include "cli/output_folders.h"
 #include "cli/report.h"
+#include "cli/standard_input.h"
 #include "cli/usage_error.h"
 #include "engine/setting_tables.h"
 #include "engine/settings_check.h"
+#include "source/picture_files.h"
 
 namespace zektrel {
 namespace {
@@ -41,7 +46,43 @@ std::string LevelsName(LevelMethod method) {
 CLI::App* ConvertCommand::Define(CLI::App& app) { return DefineConvert(app, options_); }
 
 int ConvertCommand::Run(Console& console) {
-  const ConvertOptions& options = options_;
+  ConvertOptions options = options_;
+  // The inputs as given, "-" read from standard input and, with -r, each folder's pictures.
+  std::vector<std::string> shown;
+  std::optional<StandardInputPicture> standardInput;
+  options.inputs.clear();
+  bool noPictures = false;
+  for (const std::string& input : options_.inputs) {
+    std::error_code error;
+    if (input == "-") {
+      if (options.output.empty()) throw UsageError(kStandardInputNeedsOutput);
+      if (options.textFile == "-") throw UsageError(kStandardInputTwice);
+      if (!standardInput) {
+        try {
+          standardInput.emplace();
+        } catch (const std::runtime_error& e) {
+          Report(console.err, {kStandardInputName, e.what()});
+          return 1;
+        }
+      }
+      options.inputs.push_back(standardInput->Path());
+      shown.push_back(kStandardInputName);
+    } else if (options.recursive && std::filesystem::is_directory(input, error)) {
+      const std::vector<std::string> pictures = PicturesInTree(input);
+      if (pictures.empty()) {
+        Report(console.err, {input, kNoPicturesInFolder});
+        noPictures = true;
+      }
+      options.inputs.insert(options.inputs.end(), pictures.begin(), pictures.end());
+      shown.insert(shown.end(), pictures.begin(), pictures.end());
+    } else {
+      options.inputs.push_back(input);
+      shown.push_back(input);
+    }
+  }
+  if (options.inputs.empty()) return 1;
+  // "-o -": the .zkt file written into standard output, as into any device.
+  if (options.output == "-") options.output = "/dev/stdout";
   if (options.scale != 1 && !options.preview && !options.previewOnly &&
       options.previewFolder.empty()) {
     throw UsageError(kScaleNeedsPreview);
@@ -65,7 +106,7 @@ int ConvertCommand::Run(Console& console) {
   if (plan.Refused()) {
     // Nothing is written: the user mends the names and runs again.
     for (std::size_t i = 0; i < options.inputs.size(); ++i) {
-      if (plan.refusals[i]) Report(console.err, {options.inputs[i], *plan.refusals[i]});
+      if (plan.refusals[i]) Report(console.err, {shown[i], *plan.refusals[i]});
     }
     return 1;
   }
@@ -81,7 +122,7 @@ int ConvertCommand::Run(Console& console) {
   if (!CreateFolders(plan, console.err)) return 1;
 
   std::vector<std::string> names;
-  for (const std::size_t i : plan.converted) names.push_back(options.inputs[i]);
+  for (const std::size_t i : plan.converted) names.push_back(shown[i]);
   const std::size_t count = names.size();
   BatchReport report(console.err, names, !options.quiet && count > 1 && console.errIsTerminal);
   std::atomic<bool> usage = false;
@@ -94,7 +135,7 @@ int ConvertCommand::Run(Console& console) {
         }
         report.Finished(i, std::move(outcome));
       });
-  if (!report.Close()) return 0;
+  if (!report.Close()) return noPictures ? 1 : 0;
   return usage ? 2 : 1;
 }
 

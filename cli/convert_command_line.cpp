@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "cli/adjustment_options.h"
+#include "cli/help_format.h"
 #include "cli/messages.h"
 #include "cli/option_values.h"
 #include "cli/presets_command.h"
@@ -46,29 +47,41 @@ CLI::Validator Choice(const Table& table) {
 // The option of one kind of choice, its names and default from its table.
 template <class Table>
 void AddChoice(CLI::App& command, const Table& table, ConversionSettings& settings) {
-  command
-      .add_option_function<std::string>(
-          std::string(table.option),
-          [&table, &settings](const std::string& name) {
-            for (const auto& row : table.rows) {
-              if (row.label.name == name) settings.*table.field = row.value;
-            }
-          },
-          std::string(table.help))
-      ->transform(Choice(table))
-      ->type_name(Names(table.Shown()))
-      ->default_str(std::string(table.RowOf(settings.*table.field).label.name));
+  const std::string names = Names(table.Shown());
+  const std::string chosen(table.RowOf(settings.*table.field).label.name);
+  CLI::Option* option = command
+                            .add_option_function<std::string>(
+                                std::string(table.option),
+                                [&table, &settings](const std::string& name) {
+                                  for (const auto& row : table.rows) {
+                                    if (row.label.name == name) settings.*table.field = row.value;
+                                  }
+                                },
+                                std::string(table.help))
+                            ->transform(Choice(table))
+                            ->type_name(names)
+                            ->default_str(chosen);
+  // A list too long for help's left column is named there, and listed after the options.
+  constexpr std::size_t kLongest = 40;
+  if (names.size() > kLongest) option->option_text("NAME=" + chosen + " (see below)");
 }
 
 // Every choice with its one-line summary, after the options in `zkt convert --help`.
+// Each summary is wrapped to the terminal under its first line.
 std::string ChoicesHelp() {
+  constexpr std::size_t kColumn = 2 + 16 + 1;  // where the summaries start
+  const std::size_t width = std::max<std::size_t>(HelpWidth(), kColumn + 20);
   std::string help;
   ForEachSettingTable([&](const auto& table) {
     help += "\n" + std::string(table.help) + " (" + std::string(table.option) + "):\n";
     for (const auto& row : table.Shown()) {
       std::string name(row.label.name);
-      name.resize(std::max<std::size_t>(name.size(), 16), ' ');
-      help += "  " + name + " " + std::string(row.label.summary) + "\n";
+      name.resize(std::max<std::size_t>(name.size(), kColumn - 3), ' ');
+      std::string summary = WrapWords(std::string(row.label.summary), width - kColumn);
+      for (std::size_t at = 0; (at = summary.find('\n', at)) != std::string::npos; at += kColumn) {
+        summary.insert(at + 1, std::string(kColumn, ' '));
+      }
+      help += "  " + name + " " + summary + "\n";
     }
   });
   return help;
@@ -177,15 +190,20 @@ void AddLook(CLI::App& command, ConvertOptions& o) {
 }
 
 CLI::App* DefineConvert(CLI::App& app, ConvertOptions& o) {
-  CLI::App* convert = app.add_subcommand(
-      "convert", "Convert pictures (" + SourceExtensionList("", ", ", ", ") + ") to .zkt files");
-  convert->add_option("INPUT", o.inputs, "Pictures to convert")->required()->type_name("PICTURE");
+  CLI::App* convert = app.add_subcommand("convert", "Convert pictures to .zkt files");
+  convert
+      ->add_option("INPUT", o.inputs,
+                   "Pictures to convert (" + SourceNameList(", ", " or ") +
+                       ", each read by its first bytes); \"-\" reads one from standard input "
+                       "(with -o)")
+      ->required()
+      ->type_name("PICTURE");
   convert
       ->add_option("-o,--output", o.output,
-                   "The folder for the outputs (an existing one, a path ending in \"/\", or any "
-                   "new path not ending in .zkt, created), or the output file of the one input "
-                   "(an existing file or device, or a new path ending in .zkt). Default: beside "
-                   "each input")
+                   "The folder for the outputs (an existing one, a path ending in \"/\", or a new "
+                   "path without an extension, created), or the output file of the one input (an "
+                   "existing file or device, or a new path ending in .zkt, its folders created); "
+                   "any other new path is refused. Default: beside each input")
       ->type_name("PATH");
   AddLook(*convert, o);
   CLI::Option* text =
@@ -228,6 +246,8 @@ CLI::App* DefineConvert(CLI::App& app, ConvertOptions& o) {
       ->type_name("N")
       ->capture_default_str();
   convert->add_flag("-f,--force", o.force, "Replace existing outputs");
+  convert->add_flag("-r,--recursive", o.recursive,
+                    "Convert the pictures of each folder given, and of the folders below it");
   o.jobs = UsableProcessors();
   convert
       ->add_option("-j,--jobs", o.jobs,

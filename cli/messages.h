@@ -134,6 +134,15 @@ inline std::string NotRewritten(int width, int height) {
          " pixels, and rewriting the text would make it 128 × 88";
 }
 
+inline constexpr char kStandardInputNeedsOutput[] =
+    "a picture read from standard input (\"-\") needs -o OUT.zkt, or -o - to write the .zkt "
+    "file to standard output";
+inline constexpr char kStandardInputTwice[] =
+    "standard input (\"-\") can hold the picture or the text, not both";
+inline constexpr char kStandardInputName[] = "standard input";
+inline constexpr char kNoPicturesInFolder[] = "no pictures in this folder";
+inline constexpr char kFolderNeedsRecursive[] = "a folder (-r converts its pictures)";
+
 inline constexpr char kScaleNeedsPreview[] =
     "--scale needs --preview, --preview-dir or --preview-only";
 

@@ -10,6 +10,7 @@
 #include "cli/adjustment_options.h"
 #include "cli/command.h"
 #include "cli/console.h"
+#include "cli/help_format.h"
 #include "cli/interrupts.h"
 #include "cli/messages.h"
 #include "cli/report.h"
@@ -75,6 +76,7 @@ int FlushStandardOutput(StandardOutput& out, int status) {
 
 std::vector<std::pair<CLI::App*, ZktCommand*>> DefineZkt(
     CLI::App& app, const std::vector<std::unique_ptr<ZktCommand>>& commands) {
+  app.formatter(std::make_shared<WrappedHelp>(HelpWidth()));  // the commands inherit it
   app.name("zkt");
   app.description(
       "Turns pictures into 128 x 88 four-level gray images (.zkt files) for the P/ECE.");

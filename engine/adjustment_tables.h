@@ -84,8 +84,8 @@ inline constexpr NumberRow kNumberRows[] = {
      [](ConversionSettings& s, double v) { s.tone.white = static_cast<int>(v); },
      nullptr},
     {{"--auto-levels",
-      "Stretch between the darkest and brightest PERCENT of the pixels (default 0.5, "
-      "0 to 25); replaces --black and --white",
+      "Stretch between the darkest and brightest PERCENT of the pixels, 0 to 25 (0.5 when "
+      "given alone); replaces --black and --white",
       "自動レベル補正",
       "最も暗い・明るい点をこの割合 (%) だけ除いて黒から白に広げます (0: しない)"},
      0,

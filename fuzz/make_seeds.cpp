@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "datafile/zektrel_format.h"
 #include "engine/setting_tables.h"
 #include "fuzz/source_input.h"
+#include "source/source_formats.h"
 #include "tests/hardening/bad_files.h"
 #include "tests/source/bmp_fixtures.h"
 #include "tests/source/exif_fixtures.h"
@@ -288,6 +290,32 @@ void AttackInputs(const fs::path& regressions) {
   }
 }
 
+// The committed fixture of each format the tests compare with its reference decode, whole and cut
+// in half, into the corpus of its format (by content), each behind settings bytes of its own.
+void FixtureSeeds(const fs::path& corpus) {
+  std::vector<fs::path> fixtures;
+  for (const auto& entry : fs::directory_iterator(ZEKTREL_SOURCE_FIXTURES)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.ends_with(".ref.png") && !name.ends_with(".sh")) fixtures.push_back(entry.path());
+  }
+  std::sort(fixtures.begin(), fixtures.end());
+  int n = 0;
+  for (const fs::path& fixture : fixtures) {
+    std::ifstream in(fixture, std::ios::binary);
+    const Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const SourceFormat* format = SourceFormatOfBytes(bytes, nullptr);
+    if (format == nullptr) continue;
+    std::string kind(format->name);
+    std::transform(kind.begin(), kind.end(), kind.begin(), ::tolower);
+    const fs::path dir = corpus / kind;
+    WritePicture(dir / fixture.filename(), Settings(n % 3, n % 2, n % 7, 100), bytes);
+    WritePicture(
+        dir / ("cut_" + fixture.filename().string()), Settings(0, 0, 0, 100),
+        Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2)));
+    ++n;
+  }
+}
+
 }  // namespace
 }  // namespace zektrel
 
@@ -301,6 +329,7 @@ int main(int argc, char** argv) {
   zektrel::JpegSeeds(corpus / "jpeg");
   zektrel::BmpSeeds(corpus / "bmp");
   zektrel::PngSeeds(corpus / "png");
+  zektrel::FixtureSeeds(corpus);
   zektrel::AttackInputs(std::filesystem::path(argv[1]) / "regressions");
   return 0;
 }

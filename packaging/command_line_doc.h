@@ -16,6 +16,7 @@ struct OptionDoc {
   std::vector<std::string> extensions;  // file names to complete: these endings, or "*" for any
   bool repeated = false;                // a positional taking several values
   bool required = false;
+  bool valueOptional = false;  // the value may be left off (then the next word is no part of it)
 };
 
 struct CommandDoc {
@@ -26,9 +27,16 @@ struct CommandDoc {
   std::vector<std::string> subcommands;  // its own commands' names, completed as its argument
 };
 
+// A term and what it means: an example's command line, a method's name.
+struct DocItem {
+  std::string term;  // shown bold, as typed
+  std::string text;
+};
+
 struct DocSection {
   std::string title;  // "EXIT STATUS"
   std::vector<std::string> paragraphs;
+  std::vector<DocItem> items{};  // after the paragraphs
 };
 
 struct ProgramDoc {

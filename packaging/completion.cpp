@@ -34,7 +34,8 @@ std::string BashValue(const OptionDoc& option) {
 void BashCommand(std::ostream& out, const CommandDoc& command) {
   std::string valueCases;
   for (const OptionDoc& option : command.options) {
-    if (!option.value.empty()) {
+    // After an option whose value may be left off, the next word is completed as any other.
+    if (!option.value.empty() && !option.valueOptional) {
       valueCases +=
           "        " + Join(option.names, "|") + ") " + BashValue(option) + "; return ;;\n";
     }
@@ -88,7 +89,8 @@ std::string ZshOption(const OptionDoc& option, bool endsAll) {
   entry += option.names.size() == 1 ? option.names.front() : "{" + Join(option.names, ",") + "}";
   entry += "'[" + ZshArgumentText(option.description) + "]";
   if (!option.value.empty()) {
-    entry += ":" + ZshArgumentText(option.value) + ":" + ZshAction(option);
+    entry += (option.valueOptional ? "::" : ":") + ZshArgumentText(option.value) + ":" +
+             ZshAction(option);
   }
   return entry + "'";
 }

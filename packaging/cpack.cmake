@@ -16,9 +16,12 @@ set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_DEBIAN_ZKT_PACKAGE_NAME zkt)
 set(CPACK_DEBIAN_ZEKTREL_PACKAGE_NAME zektrel)
 set(CPACK_DEBIAN_ZEKTREL_PACKAGE_RECOMMENDS fonts-ipafont-gothic)
+# Qt reads TIFF through a plugin it loads by name, which dpkg-shlibdeps cannot see.
+set(CPACK_DEBIAN_ZKT_PACKAGE_DEPENDS qt6-image-formats-plugins)
 set(CPACK_COMPONENT_ZKT_DESCRIPTION
     "Command-line converter of pictures to P/ECE .zkt images\n"
-    "zkt turns JPEG, BMP and PNG pictures into the P/ECE handheld's 128 x 88 four-level gray\n"
+    "zkt turns JPEG, BMP, PNG, GIF, TIFF, WebP, HEIF and AVIF pictures into the P/ECE\n"
+    "handheld's 128 x 88 four-level gray\n"
     "screen and saves them as .zkt files; it also shows, exports and edits them. The package\n"
     "also makes .zkt files known to the desktop, with thumbnails.")
 set(CPACK_COMPONENT_ZEKTREL_DESCRIPTION

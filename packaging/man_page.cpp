@@ -94,6 +94,7 @@ void WriteManPage(std::ostream& out, const ProgramDoc& doc) {
   out << ".\\\" Generated from " << doc.name << "'s own command line definition; do not edit.\n";
   out << ".TH " << Upper(doc.name) << " 1 \"\" \"" << Text(doc.name + " " + doc.version)
       << "\" \"User Commands\"\n";
+  out << ".nh\n";  // names such as floyd-steinberg are never hyphenated at a line's end
   out << ".SH NAME\n" << Literal(doc.name) << " \\- " << Text(doc.summary) << "\n";
   out << ".SH SYNOPSIS\n";
   if (doc.commands.empty()) {
@@ -124,6 +125,9 @@ void WriteManPage(std::ostream& out, const ProgramDoc& doc) {
   for (const DocSection& section : doc.sections) {
     out << ".SH " << Text(section.title) << "\n";
     Paragraphs(out, section.paragraphs);
+    for (const DocItem& item : section.items) {
+      out << ".PP\n" << Bold(item.term) << "\n.RS\n" << Text(item.text) << "\n.RE\n";
+    }
   }
 }
 

@@ -112,6 +112,15 @@ Turn JpegOrientation(std::span<const std::uint8_t> file) {
   return exif.empty() ? kUnturned : OrientationOf(exif.data(), exif.size());
 }
 
+Turn TiffExifOrientation(std::span<const std::uint8_t> block) {
+  constexpr char kExifHeader[] = "Exif\0";  // with its terminating zero, the six bytes
+  // libexif reads no further than 64 KB in any case.
+  std::vector<std::uint8_t> exif(kExifHeader, kExifHeader + 6);
+  exif.insert(exif.end(), block.begin(),
+              block.begin() + std::min<std::size_t>(block.size(), 0x10000));
+  return OrientationOf(exif.data(), exif.size());
+}
+
 Turn PngOrientation(int descriptor) {
   constexpr char kExifHeader[] = "Exif\0";  // with its terminating zero, the six bytes
   // Each chunk: its length, its type, its data and a check sum.

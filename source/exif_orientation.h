@@ -14,6 +14,9 @@ namespace zektrel {
 // the first scan.
 Turn JpegOrientation(std::span<const std::uint8_t> file);
 
+// From an EXIF block that starts with its TIFF header ("II*" or "MM\0*"), as HEIF files hold it.
+Turn TiffExifOrientation(std::span<const std::uint8_t> block);
+
 // From a PNG file open for reading: its eXIf chunk, which comes before the image data.
 Turn PngOrientation(int descriptor);
 

@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "source/pixel_memory.h"
@@ -18,8 +21,8 @@ class SourceFile {
   SourceFile& operator=(const SourceFile&) = delete;
 
   std::int64_t Size() const { return size_; }
-  // Reads up to `count` bytes from the start of the file; fewer where it ends.
-  std::size_t Read(std::uint8_t* bytes, std::size_t count) const;
+  // Reads up to `count` bytes from offset `from` of the file; fewer where it ends.
+  std::size_t Read(std::uint8_t* bytes, std::size_t count, std::int64_t from = 0) const;
   int Descriptor() const { return fd_; }
 
  private:
@@ -27,11 +30,15 @@ class SourceFile {
   std::int64_t size_ = 0;
 };
 
-// The whole file. Throws SourceLoadError.
+// The whole file, or with `end` only as far as it says the data ends: the file is read a block
+// at a time, each handed to `end` in order, until it answers with the data's length. Memory is
+// taken for the whole file (with `end`, at first at most 256 MB, doubled as the reading needs) and
+// touched only as far as it is read. Throws SourceLoadError.
 struct FileBytes {
   LargeBuffer data;
   std::size_t size = 0;
 };
-FileBytes ReadFileBytes(const SourceFile& file);
+using DataEnd = std::function<std::optional<std::int64_t>(std::span<const std::uint8_t>)>;
+FileBytes ReadFileBytes(const SourceFile& file, const DataEnd& end = {});
 
 }  // namespace zektrel

@@ -11,6 +11,7 @@
 #include "source/file_bytes.h"
 #include "source/jpeg_bands.h"
 #include "source/jpeg_decoder.h"
+#include "source/jpeg_end.h"
 #include "source/machine.h"
 #include "source/pixel_memory.h"
 #include "source/source_decoder.h"
@@ -43,7 +44,10 @@ class JpegPicture final : public SourcePicture::Impl {
     // An empty file is not parsed: it is a picture of 0 x 0 pixels.
     if (file.Size() == 0) return;
     header_ = ReadJpegHeaderOf(file, messages_);
-    FileBytes bytes = ReadFileBytes(file);
+    // Only the image: a small picture followed by gigabytes of anything stays small.
+    JpegEnd imageEnd;
+    FileBytes bytes = ReadFileBytes(
+        file, [&](std::span<const std::uint8_t> block) { return imageEnd.Feed(block); });
     bytes_ = std::move(bytes.data);
     size_ = bytes.size;
     orientation = JpegOrientation(Bytes());

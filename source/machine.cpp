@@ -140,6 +140,20 @@ std::int64_t AddressSpaceLeft(const SystemFiles& files) {
   return std::max<std::int64_t>(0, static_cast<std::int64_t>(limit.rlim_cur) - mapped);
 }
 
+// How many cores other work keeps busy now: loadavg's fourth field ("RUNNING/TOTAL") less the
+// caller, else the last minute's average.
+std::optional<double> OtherWork(const SystemFiles& files) {
+  std::ifstream in(files.proc / "loadavg");
+  double minute = 0.0, five = 0.0, fifteen = 0.0;
+  int running = 0;
+  char slash = 0;
+  if (in >> minute >> five >> fifteen >> running >> slash && slash == '/' && running >= 1) {
+    return running - 1;
+  }
+  if (getloadavg(&minute, 1) == 1) return minute;
+  return std::nullopt;
+}
+
 }  // namespace
 
 int UsableProcessors(const SystemFiles& files) {
@@ -170,11 +184,11 @@ void KeepThreadsInOneArena() {
 #endif
 }
 
-CoreShare ShareOfCores(int jobs, int cores) {
-  if (cores <= 0) cores = UsableProcessors();
+CoreShare ShareOfCores(int jobs, int cores, const SystemFiles& files) {
+  if (cores <= 0) cores = UsableProcessors(files);
   int idle = cores;
-  if (double load = 0.0; getloadavg(&load, 1) == 1) {
-    idle = std::clamp(cores - static_cast<int>(std::lround(load)), 1, cores);
+  if (const std::optional<double> busy = OtherWork(files)) {
+    idle = std::clamp(cores - static_cast<int>(std::lround(*busy)), 1, cores);
   }
   jobs = std::max(1, jobs);
   return {std::max(1, cores / jobs), std::max(1, idle / jobs)};

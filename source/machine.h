@@ -7,7 +7,8 @@ namespace zektrel {
 
 // Where the system tells what it offers this process; tests give a folder of their own.
 struct SystemFiles {
-  std::filesystem::path proc = "/proc";  // meminfo, self/cgroup, self/mountinfo, self/status
+  std::filesystem::path proc =
+      "/proc";  // loadavg, meminfo, self/cgroup, self/mountinfo, self/status
 };
 
 // The processors this process may run on: its affinity mask, further cut by its cgroup's CPU
@@ -33,9 +34,11 @@ struct CoreShare {
   int idle = 1;
 };
 
-// The share of one of `jobs` jobs at once; idle cores are all of them less the system's load
-// over the last minute. At least one core each. `cores` is how many the process may use; 0 for
-// every core of the machine.
-CoreShare ShareOfCores(int jobs, int cores = 0);
+// The share of one of `jobs` jobs at once; idle cores are all of them less those other work
+// keeps busy now: the tasks the kernel counts as running or ready to run at this moment, besides
+// the caller (the load average would lag by a minute and count this program's own earlier
+// work), or the last minute's load average where that count cannot be read. At least one core
+// each. `cores` is how many the process may use; 0 for UsableProcessors().
+CoreShare ShareOfCores(int jobs, int cores = 0, const SystemFiles& files = {});
 
 }  // namespace zektrel

@@ -5,12 +5,6 @@
 
 namespace zektrel {
 
-std::vector<std::uint8_t> ReadHead(const SourceFile& file, std::size_t count) {
-  std::vector<std::uint8_t> head(count);
-  head.resize(file.Read(head.data(), head.size()));
-  return head;
-}
-
 SourceEstimate EstimateWithQt(const SourceFile& file, const QtReading& reading) {
   const BitmapHeader header = reading.check(file);
   return {header.width, header.height, header.bytes, header.bytes};

@@ -28,9 +28,6 @@ struct QtReading {
 // Unreadable, saying so. `name` is the format's in reasons.
 SourceBitmap ReadQtBitmap(int descriptor, const QtReading& reading, std::string_view name);
 
-// The first `count` bytes of the file, fewer where it ends.
-std::vector<std::uint8_t> ReadHead(const SourceFile& file, std::size_t count);
-
 SourceEstimate EstimateWithQt(const SourceFile& file, const QtReading& reading);
 std::unique_ptr<SourcePicture::Impl> LoadWithQt(const SourceFile& file, const SourceFormat& format,
                                                 const QtReading& reading);

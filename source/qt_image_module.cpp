@@ -1,5 +1,7 @@
 // The Qt image module: reading the pictures Qt reads and gray PNG encoding through Qt, behind the
 // plain interface of source/qt_image_api.h.
+#include <tiffio.h>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
@@ -11,6 +13,8 @@
 #include <QThreadPool>
 #include <QtGlobal>
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -87,31 +91,55 @@ class ReadMessages {
   ReadMessages(const ReadMessages&) = delete;
   ReadMessages& operator=(const ReadMessages&) = delete;
 
-  // libpng's error, "IHDR: CRC error" put as "CRC error in IHDR"; empty when it gave none.
-  std::string LibpngError() const {
+  // libpng's or libtiff's error, "IHDR: CRC error" put as "CRC error in IHDR"; empty when
+  // neither gave one.
+  std::string LibraryError() const {
     static const QRegularExpression chunk("^([A-Za-z]{4}): (.*)$");
+    static const QRegularExpression prefix("^lib(png|tiff) error: ");
     for (const QString& message : messages_) {
-      if (!message.startsWith("libpng error: ")) continue;
-      const QString error = message.mid(14);
+      const QRegularExpressionMatch library = prefix.match(message);
+      if (!library.hasMatch()) continue;
+      const QString error = message.mid(library.capturedLength());
       const QRegularExpressionMatch match = chunk.match(error);
       return (match.hasMatch() ? match.captured(2) + " in " + match.captured(1) : error)
           .toStdString();
     }
     return {};
   }
-  // The first message, without libpng's prefix.
+  // The first message, without libpng's or libtiff's prefix.
   std::string First() const {
     if (messages_.empty()) return {};
-    const QString& first = messages_.front();
-    static const QString prefix = "libpng warning: ";
-    return (first.startsWith(prefix) ? first.mid(prefix.size()) : first).toStdString();
+    static const QRegularExpression prefix("^lib(png|tiff) warning: ");
+    return QString(messages_.front()).remove(prefix).toStdString();
   }
 
  private:
   std::vector<QString> messages_;
 };
 
+// libtiff, which Qt's plugin leaves with its handlers that print, reports through Qt's message
+// handler instead, where the read's messages are collected.
+void LibtiffMessage(const char* prefix, const char* module, const char* format, va_list arguments) {
+  char text[400];
+  std::vsnprintf(text, sizeof text, format, arguments);
+  qWarning("%s%s", prefix, text);
+  (void)module;
+}
+
+void RouteLibtiffMessages() {
+  static std::once_flag routed;
+  std::call_once(routed, [] {
+    TIFFSetErrorHandler([](const char* module, const char* format, va_list arguments) {
+      LibtiffMessage("libtiff error: ", module, format, arguments);
+    });
+    TIFFSetWarningHandler([](const char* module, const char* format, va_list arguments) {
+      LibtiffMessage("libtiff warning: ", module, format, arguments);
+    });
+  });
+}
+
 QImage ReadWithQt(QFile& file, const ZektrelQtFormat& format, const ReadMessages& messages) {
+  RouteLibtiffMessages();
   // Forced to a format Qt has no plugin for, the reader fails as if the file were damaged.
   if (!QImageReader::supportedImageFormats().contains(format.qtFormat)) {
     throw SourceLoadError("cannot read " + std::string(format.name) +
@@ -125,7 +153,7 @@ QImage ReadWithQt(QFile& file, const ZektrelQtFormat& format, const ReadMessages
   if (size.isValid()) CheckSourceSize(size.width(), size.height());
   QImage image;
   if (!reader.read(&image)) {
-    std::string fault = messages.LibpngError();
+    std::string fault = messages.LibraryError();
     if (fault.empty()) fault = reader.errorString().toLower().toStdString();
     throw SourceLoadError("damaged " + std::string(format.name) + " (" + fault + ")",
                           SourceLoadError::Cause::Damaged);

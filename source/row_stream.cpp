@@ -250,7 +250,7 @@ void PictureRows::Feed(std::span<const RowPart> parts) {
     region.firstColumn = first.x;
     region.columns = first.width;
     const RowConsumer add = PartConsumer(parts.front());
-    const DecodeThread thread = share_.cores >= 2 ? DecodeThread::Second : DecodeThread::Same;
+    const DecodeThread thread = share_.idle >= 2 ? DecodeThread::Second : DecodeThread::Same;
     FeedSpending([&](std::span<const std::uint8_t> bytes, JpegMessages& messages) {
       return StreamJpegRegion(bytes, messages, width, region, add, thread, nullptr);
     });

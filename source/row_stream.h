@@ -11,8 +11,8 @@ namespace zektrel {
 
 // A picture's rows for a streamed conversion, with `share` of the cores for it. A JPEG not decoded
 // yet is reconstructed only in the window, and spent afterwards: on the converting thread with one
-// core; with more, on a second thread, or in parts, one decoder and thread each, where the file
-// can be split. A decode failure throws SourceDecodeError once every part has ended (the parts
+// idle core; with more, on a second thread, or in parts, one decoder and thread each, where the
+// file can be split. A decode failure throws SourceDecodeError once every part has ended (the parts
 // then hold no whole decode's rows), which ends the conversion.
 class PictureRows final : public RowSource {
  public:

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/turn.h"
 #include "source/source_picture.h"
@@ -46,6 +47,9 @@ struct SourceDecoder {
   // own prepares first (PrepareQtImage).
   bool usesQt;
 };
+
+// The first `count` bytes of the file, fewer where it ends: a header to check.
+std::vector<std::uint8_t> ReadHead(const SourceFile& file, std::size_t count);
 
 // As many first bytes as any signature needs.
 inline constexpr std::size_t kSignatureBytes = 32;

@@ -18,6 +18,11 @@ struct SourceDecoder;
 extern const SourceDecoder kJpegDecoder;  // jpeg_picture.cpp
 extern const SourceDecoder kBmpDecoder;   // bmp_header.cpp
 extern const SourceDecoder kPngDecoder;   // png_header.cpp
+extern const SourceDecoder kGifDecoder;   // gif_header.cpp
+extern const SourceDecoder kTiffDecoder;  // tiff_header.cpp
+extern const SourceDecoder kWebpDecoder;  // webp_decoder.cpp
+extern const SourceDecoder kHeifDecoder;  // heif_decoder.cpp
+extern const SourceDecoder kAvifDecoder;  // heif_decoder.cpp
 
 struct SourceFormat {
   std::string_view name;        // in reasons and texts ("damaged PNG (…)")
@@ -31,6 +36,11 @@ inline constexpr SourceFormat kSourceFormats[] = {
     {"JPEG", ".jpg .jpeg", "image/jpeg", &kJpegDecoder},
     {"BMP", ".bmp", "image/bmp", &kBmpDecoder},
     {"PNG", ".png", "image/png", &kPngDecoder},
+    {"GIF", ".gif", "image/gif", &kGifDecoder},
+    {"TIFF", ".tif .tiff", "image/tiff", &kTiffDecoder},
+    {"WebP", ".webp", "image/webp", &kWebpDecoder},
+    {"HEIF", ".heic .heif", "image/heif", &kHeifDecoder},
+    {"AVIF", ".avif", "image/avif", &kAvifDecoder},
 };
 
 // The format a name's extension says, without regard to ASCII case; null for any other name.

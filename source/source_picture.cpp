@@ -23,6 +23,12 @@ std::optional<std::string> SourcePicture::Impl::Spend(const StreamedDecode&) {
   throw std::logic_error("a picture without kept bytes spent");
 }
 
+std::vector<std::uint8_t> ReadHead(const SourceFile& file, std::size_t count) {
+  std::vector<std::uint8_t> head(count);
+  head.resize(file.Read(head.data(), head.size()));
+  return head;
+}
+
 namespace {
 
 // "starts with 0x74 0x68 0x65 0x73": what a file no decoder recognises begins with.
@@ -51,8 +57,8 @@ const SourceFormat& FormatOf(const SourceFile& file, const std::string& path,
   }
   const std::string_view extension = PathExtension(path);
   if (format != named && !extension.empty()) {
-    nameWarning = "the file is a " + std::string(format->name) + ", though its name ends in " +
-                  std::string(extension);
+    nameWarning = "read as " + std::string(format->name) +
+                  " by its content, though its name ends in " + std::string(extension);
   }
   return *format;
 }

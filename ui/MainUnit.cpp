@@ -2,9 +2,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QIcon>
@@ -13,11 +15,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -76,9 +80,22 @@ std::vector<std::string> LocalFiles(const QMimeData* mime) {
 const QString kAutoConvertKey = QStringLiteral("autoConvert");
 const QString kKeepSettingsKey = QStringLiteral("keepSettings");
 
+// The kinds of file in the dialogs' list in Japanese: Qt's translations leave "Folder" and
+// "File" in English.
+class JapaneseFileKinds : public QFileIconProvider {
+ public:
+  QString type(const QFileInfo& info) const override {
+    if (info.isDir()) return QStringLiteral("ﾌｫﾙﾀﾞ");
+    if (info.suffix().isEmpty()) return QStringLiteral("ﾌｧｲﾙ");
+    return info.suffix().toUpper() + QStringLiteral(" ﾌｧｲﾙ");
+  }
+};
+
 // Qt's own file dialog, large enough that sizes, types and dates are not cut.
 void SizeFileDialog(QFileDialog& dialog, const DesignScale& scale) {
+  static JapaneseFileKinds kinds;
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setIconProvider(&kinds);
   dialog.resize(scale(760), scale(460));
   if (auto* places = dialog.findChild<QSplitter*>(QStringLiteral("splitter"))) {
     places->setSizes({scale(150), scale(610)});
@@ -123,21 +140,30 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), workspace_(*this) {
   SceScrollBox_->setFocusPolicy(Qt::StrongFocus);
   SceScrollBox_->setWidgetResizable(false);
   SceScrollBox_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  SceScrollBox_->setMinimumWidth(scale(30));
+  // The arrow keys move the window while the view has the focus: it shows a mark then.
+  SceScrollBox_->setStyleSheet(
+      QStringLiteral("QScrollArea#SceScrollBox:focus { border: 2px solid palette(highlight); }"));
+  SceScrollBox_->setMinimumSize(scale(120), scale(88));
   SceImege_ = new TSourceView(SceScrollBox_);
   SceImege_->setObjectName(QStringLiteral("SceImege"));
   SceImege_->resize(scale(105), scale(105));
   SceScrollBox_->setWidget(SceImege_);
   SceImege_->onMove = [this](int x, int y) { workspace_.MoveFrame(x, y); };
   SceImege_->onZoom = [this](int steps) { workspace_.ZoomFrame(steps); };
+  SceImege_->onCorner = [this](Workspace::Corner corner, int x, int y) {
+    workspace_.DragCorner(corner, x, y);
+  };
   SceScrollBox_->viewport()->installEventFilter(this);
   SceScrollBox_->installEventFilter(this);  // the view's keys, before the scroll box scrolls
   FramingBar_->onViewZoomChanged = [this] { UpdateSourceZoom(); };
 
   EditPanel_ = new TEditPanel(workspace_, scale, Splitter_);
   const int editWidth = EditPanel_->DesignWidth();
+  EditPanel_->onNote = [this](const QString& note) { statusBar()->showMessage(note); };
   // The design's source width, or more when the framing controls need it to be seen whole.
   const int sourceWidth = std::max(scale(601 - 272 - 2), FramingBar_->sizeHint().width());
+  // The framing controls are never cut, and the view keeps room to show the picture.
+  SourcePane_->setMinimumWidth(FramingBar_->sizeHint().width());
   // The design's client height, with the status bar below it.
   resize(sourceWidth + 2 + editWidth,
          scale(444 + TEditPanel::LevelGroupGrowth()) + statusBar()->sizeHint().height());
@@ -206,6 +232,12 @@ void TMainForm::CreateMenu() {
                                [this](bool on) { SetZoomWindow(on ? 4 : 0); });
   Zoom4Item_->setObjectName(QStringLiteral("Zoom4Item"));
   Zoom4Item_->setCheckable(true);
+  CompareItem_ = view->addAction(QStringLiteral("変換前と並べる(&B)"), this, [this](bool on) {
+    if (on && (ZoomWindow_ == nullptr || !ZoomWindow_->isVisible())) SetZoomWindow(3);
+    ShowBeforePane();
+  });
+  CompareItem_->setObjectName(QStringLiteral("CompareItem"));
+  CompareItem_->setCheckable(true);
 
   QMenu* options = menuBar()->addMenu(QStringLiteral("設定(&E)"));
   options->setObjectName(QStringLiteral("OptionsItem"));
@@ -249,12 +281,19 @@ void TMainForm::CreateStatusBar() {
   TextLabel_ = new QLabel(this);
   TextLabel_->setObjectName(QStringLiteral("TextLabel"));
   TextLabel_->setToolTip(QStringLiteral("付加ﾃｷｽﾄの大きさ (Shift-JIS のﾊﾞｲﾄ数)"));
+  StaleLabel_ = new QLabel(QStringLiteral("設定変更後 未変換"), this);
+  StaleLabel_->setObjectName(QStringLiteral("StaleLabel"));
+  StaleLabel_->setToolTip(
+      QStringLiteral("変換結果は設定を変える前のものです。変換 (Alt+T) で今の設定にします"));
+  StaleLabel_->setStyleSheet(QStringLiteral("QLabel { color: #a00000; }"));
+  StaleLabel_->hide();
   Progress_ = new QProgressBar(this);
   Progress_->setObjectName(QStringLiteral("Progress"));
   Progress_->setToolTip(QStringLiteral("画像を読み込んでいます"));
   Progress_->setMaximumWidth(160);
   Progress_->setFormat(QStringLiteral("読み込み中 %p%"));
   Progress_->hide();
+  statusBar()->addPermanentWidget(StaleLabel_);
   statusBar()->addPermanentWidget(Progress_);
   statusBar()->addPermanentWidget(SizeLabel_);
   statusBar()->addPermanentWidget(CropLabel_);
@@ -342,7 +381,17 @@ std::optional<std::string> TMainForm::AskOpenFile() {
   SizeFileDialog(dialog, DesignScale(font()));
   const QStringList filters = NameFilters(OpenFilter());
   dialog.setNameFilters(filters);
-  if (!openFile_.isEmpty()) dialog.selectFile(openFile_);
+  if (!openFile_.isEmpty()) {
+    dialog.selectFile(openFile_);
+  } else {
+    // Where the user's pictures are, or the folder of the file shown (given on the command line
+    // or dropped); never the folder the program happened to start in.
+    const QString current = QString::fromStdString(workspace_.CurrentFile());
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    dialog.setDirectory(!current.isEmpty()            ? QFileInfo(current).absolutePath()
+                        : QFileInfo(pictures).isDir() ? pictures
+                                                      : QDir::homePath());
+  }
   if (!openFilter_.isEmpty()) dialog.selectNameFilter(openFilter_);
   const std::optional<QString> file = ChosenPath(dialog);
   if (!file) return std::nullopt;
@@ -422,6 +471,36 @@ void TMainForm::PaintSourceView(const RgbView& pixels) {
   UpdateSourceZoom();  // a turned picture has the other size
 }
 
+void TMainForm::ShowBefore(const FrameRect& region, std::uint8_t pad) {
+  before_ = region;
+  beforePad_ = pad;
+  ShowBeforePane();
+}
+
+void TMainForm::ShowBeforePane() {
+  if (ZoomWindow_ == nullptr) return;
+  const QImage& source = SceImege_->Image();
+  if (!CompareItem_->isChecked() || source.isNull() || before_.width <= 0) {
+    ZoomWindow_->ShowBefore(QImage());
+    return;
+  }
+  const int zoom = ZoomWindow_->Zoom();
+  QImage before(LevelImage::kWidth * zoom, LevelImage::kHeight * zoom, QImage::Format_RGB32);
+  before.fill(QColor(beforePad_, beforePad_, beforePad_));
+  // The region's part within the picture, where it lands in the pane.
+  const QRect region(before_.x, before_.y, before_.width, before_.height);
+  const QRect inside = region & source.rect();
+  const double sx = static_cast<double>(before.width()) / region.width();
+  const double sy = static_cast<double>(before.height()) / region.height();
+  QPainter painter(&before);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  painter.drawImage(QRectF((inside.x() - region.x()) * sx, (inside.y() - region.y()) * sy,
+                           inside.width() * sx, inside.height() * sy),
+                    source, inside);
+  painter.end();
+  ZoomWindow_->ShowBefore(before);
+}
+
 void TMainForm::ShowFrame(const FrameRect& frame) {
   SceImege_->SetFrame(frame);
   FramingBar_->ShowFrame(frame);
@@ -465,6 +544,9 @@ void TMainForm::ShowDocument(const DocumentState& state) {
                                        .arg(state.crop->y)
                                  : QString());
   TextLabel_->setText(QStringLiteral("ﾃｷｽﾄ %1 ﾊﾞｲﾄ").arg(state.textBytes));
+  StaleLabel_->setVisible(state.stale);
+  // An opened .zkt file (or a picture without rows) has nothing to convert.
+  EditPanel_->SetConvertible(state.convertible || path.isEmpty());
 }
 
 void TMainForm::RunInBackground(std::function<void()> work, std::function<void()> done,
@@ -506,6 +588,7 @@ void TMainForm::SetZoomWindow(int zoom) {
   }
   ZoomWindow_->SetZoom(zoom);
   ZoomWindow_->Show(EditPanel_->Converted());
+  ShowBeforePane();
   if (!ZoomWindow_->isVisible()) {
     // Beside the main window, where it does not cover the controls.
     ZoomWindow_->move(frameGeometry().topRight() + QPoint(8, 0));

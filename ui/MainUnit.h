@@ -54,6 +54,7 @@ class TMainForm : public QMainWindow, public WindowPort {
   void PaintSourceView(const RgbView& pixels) override;
   void ShowPreviews(const LevelImage& converted, const BigView& bigView) override;
   void ShowFrame(const FrameRect& frame) override;
+  void ShowBefore(const FrameRect& region, std::uint8_t pad) override;
   void ShowMessage(const std::string& text, const std::string& detail) override;
   void ShowStatus(const std::string& text) override;
   void ShowDocument(const DocumentState& state) override;
@@ -98,6 +99,10 @@ class TMainForm : public QMainWindow, public WindowPort {
   void CreateMenu();
   void CreateStatusBar();
   void SetZoomWindow(int zoom);
+  // The zoom window's before pane, when 変換前と並べる is on: the source view's pixels of the
+  // workspace's region, smoothed to the preview's size, on the pad where the region passes the
+  // picture.
+  void ShowBeforePane();
   void ShowVersion();
 
   void FormCreate();
@@ -128,9 +133,13 @@ class TMainForm : public QMainWindow, public WindowPort {
   TEditPanel* EditPanel_;
   TTextEditDlg* TextEditDlg_;
   TZoomWindow* ZoomWindow_ = nullptr;
+  QAction* CompareItem_;
+  FrameRect before_;  // the picture's part the result shows, and the pad around it
+  std::uint8_t beforePad_ = 255;
   QLabel* SizeLabel_;
   QLabel* CropLabel_;
   QLabel* TextLabel_;
+  QLabel* StaleLabel_;  // the previews are older than the settings
   QProgressBar* Progress_;
 
   // What the file dialogs last used, for the rest of the run.

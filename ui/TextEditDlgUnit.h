@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
 
 class QLabel;
 class QPlainTextEdit;
@@ -9,8 +8,9 @@ class QPushButton;
 
 namespace zektrel {
 
-// The editor of the text appended to saved files. It is made once and reused; every opening
-// refills it, and the control that had the focus when it last closed gets it back.
+// The editor of the text appended to saved files, as large as the user makes it, with the bytes
+// a saved file keeps below the text. It is made once and reused; every opening refills it and
+// puts the focus in the text.
 class TTextEditDlg : public QDialog {
  public:
   explicit TTextEditDlg(QWidget* parent);
@@ -20,8 +20,6 @@ class TTextEditDlg : public QDialog {
   void Prepare(const QString& text);
   // The memo's lines joined by CR LF; lines that only wrap on screen stay one line.
   QString Text() const;
-
-  void done(int result) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -34,7 +32,6 @@ class TTextEditDlg : public QDialog {
   QLabel* LabelBytes_;  // code page 932 bytes used and left
   QPushButton* OKBtn_;
   QPushButton* CancelBtn_;
-  QPointer<QWidget> lastFocus_;
 };
 
 }  // namespace zektrel

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <cstring>
 
+#include "engine/settings_check.h"
 #include "ui/adjustment_group.h"
 #include "ui/design.h"
 #include "ui/image_view.h"
@@ -71,7 +72,7 @@ void TEditPanel::CreateControls(const DesignScale& scale) {
     group->OnChanged([this] { workspace_.SettingsChanged(); });
   }
 
-  Label1_ = new QLabel(QStringLiteral("明るさ"), this);
+  Label1_ = new QLabel(WithAltKey(QStringLiteral("明るさ"), u'B'), this);
   Label1_->setObjectName(QStringLiteral("Label1"));
   Label1_->setGeometry(scale.Rect(168, 80 + below, 31, 12));
   Label1_->adjustSize();  // a label is as wide as its text
@@ -80,21 +81,30 @@ void TEditPanel::CreateControls(const DesignScale& scale) {
   EdBright_->setObjectName(QStringLiteral("EdBright"));
   EdBright_->setGeometry(scale.Rect(208, 80 + below, 41, 20));
   EdBright_->setAcceptDrops(false);  // files dropped on it are for the window
+  Label1_->setBuddy(EdBright_);
 
-  UdBright_ = new TUpDown(0, 200, 100, this);
+  UdBright_ = new TUpDown(0, kMaxBrightness, ConversionSettings{}.brightness, this);
   UdBright_->setObjectName(QStringLiteral("UdBright"));
   UdBright_->setGeometry(scale.Rect(249, 80 + below, 11, 20));
   UdBright_->Associate(EdBright_);
   UdBright_->OnChanged([this] { workspace_.SettingsChanged(); });
+  UdBright_->OnSettled([this](const QString& typed, int used) {
+    if (!onNote) return;
+    onNote(typed.isEmpty() ? QStringLiteral("明るさが空欄なので %1 を使います").arg(used)
+                           : QStringLiteral("明るさ %1 は 0～%2 の範囲外なので %3 を使います")
+                                 .arg(typed)
+                                 .arg(kMaxBrightness)
+                                 .arg(used));
+  });
   connect(EdBright_, &QLineEdit::returnPressed, this, [this] { workspace_.Transform(); });
 
-  CbAddText_ = new QCheckBox(QStringLiteral("ﾃｷｽﾄﾃﾞｰﾀを付加"), this);
+  CbAddText_ = new QCheckBox(WithAltKey(QStringLiteral("ﾃｷｽﾄﾃﾞｰﾀを付加"), u'A'), this);
   CbAddText_->setObjectName(QStringLiteral("CbAddText"));
   CbAddText_->setGeometry(scale.Rect(144, 104 + below, 113, 17));
   connect(CbAddText_, &QCheckBox::clicked, this,
           [this] { workspace_.AppendTextChanged(CbAddText_->isChecked()); });
 
-  BtnTextEdit_ = new QPushButton(QStringLiteral("ﾃｷｽﾄ編集"), this);
+  BtnTextEdit_ = new QPushButton(WithAltKey(QStringLiteral("ﾃｷｽﾄ編集"), u'D'), this);
   BtnTextEdit_->setObjectName(QStringLiteral("BtnTextEdit"));
   BtnTextEdit_->setGeometry(scale.Rect(184, 120 + below, 75, 25));
   BtnTextEdit_->setEnabled(false);
@@ -185,6 +195,8 @@ void TEditPanel::SetAppendText(bool on) {
   CbAddText_->setChecked(on);
   BtnTextEdit_->setEnabled(on);
 }
+
+void TEditPanel::SetConvertible(bool on) { BtnTransform_->setEnabled(on); }
 
 void TEditPanel::ShowPreviews(const LevelImage& converted, const BigView& bigView) {
   QImage normal(LevelImage::kWidth, LevelImage::kHeight, QImage::Format_Grayscale8);

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
 
 #include "engine/image.h"
 #include "engine/settings.h"
@@ -35,6 +36,8 @@ class TEditPanel : public QWidget {
   void SetSettings(const ConversionSettings& settings);
   bool ReadScreenPreview() const;
   void SetAppendText(bool on);
+  // 変換 and 保存 of the result: 変換 only while there is a picture to convert.
+  void SetConvertible(bool on);
   void ShowPreviews(const LevelImage& converted, const BigView& bigView);
   // The result as the small preview shows it, for the larger preview window.
   const QImage& Converted() const;
@@ -44,6 +47,9 @@ class TEditPanel : public QWidget {
   // How far the level methods' group has grown beyond its first three rows (design pixels):
   // the controls below it move down as far.
   static int LevelGroupGrowth();
+
+  // A passing word for the status bar (a brightness settled to another number).
+  std::function<void(const QString&)> onNote;
 
  private:
   void CreateControls(const DesignScale& scale);

@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <iterator>
 
 #include "engine/framing_choices.h"
@@ -18,6 +19,7 @@ namespace {
 
 const QString kAutoOrientKey = QStringLiteral("framing/autoOrient");
 const QString kViewFitKey = QStringLiteral("framing/fitTheView");
+constexpr int kMiddleGray = 128;
 
 template <class Widget>
 Widget* Control(Widget* widget, const QString& name) {
@@ -47,18 +49,18 @@ TFramingBar::TFramingBar(Workspace& workspace, QWidget* parent)
   rows->addLayout(frame);
   rows->addLayout(fit);
 
-  const auto addTurn = [&](const TurnRow& row, const QString& name) {
+  const auto addTurn = [&](const TurnRow& row, const QString& name, QChar key) {
     auto* button = Control(new QToolButton(this), name);
-    button->setText(FromUtf8(row.label.caption));
+    button->setText(WithAltKey(FromUtf8(row.label.caption), key));
     button->setToolTip(FromUtf8(row.label.tip));
     connect(button, &QToolButton::clicked, this,
             [this, turn = row.value] { workspace_.TurnPicture(turn); });
     turns->addWidget(button);
   };
-  addTurn(kRotations[0], QStringLiteral("BtnTurnRight"));
-  addTurn(kRotations[2], QStringLiteral("BtnTurnLeft"));
-  addTurn(kFlips[0], QStringLiteral("BtnMirrorH"));
-  addTurn(kFlips[1], QStringLiteral("BtnMirrorV"));
+  addTurn(kRotations[0], QStringLiteral("BtnTurnRight"), u'R');
+  addTurn(kRotations[2], QStringLiteral("BtnTurnLeft"), u'L');
+  addTurn(kFlips[0], QStringLiteral("BtnMirrorH"), u'M');
+  addTurn(kFlips[1], QStringLiteral("BtnMirrorV"), u'U');
   CbViewFit_ =
       Control(new QCheckBox(QStringLiteral("表示を合わせる"), this), QStringLiteral("CbViewFit"));
   CbViewFit_->setChecked(QSettings().value(kViewFitKey, false).toBool());
@@ -93,6 +95,7 @@ TFramingBar::TFramingBar(Workspace& workspace, QWidget* parent)
   frame->addStretch();
 
   CbFit_ = Option(kFitLabel, QStringLiteral("CbFit"), this);
+  CbFit_->setText(WithAltKey(CbFit_->text(), u'W'));
   connect(CbFit_, &QCheckBox::clicked, this, [this](bool on) { workspace_.FitChanged(on); });
   fit->addWidget(CbFit_);
   auto* padLabel = new QLabel(FromUtf8(kPadLabel.caption), this);
@@ -111,7 +114,17 @@ TFramingBar::TFramingBar(Workspace& workspace, QWidget* parent)
   EdPadGray_->setValue(Framing{}.pad);
   EdPadGray_->setEnabled(false);
   EdPadGray_->setKeyboardTracking(false);  // a typed number counts once it is complete
-  connect(CbPad_, &QComboBox::activated, this, &TFramingBar::PadChosen);
+  connect(CbPad_, &QComboBox::activated, this, [this](int index) {
+    // 灰色 chosen after a named gray is a gray: the middle one, not the white or black before.
+    const bool named = std::any_of(std::begin(kPads), std::end(kPads), [&](const PadRow& row) {
+      return row.value == EdPadGray_->value();
+    });
+    if (index == static_cast<int>(std::size(kPads)) && named) {
+      const QSignalBlocker quiet(EdPadGray_);
+      EdPadGray_->setValue(kMiddleGray);
+    }
+    PadChosen();
+  });
   connect(EdPadGray_, &QSpinBox::valueChanged, this, &TFramingBar::PadChosen);
   fit->addWidget(EdPadGray_);
   CbNoEnlarge_ = Option(kNoEnlargeLabel, QStringLiteral("CbNoEnlarge"), this);

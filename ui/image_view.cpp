@@ -39,7 +39,14 @@ void TImageView::paintEvent(QPaintEvent* event) {
     // when the view is rendered into one).
     const double ratio = painter.deviceTransform().m11();
     const double pixel = DevicePixelsPerScreenPixel(ratio) / (ratio * replication_);
-    painter.drawImage(QRectF(0, 0, image_.width() * pixel, image_.height() * pixel), image_);
+    const QSizeF drawn(image_.width() * pixel, image_.height() * pixel);
+    // In the middle of the view (a ratio of 1.5 leaves room around it), on a whole device pixel.
+    const auto middle = [ratio](double room) {
+      return std::floor(std::max(0.0, room) / 2 * ratio + 1e-6) / ratio;
+    };
+    painter.drawImage(
+        QRectF(QPointF(middle(width() - drawn.width()), middle(height() - drawn.height())), drawn),
+        image_);
     return;
   }
   const QSize natural = image_.size();

@@ -8,7 +8,7 @@ namespace zektrel {
 // An image control: the picture at its natural size from the top-left corner, shrunk in
 // proportion only when it does not fit, never smoothed (a preview must show the very pixels).
 // A preview of the handheld's screen can instead draw every screen pixel as the same whole
-// number of device pixels, whatever the device pixel ratio.
+// number of device pixels, whatever the device pixel ratio, in the middle of the view.
 class TImageView : public QWidget {
  public:
   explicit TImageView(QWidget* parent);

@@ -16,6 +16,8 @@ constexpr int kRecentCount = 8;
 TRecentFiles::TRecentFiles(QMenu& menu, std::function<void(const QString&)> open)
     : menu_(menu), open_(std::move(open)) {
   Rebuild();
+  // Looked at again each time the menu opens, so that no file that went away is offered.
+  QObject::connect(&menu_, &QMenu::aboutToShow, &menu_, [this] { Rebuild(); });
 }
 
 void TRecentFiles::Remember(const QString& path) {
@@ -30,7 +32,12 @@ void TRecentFiles::Remember(const QString& path) {
 
 void TRecentFiles::Rebuild() {
   menu_.clear();
-  const QStringList recent = QSettings().value(kRecentKey).toStringList();
+  QSettings settings;
+  QStringList recent = settings.value(kRecentKey).toStringList();
+  // A file moved or removed since leaves the list.
+  const qsizetype listed = recent.size();
+  recent.removeIf([](const QString& path) { return !QFileInfo::exists(path); });
+  if (recent.size() != listed) settings.setValue(kRecentKey, recent);
   for (int i = 0; i < recent.size(); ++i) {
     const QString path = recent[i];
     QAction* item =

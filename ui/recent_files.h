@@ -8,7 +8,7 @@ class QMenu;
 namespace zektrel {
 
 // 最近使ったファイル: the files last opened or saved, newest first, remembered from run to run
-// with QSettings; choosing one opens it.
+// with QSettings, those no longer there left out; choosing one opens it.
 class TRecentFiles {
  public:
   TRecentFiles(QMenu& menu, std::function<void(const QString&)> open);

@@ -13,6 +13,11 @@ inline QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A caption with its Alt key after it, as the original writes them: "変換(&T)".
+inline QString WithAltKey(const QString& caption, QChar key) {
+  return caption + QStringLiteral("(&") + key + u')';
+}
+
 // The radio group of one kind of choice: its caption, one item per row with the row's caption
 // and tool tip, in the order the table shows them.
 template <class Table>

@@ -9,7 +9,42 @@
 
 namespace zektrel {
 
-TSourceView::TSourceView(QWidget* parent) : TImageView(parent) { setMouseTracking(false); }
+namespace {
+
+// A corner handle's side, and how near to it a press takes it, in view pixels.
+constexpr double kHandle = 6;
+
+const Workspace::Corner kCorners[] = {Workspace::Corner::TopLeft, Workspace::Corner::TopRight,
+                                      Workspace::Corner::BottomLeft,
+                                      Workspace::Corner::BottomRight};
+
+QPointF CornerPoint(const QRectF& window, Workspace::Corner corner) {
+  using Corner = Workspace::Corner;
+  const bool left = corner == Corner::TopLeft || corner == Corner::BottomLeft;
+  const bool top = corner == Corner::TopLeft || corner == Corner::TopRight;
+  return {left ? window.left() : window.right(), top ? window.top() : window.bottom()};
+}
+
+}  // namespace
+
+// Tracking the mouse lets the cursor show a handle or the window under it.
+TSourceView::TSourceView(QWidget* parent) : TImageView(parent) { setMouseTracking(true); }
+
+QRectF TSourceView::ViewWindow() const {
+  return {frame_.x * zoom_, frame_.y * zoom_, frame_.width * zoom_, frame_.height * zoom_};
+}
+
+std::optional<Workspace::Corner> TSourceView::CornerAt(QPointF viewPoint) const {
+  if (frame_.width == 0) return std::nullopt;
+  for (const Workspace::Corner corner : kCorners) {
+    const QPointF at = CornerPoint(ViewWindow(), corner);
+    if (std::abs(at.x() - viewPoint.x()) <= kHandle &&
+        std::abs(at.y() - viewPoint.y()) <= kHandle) {
+      return corner;
+    }
+  }
+  return std::nullopt;
+}
 
 void TSourceView::SetFrame(const FrameRect& frame) {
   frame_ = frame;
@@ -37,13 +72,18 @@ void TSourceView::paintEvent(QPaintEvent* event) {
     painter.drawImage(QRectF(0, 0, Image().width() * zoom_, Image().height() * zoom_), Image());
   }
   if (frame_.width == 0) return;
-  const QRectF window(frame_.x * zoom_, frame_.y * zoom_, frame_.width * zoom_,
-                      frame_.height * zoom_);
+  const QRectF window = ViewWindow();
   // Dark and light dashes: the rectangle shows on any picture.
   painter.setPen(QPen(Qt::black, 1));
   painter.drawRect(window.adjusted(0, 0, -1, -1));
   painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
   painter.drawRect(window.adjusted(0, 0, -1, -1));
+  painter.setPen(QPen(Qt::black, 1));
+  painter.setBrush(Qt::white);
+  for (const Workspace::Corner corner : kCorners) {
+    const QPointF at = CornerPoint(window.adjusted(0, 0, -1, -1), corner);
+    painter.drawRect(QRectF(at.x() - kHandle / 2, at.y() - kHandle / 2, kHandle, kHandle));
+  }
 }
 
 QPoint TSourceView::PicturePoint(QPointF viewPoint) const {
@@ -58,6 +98,8 @@ void TSourceView::Drag(QPointF viewPoint) {
 
 void TSourceView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || frame_.width == 0) return;
+  corner_ = CornerAt(event->position());
+  if (corner_) return;  // sized as the handle moves
   const QPoint at = PicturePoint(event->position());
   const QRect window(frame_.x, frame_.y, frame_.width, frame_.height);
   // Held where it was grasped; a press outside brings the window's centre there.
@@ -67,10 +109,31 @@ void TSourceView::mousePressEvent(QMouseEvent* event) {
 }
 
 void TSourceView::mouseMoveEvent(QMouseEvent* event) {
-  if (dragging_) Drag(event->position());
+  if (corner_) {
+    const QPoint at = PicturePoint(event->position());
+    if (onCorner) onCorner(*corner_, at.x(), at.y());
+    return;
+  }
+  if (dragging_) {
+    Drag(event->position());
+    return;
+  }
+  using Corner = Workspace::Corner;
+  const std::optional<Corner> corner = CornerAt(event->position());
+  if (corner) {
+    const bool falling = *corner == Corner::TopLeft || *corner == Corner::BottomRight;
+    setCursor(falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
+  } else if (frame_.width > 0 && ViewWindow().contains(event->position())) {
+    setCursor(Qt::SizeAllCursor);
+  } else {
+    unsetCursor();
+  }
 }
 
-void TSourceView::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+void TSourceView::mouseReleaseEvent(QMouseEvent*) {
+  dragging_ = false;
+  corner_.reset();
+}
 
 void TSourceView::wheelEvent(QWheelEvent* event) {
   const int steps = event->angleDelta().y() / 120;

@@ -23,26 +23,28 @@ std::optional<int> WholeNumber(const QString& text) {
   return value;
 }
 
-// A whole number from minimum to maximum; an empty box may stand while the user retypes.
-class RangeValidator : public QValidator {
+// Digits, as many as the largest number has and one more: a number out of range can be typed,
+// and is then marked and settled to the nearest in range, never cut to a different number. An
+// empty box may stand while the user retypes, and Enter in it is Enter.
+class DigitsValidator : public QValidator {
  public:
-  RangeValidator(int minimum, int maximum, QObject* parent)
-      : QValidator(parent), minimum_(minimum), maximum_(maximum) {}
+  DigitsValidator(int maximum, QObject* parent)
+      : QValidator(parent), digits_(static_cast<int>(QString::number(maximum).size()) + 1) {}
 
   State validate(QString& input, int&) const override {
     // An input method with full-width input on hands over "１２０"; it is the number 120.
     for (QChar& c : input) {
       if (c >= u'０' && c <= u'９') c = QChar(c.unicode() - u'０' + u'0');
     }
-    if (input.isEmpty()) return Intermediate;
-    const std::optional<int> value = WholeNumber(input);
-    return value && *value >= minimum_ && *value <= maximum_ ? Acceptable : Invalid;
+    if (input.isEmpty()) return Acceptable;
+    return input.size() <= digits_ && WholeNumber(input) ? Acceptable : Invalid;
   }
 
  private:
-  int minimum_;
-  int maximum_;
+  int digits_;
 };
+
+const QString kMarked = QStringLiteral("QLineEdit { background: #ffd8d8; }");
 
 QToolButton* ArrowButton(Qt::ArrowType arrow, QWidget* parent) {
   auto* button = new QToolButton(parent);
@@ -69,7 +71,7 @@ TUpDown::TUpDown(int minimum, int maximum, int position, QWidget* parent)
 
 void TUpDown::Associate(QLineEdit* edit) {
   edit_ = edit;
-  edit_->setValidator(new RangeValidator(minimum_, maximum_, edit_));
+  edit_->setValidator(new DigitsValidator(maximum_, edit_));
   edit_->installEventFilter(this);
   connect(edit_, &QLineEdit::textEdited, this, [this] { Typed(); });
   SetPosition(position_);
@@ -78,7 +80,7 @@ void TUpDown::Associate(QLineEdit* edit) {
 int TUpDown::Position() const {
   if (edit_ != nullptr) {
     const std::optional<int> typed = WholeNumber(edit_->text());
-    if (typed && *typed >= minimum_ && *typed <= maximum_) position_ = *typed;
+    if (typed) position_ = std::clamp(*typed, minimum_, maximum_);
   }
   return position_;
 }
@@ -88,20 +90,30 @@ void TUpDown::SetPosition(int position) {
   if (edit_ != nullptr) {
     edit_->setText(QString::number(position_));
     edit_->setProperty("empty", false);
+    edit_->setProperty("outOfRange", false);
     edit_->setStyleSheet(QString());
   }
 }
 
 void TUpDown::Settle() {
   const int position = Position();
-  if (edit_ != nullptr && edit_->text() != QString::number(position)) SetPosition(position);
+  if (edit_ == nullptr || edit_->text() == QString::number(position)) return;
+  const QString typed = edit_->text();
+  const std::optional<int> number = WholeNumber(typed);
+  SetPosition(position);
+  // "007" is 7 and needs no word; an empty box or a number out of range does.
+  if ((!number || *number != position) && settled_) settled_(typed, position);
 }
 
 void TUpDown::Typed() {
   const bool empty = edit_->text().isEmpty();
+  const std::optional<int> number = WholeNumber(edit_->text());
+  const bool outside = number && (*number < minimum_ || *number > maximum_);
   edit_->setProperty("empty", empty);
-  // The mark of an empty box: its position is what a conversion would use meanwhile.
-  edit_->setStyleSheet(empty ? QStringLiteral("QLineEdit { background: #ffd8d8; }") : QString());
+  edit_->setProperty("outOfRange", outside);
+  // The mark of an empty box or a number out of range: what a conversion would use meanwhile is
+  // the position (the nearest in range).
+  edit_->setStyleSheet(empty || outside ? kMarked : QString());
   if (!empty) {
     Position();  // remembers the number, which an emptied box then stands for
     if (changed_) changed_();

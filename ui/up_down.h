@@ -10,9 +10,9 @@ namespace zektrel {
 
 // An up-down control attached to an edit box, as the brightness setting needs it: the arrows,
 // the Up and Down keys (one step), Page Up and Page Down (ten) and the mouse wheel over the box
-// step the position and write it into the box. The box takes only a whole number within the
-// range: full-width digits become ASCII as they are typed, anything else cannot be typed, and an
-// empty box is marked until a number is there again.
+// step the position and write it into the box. The box takes only a whole number: full-width
+// digits become ASCII as they are typed, anything else cannot be typed; an empty box and a number
+// out of range are marked, and stand for the last position and the nearest in range.
 class TUpDown : public QWidget {
  public:
   TUpDown(int minimum, int maximum, int position, QWidget* parent);
@@ -22,8 +22,12 @@ class TUpDown : public QWidget {
   int Position() const;
   // Also shows the position in the edit box, whatever was typed there.
   void SetPosition(int position);
-  // Writes the position into the box when the box shows something else (empty, "007").
+  // Writes the position into the box when the box shows something else (empty, "007", 999).
   void Settle();
+  // Called when Settle put another number in place of what was typed (empty, out of range).
+  void OnSettled(std::function<void(const QString& typed, int used)> settled) {
+    settled_ = std::move(settled);
+  }
   // Called whenever the user moves the position, by typing or stepping.
   void OnChanged(std::function<void()> changed) { changed_ = std::move(changed); }
 
@@ -42,6 +46,7 @@ class TUpDown : public QWidget {
   QToolButton* down_;
   QLineEdit* edit_ = nullptr;
   std::function<void()> changed_;
+  std::function<void(const QString&, int)> settled_;
 };
 
 }  // namespace zektrel

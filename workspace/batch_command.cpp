@@ -10,6 +10,7 @@
 #include "engine/file_path.h"
 #include "source/source_formats.h"
 #include "workspace/messages.h"
+#include "workspace/reason_words.h"
 
 namespace zektrel {
 namespace {
@@ -53,7 +54,7 @@ void BatchCommand::Convert(ConvertOptions options, const std::optional<std::stri
   }
   std::vector<std::string> failures;
   for (std::size_t i = 0; i < pictures.size(); ++i) {
-    if (plan.refusals[i]) failures.push_back(Detail(pictures[i], *plan.refusals[i]));
+    if (plan.refusals[i]) failures.push_back(Detail(pictures[i], WindowReason(*plan.refusals[i])));
   }
   std::vector<std::optional<FileOutcome>> outcomes(plan.converted.size());
   auto progress = std::make_shared<DecodeProgress>();
@@ -73,19 +74,26 @@ void BatchCommand::Convert(ConvertOptions options, const std::optional<std::stri
         progress);
   }
   std::size_t converted = 0;
+  std::vector<std::string> damaged;  // converted in spite of a fault, which is named
   for (std::size_t i = 0; i < outcomes.size(); ++i) {
     if (!outcomes[i]) continue;
+    const std::string& picture = pictures[plan.converted[i]];
     if (outcomes[i]->error) {
-      failures.push_back(Detail(pictures[plan.converted[i]], *outcomes[i]->error));
-    } else {
-      ++converted;
+      failures.push_back(Detail(picture, WindowReason(*outcomes[i]->error)));
+      continue;
+    }
+    ++converted;
+    for (const std::string& warning : outcomes[i]->warnings) {
+      damaged.push_back(Detail(picture, WindowReason(warning)));
     }
   }
   std::string summary = std::to_string(converted) + kBatchConverted;
   if (!failures.empty()) summary += "、" + std::to_string(failures.size()) + kBatchFailed;
   summary = (progress->stop ? kBatchCancelled : std::string(kBatchTitle) + ": ") + summary;
+  if (!damaged.empty()) summary += "、" + std::to_string(damaged.size()) + kBatchDamaged;
   std::string lines;
-  for (const std::string& failure : failures) lines += (lines.empty() ? "" : "\n") + failure;
+  for (const std::string& line : failures) lines += (lines.empty() ? "" : "\n") + line;
+  for (const std::string& line : damaged) lines += (lines.empty() ? "" : "\n") + line;
   window_.ShowMessage(summary, lines);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/settings_check.h"
 #include "presets/preset_store.h"
@@ -14,8 +15,20 @@ inline constexpr char kSaveFailedMessage[] = "ﾌｧｲﾙ保存失敗";
 inline constexpr char kDataFormatMessage[] = "ﾌｧｲﾙﾌｫｰﾏｯﾄ不正";
 inline constexpr char kDataReadFailedMessage[] = "ﾌｧｲﾙ読込失敗";
 inline constexpr char kNoPictureMessage[] = "画像が読み込まれていません";
+// 変換 after a .zkt file was opened: it holds the result, not a picture to convert.
+inline constexpr char kNoPictureInZktMessage[] =
+    ".zkt ﾌｧｲﾙには変換する元の画像がありません。画像を開いてください";
+// Settings no conversion is made with (the second line names the setting, RefusedSettingsReason).
+inline constexpr char kSettingsRefusedMessage[] = "この設定では変換できません";
 // The edited text holds a character that Shift-JIS, the handheld's code, has no place for.
 inline constexpr char kUnencodableMessage[] = "ﾃｷｽﾄに保存できない文字があります: ";
+// What the editor offers instead: the character zkt's --substitute writes by default.
+inline constexpr char kTextSubstitute[] = "?";
+inline std::string SubstituteQuestion(const std::string& character) {
+  return kUnencodableMessage + character + "\n「" + kTextSubstitute +
+         "」に置き換えますか? (ｷｬﾝｾﾙで編集に戻ります)";
+}
+inline constexpr char kSubstitutedStatus[] = "「?」に置き換えた文字: ";
 // Save with nothing converted, before any dialog opens.
 inline constexpr char kNothingToSaveMessage[] = "保存する画像がありません";
 // The chosen file is the picture that was opened: saving would destroy it.
@@ -26,6 +39,8 @@ inline constexpr char kSaveChangesQuestion[] = "変更が保存されていま�
 // Lines in the status bar, followed by the file's name.
 inline constexpr char kUnsupportedStatus[] = "対応していないﾌｧｲﾙです: ";
 inline constexpr char kSavedStatus[] = "保存しました: ";
+// Saved while the previews were older than the settings: what was written is what they show.
+inline constexpr char kSavedStaleStatus[] = "設定を変える前の変換結果を保存しました: ";
 
 // The batch conversion: the question when several pictures are dropped (after their number),
 // the progress dialog's caption, and the summary's pieces around the numbers.
@@ -34,6 +49,7 @@ inline constexpr char kBatchTitle[] = "一括変換";
 inline constexpr char kBatchNoPictures[] = "一括変換する画像がありません";
 inline constexpr char kBatchConverted[] = " 枚を変換しました";
 inline constexpr char kBatchFailed[] = " 枚は変換できませんでした";
+inline constexpr char kBatchDamaged[] = " 枚は傷があるまま変換しました";
 inline constexpr char kBatchCancelled[] = "一括変換を中止しました: ";
 
 // 画像として書き出す: nothing converted yet, a PNG that could not be written, and the status line
@@ -67,6 +83,26 @@ inline std::string PresetNameReason(PresetNameFault fault) {
       break;
   }
   return "名前が長すぎます (" + std::to_string(kMaxPresetNameBytes) + " ﾊﾞｲﾄまで)";
+}
+// The status line for settings that change nothing of this conversion, each by its caption.
+inline std::string UnusedSettingsStatus(const std::vector<UnusedSetting>& unused) {
+  std::string line = "効果のない設定:";
+  for (const UnusedSetting& setting : unused) {
+    line += " " + std::string(setting.setting.caption.empty() ? setting.setting.option
+                                                              : setting.setting.caption);
+    switch (setting.cause) {
+      case UnusedSetting::Cause::LevelMethod:
+        line += " (この原色方法では使われません)";
+        break;
+      case UnusedSetting::Cause::Crop:
+        line += " (範囲を指定しているため)";
+        break;
+      case UnusedSetting::Cause::Fit:
+        line += " (全体を表示しているため)";
+        break;
+    }
+  }
+  return line;
 }
 inline std::string RefusedSettingsReason(const SettingsRefusal& refusal) {
   const std::string caption(refusal.setting.caption);

@@ -28,6 +28,8 @@ struct DocumentState {
   int sourceHeight = 0;
   std::optional<FrameRect> crop;  // where the last conversion cut the shown picture
   std::size_t textBytes = 0;      // AddText, in code page 932 bytes
+  bool stale = false;             // a setting changed since the previews were converted
+  bool convertible = false;       // there is a picture to convert (none for an opened .zkt)
 
   bool operator==(const DocumentState&) const = default;
 };
@@ -64,6 +66,9 @@ class WindowPort {
   // Shows the source picture's pixels; they stay valid until the next SizeSourceView.
   virtual void PaintSourceView(const RgbView& pixels) = 0;
   virtual void ShowPreviews(const LevelImage& converted, const BigView& bigView) = 0;
+  // The part of the shown picture the converted image shows, for 変換前と並べる: the window, or
+  // for a fit the picture on its pad of gray `pad` (the part past the picture is pad).
+  virtual void ShowBefore(const FrameRect& region, std::uint8_t pad) = 0;
   // Draws the converted window over the source view and shows its X, Y and width.
   virtual void ShowFrame(const FrameRect& frame) = 0;
 

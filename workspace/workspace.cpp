@@ -10,11 +10,14 @@
 #include "batch/convert_file.h"
 #include "datafile/text.h"
 #include "datafile/zektrel_file.h"
+#include "datafile/zektrel_format.h"
 #include "engine/file_path.h"
+#include "engine/settings_check.h"
 #include "source/machine.h"
 #include "source/source_formats.h"
 #include "workspace/batch_command.h"
 #include "workspace/messages.h"
+#include "workspace/reason_words.h"
 #include "workspace/text_size.h"
 
 namespace zektrel {
@@ -84,14 +87,22 @@ struct Workspace::Conversion {
   DitherGenerator dither;
   bool afterOpen = false;
   LevelImage image;
-  FrameRect frame;  // where it cut the picture; none for a fit
+  FrameRect frame;   // where it cut the picture; none for a fit
+  FrameRect before;  // the part of the picture the result shows, a fit's pad included
   bool tooSmall = false;
   std::exception_ptr failure;  // anything else, reported on the window's thread
 
   void Run() {
     try {
-      const Window window = ConvertFramedImage(pixels, framing, settings, image, dither).window;
+      const Frame converted = ConvertFramedImage(pixels, framing, settings, image, dither);
+      const Window& window = converted.window;
       if (!framing.fit) frame = {window.x0, window.y0, window.width, window.height};
+      // What the result shows, in the picture's pixels: the window, or a fit's whole canvas,
+      // the picture enlarged `factor` times at (left, top) on its pad.
+      const int f = converted.factor;
+      before = framing.fit ? FrameRect{-converted.left / f, -converted.top / f,
+                                       converted.canvasWidth / f, converted.canvasHeight / f}
+                           : frame;
     } catch (const ConversionError&) {
       // The image is still all white, and it is shown and saved as such.
       tooSmall = true;
@@ -115,7 +126,8 @@ void Workspace::Transform() {
   // The open in flight converts its picture as soon as it is there.
   if (pendingLoad_) return;
   if (!HasPicture()) {
-    window_.ShowMessage(kNoPictureMessage, "");
+    const bool dataFile = !source_ && HasExtension(currentFile_, kZektrelExtension);
+    window_.ShowMessage(dataFile ? kNoPictureInZktMessage : kNoPictureMessage, "");
     return;
   }
   StartConversion(false);
@@ -130,6 +142,14 @@ void Workspace::StartConversion(bool afterOpen) {
   conversion->path = sourcePath_;
   conversion->settings = window_.ReadSettings();
   conversion->framing = framing();
+  // The same review zkt makes: refused settings convert nothing, unused ones are named.
+  const SettingsReview review = ReviewSettings(conversion->settings, conversion->framing);
+  if (review.refusal) {
+    ++conversionRequest_;  // nor does a conversion still running count
+    window_.ShowMessage(kSettingsRefusedMessage, RefusedSettingsReason(*review.refusal));
+    return;
+  }
+  if (!review.unused.empty()) window_.ShowStatus(UnusedSettingsStatus(review.unused));
   conversion->dither = dither_;
   conversion->afterOpen = afterOpen;
   const std::uint64_t request = ++conversionRequest_;
@@ -149,8 +169,10 @@ void Workspace::FinishConversion(Conversion& conversion) {
   shownWindow_.reset();
   if (conversion.frame.width > 0) shownWindow_ = conversion.frame;
   window_.ShowFrame(conversion.frame);
+  if (!conversion.tooSmall) window_.ShowBefore(conversion.before, conversion.framing.pad);
   // What an open converts counts as what was opened.
   if (conversion.afterOpen) saved_ = {conversion.image, TextToSave()};
+  stale_ = false;
   ShowConverted(conversion.image);
 }
 
@@ -238,6 +260,25 @@ void Workspace::ZoomFrame(int steps) {
   SetFrame(*crop);
 }
 
+void Workspace::DragCorner(Corner corner, int x, int y) {
+  const std::optional<Crop> crop = CurrentCrop();
+  if (!crop) return;
+  const auto [width, height] = ShownSize();
+  const bool left = corner == Corner::TopLeft || corner == Corner::BottomLeft;
+  const bool top = corner == Corner::TopLeft || corner == Corner::TopRight;
+  // The fixed corner as an edge between pixels, and how far the pointer's pixel lies from it.
+  const int fixedX = left ? crop->x + crop->width : crop->x;
+  const int fixedY = top ? crop->y + CropHeight(crop->width) : crop->y;
+  const int across = left ? fixedX - x : x - fixedX + 1;
+  const int down = top ? fixedY - y : y - fixedY + 1;
+  // Wide enough to reach both ways (11 W / 16 + 1 rows reach `down` once W is 16 (down - 1) / 11,
+  // rounded up), and no wider than the picture leaves beyond the fixed corner.
+  const int widest = MaxCropWidth(left ? fixedX : width - fixedX, top ? fixedY : height - fixedY);
+  const int wanted = std::max({across, (16 * (down - 1) + 10) / 11, LevelImage::kWidth});
+  const int w = widest == 0 ? LevelImage::kWidth : std::min(wanted, widest);
+  SetFrame(Crop{left ? fixedX - w : fixedX, top ? fixedY - CropHeight(w) : fixedY, w});
+}
+
 void Workspace::SetFrame(const Crop& crop) {
   if (!CurrentCrop()) return;  // no picture, or one too small for any window
   const auto [width, height] = ShownSize();
@@ -286,6 +327,7 @@ void Workspace::OpenFile(const std::string& path) {
     window_.ShowStatus(kUnsupportedStatus + std::string(PathFileName(path)));
     return;
   }
+  if (!MayDiscard()) return;
   if (pendingLoad_) pendingLoad_->stop = true;
   auto loaded = std::make_shared<Loaded>();
   loaded->path = path;
@@ -316,7 +358,18 @@ void Workspace::FinishOpen(Loaded& loaded) {
   sourceHeight_ = loaded.height;
   // A conversion of the previous picture still running is not shown.
   ++conversionRequest_;
-  if (!keepSettings_) window_.SetSettings(ConversionSettings{});
+  if (!keepSettings_) {
+    // Off, nothing carries over: the framing choices go back to theirs too.
+    window_.SetSettings(ConversionSettings{});
+    const Framing defaults;
+    if (fit_ != defaults.fit || pad_ != defaults.pad || enlarge_ != defaults.enlarge) {
+      fit_ = defaults.fit;
+      pad_ = defaults.pad;
+      enlarge_ = defaults.enlarge;
+      window_.ShowFramingChoices(fit_, pad_, enlarge_);
+    }
+  }
+  stale_ = false;
   addText_.clear();
   AppendTextChanged(false);
   currentFile_ = loaded.path;
@@ -329,6 +382,10 @@ void Workspace::FinishOpen(Loaded& loaded) {
     return;
   }
   const RgbView pixels = source_->Pixels().view;
+  // A picture read in spite of damage opens, and the status bar says what is wrong with it.
+  if (const std::string warning = source_->Warning(); !warning.empty()) {
+    window_.ShowStatus(Detail(loaded.path, WindowReason(warning)));
+  }
   if (loaded.decodeFailure) {
     // The rows decoded before the failure are the picture from now on; the view shows them.
     if (pixels.Width() > 0 && pixels.Height() > 0) window_.PaintSourceView(TurnedPixels(pixels));
@@ -359,11 +416,12 @@ void Workspace::FilesDropped(const std::vector<std::string>& paths) {
 }
 
 void Workspace::LoadDataFile(const std::string& path) {
+  if (!MayDiscard()) return;
   ZektrelContents contents;
   try {
     contents = ReadZektrel(path);
-  } catch (const ZektrelFormatError&) {
-    window_.ShowMessage(kDataFormatMessage, Detail(path, kZektrelFormatReason));
+  } catch (const ZektrelFormatError& error) {
+    window_.ShowMessage(kDataFormatMessage, Detail(path, error.reason()));
     return;
   } catch (const ZektrelOpenError& error) {
     window_.ShowMessage(kDataReadFailedMessage, Detail(path, error.what()));
@@ -378,7 +436,22 @@ void Workspace::LoadDataFile(const std::string& path) {
     pendingLoad_.reset();
     ++loadRequest_;
   }
+  // As zkt refuses it, a file cut short is not taken for a whole one.
+  if (const std::optional<std::string> damage = ZektrelDamage(contents)) {
+    window_.ShowMessage(kDataFormatMessage, Detail(path, *damage));
+    return;
+  }
   ++conversionRequest_;
+  // A .zkt file holds no picture to convert: nothing of the one shown before reaches it.
+  window_.SizeSourceView(0, 0);
+  turned_.reset();
+  source_.reset();
+  sourcePath_.clear();
+  sourceFile_.reset();
+  sourceWidth_ = 0;
+  sourceHeight_ = 0;
+  crop_.reset();
+  stale_ = false;
   currentFile_ = path;
   addText_ = std::move(contents.text);
   AppendTextChanged(contents.textPresent);
@@ -418,6 +491,8 @@ bool Workspace::SaveConverted() {
     existing = Existing::Replace;
   }
   addText_ = TrimAppendText(addText_);
+  // The window holds what the file holds: a text cut to fit is the cut text from now on.
+  if (appendText_) addText_ = std::string(KeptText(addText_));
   try {
     WriteZektrel(*path, *converted_, TextToSave(), existing);
   } catch (const ZektrelWriteError& error) {
@@ -429,7 +504,8 @@ bool Workspace::SaveConverted() {
   }
   currentFile_ = *path;
   saved_ = Current();
-  window_.ShowStatus(kSavedStatus + std::string(PathFileName(*path)));
+  window_.ShowStatus((stale_ ? kSavedStaleStatus : kSavedStatus) +
+                     std::string(PathFileName(*path)));
   Publish();
   return true;
 }
@@ -456,8 +532,17 @@ void Workspace::EditText() {
       Publish();
       return;
     } catch (const TextEncodingError& error) {
-      // Reopen with what was typed, so nothing is lost while the character is replaced.
-      window_.ShowMessage(kUnencodableMessage + error.character(), "");
+      // Offered a substitute, as zkt's --substitute; refused, the editor reopens with what was
+      // typed, so nothing is lost while the character is replaced by hand.
+      if (window_.Confirm(SubstituteQuestion(error.character()))) {
+        const SubstitutedText text = Utf8ToCp932Substituting(ToCrLf(*edited), kTextSubstitute);
+        addText_ = TrimAppendText(text.cp932);
+        std::string replaced;
+        for (const std::string& character : text.replaced) replaced += character;
+        window_.ShowStatus(kSubstitutedStatus + replaced);
+        Publish();
+        return;
+      }
       typed = *edited;
     }
   }
@@ -465,7 +550,16 @@ void Workspace::EditText() {
 
 void Workspace::SettingsChanged() {
   RecordLook();
-  if (autoConvert_ && HasPicture()) Transform();
+  if (!HasPicture()) return;
+  if (autoConvert_) {
+    Transform();
+    return;
+  }
+  // The previews no longer show what these settings give, until 変換.
+  if (converted_ && !stale_) {
+    stale_ = true;
+    Publish();
+  }
 }
 
 void Workspace::BatchMenu() {
@@ -480,6 +574,9 @@ void Workspace::BatchConvert(const std::vector<std::string>& pictures) {
   options.inputs = pictures;
   options.settings = window_.ReadSettings();
   options.autoOrient = autoOrient_;  // the window's EXIF choice
+  // Every picture fitted as the window fits it; a crop and the turns are the shown picture's.
+  options.framing = framing();
+  options.framing.crop.reset();
   options.jobs = UsableProcessors();
   BatchCommand(window_).Convert(std::move(options), TextToSave());
 }
@@ -488,7 +585,9 @@ void Workspace::Exit() { window_.PostClose(); }
 
 bool Workspace::Modified() const { return converted_ && Current() != saved_; }
 
-bool Workspace::MayClose() {
+bool Workspace::MayClose() { return MayDiscard(); }
+
+bool Workspace::MayDiscard() {
   if (!Modified()) return true;
   switch (window_.AskSaveChanges()) {
     case SaveChoice::Save:
@@ -505,10 +604,15 @@ void Workspace::Publish() {
   DocumentState state;
   state.path = currentFile_;
   state.unsaved = Modified();
-  state.sourceWidth = sourceWidth_;
-  state.sourceHeight = sourceHeight_;
+  // The picture as the view shows it: a quarter turn (its EXIF one too) swaps the sides.
+  const bool across =
+      source_ && (autoOrient_ ? Then(source_->Orientation(), chosenTurn_) : chosenTurn_).transpose;
+  state.sourceWidth = across ? sourceHeight_ : sourceWidth_;
+  state.sourceHeight = across ? sourceWidth_ : sourceHeight_;
   state.crop = shownWindow_;
   state.textBytes = addText_.size();
+  state.stale = stale_;
+  state.convertible = HasPicture();
   window_.ShowDocument(state);
 }
 

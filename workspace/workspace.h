@@ -42,6 +42,9 @@ class Workspace {
   bool MayClose();
   // Whether the image or the text to save changed since the last open or save.
   bool Modified() const;
+  // Before anything replaces the image or the text (an open, a drop, a recent file): asks
+  // whether to save them when they changed, and saves when told to. Whether to go on.
+  bool MayDiscard();
 
   // Framing. Each command converts again at once, so the previews follow the window.
   // Turning a photo upright by its EXIF orientation (the window remembers the choice).
@@ -54,6 +57,11 @@ class Workspace {
   void MoveFrame(int x, int y);
   // The window a tenth wider per step (narrower for steps below 0), about its centre.
   void ZoomFrame(int steps);
+  // A corner of the window dragged to picture pixel (x, y): the opposite corner stays and the
+  // window grows or shrinks (16 : 11 kept) until its corner pixel reaches the point in both
+  // directions, within the picture.
+  enum class Corner { TopLeft, TopRight, BottomLeft, BottomRight };
+  void DragCorner(Corner corner, int x, int y);
   // X, Y and W as typed, brought within the picture.
   void SetFrame(const Crop& crop);
   // The whole picture on a pad instead of a window.
@@ -181,6 +189,7 @@ class Workspace {
   Saved saved_;
   std::optional<FrameRect> shownWindow_;  // where the last conversion cut the shown picture
   bool autoConvert_ = false;
+  bool stale_ = false;  // a setting changed since the previews were converted
   bool keepSettings_ = false;
   Preset recordedLook_;  // the controls' look as last recorded
   bool applyingLook_ = false;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -455,12 +456,7 @@ TEST(ZktOutputs, OneRuleForEveryCommand) {
        {},
        "zkt: -o @/out.png: a new output file ends in .zkt, a new folder has no extension or ends "
        "in \"/\" (see 'zkt convert --help')\n"},
-      {"convert to -",
-       {"convert", "@/a.bmp", "-o", "-"},
-       2,
-       {},
-       "zkt: -o -: zkt writes files, not standard output (/dev/stdout names it) (see 'zkt convert "
-       "--help')\n"},
+      {"convert to standard output", {"convert", "@/a.bmp", "-o", "-"}, 0, {}, ""},
       {"a new file in new folders",
        {"convert", "@/a.bmp", "-o", "@/n/m/x.zkt"},
        0,
@@ -785,6 +781,26 @@ TEST(ZktConvert, ConvertingAgainKeepsTheText) {
   EXPECT_EQ(terminal.status, 0);
   EXPECT_NE(terminal.err.find("\r2/2 converted, 2 texts kept  "), std::string::npos)
       << terminal.err;
+}
+
+// Help fits the terminal: every line within $COLUMNS, descriptions wrapped under their first
+// line; a value an option takes alone is named in its description, not shown as a default.
+TEST(ZktUsage, HelpIsWrappedToTheTerminal) {
+  for (const int columns : {80, 100, 140}) {
+    SCOPED_TRACE(columns);
+    setenv("COLUMNS", std::to_string(columns).c_str(), 1);
+    for (const std::string command : {"convert", "export", "text", "info"}) {
+      const ZktRun help = RunZktBinary({command, "--help"});
+      std::istringstream lines(help.out);
+      for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), static_cast<std::size_t>(columns)) << command << ": " << line;
+      }
+    }
+  }
+  unsetenv("COLUMNS");
+  const ZktRun help = RunZktBinary({"convert", "--help"});
+  EXPECT_NE(help.out.find("--auto-levels [PERCENT] "), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("(0.5 when"), std::string::npos) << help.out;
 }
 
 TEST(ZktUsage, HelpAndVersion) {

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <stdexcept>
 
 extern char** environ;
@@ -40,6 +41,20 @@ void Finish(pid_t pid, ZktRun& run) {
   }
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.peakKilobytes = usage.ru_maxrss;
+}
+
+// Freed memory that AddressSanitizer holds back (256 MB by default) would count as zkt's own in
+// the peak-memory checks; a small quarantine keeps the peak what zkt itself holds.
+void LimitSanitizerQuarantine() {
+#if defined(__SANITIZE_ADDRESS__)
+  static const bool once = [] {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const std::string limited = std::string(options ? options : "") +
+                                (options && *options ? ":" : "") + "quarantine_size_mb=16";
+    return setenv("ASAN_OPTIONS", limited.c_str(), 1) == 0;
+  }();
+  (void)once;
+#endif
 }
 
 void Pipe(int fds[2]) {
@@ -76,6 +91,7 @@ ZktRun RunZktBinary(const std::vector<std::string>& args, const std::string& inp
   sigaddset(&pipeSignal, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  LimitSanitizerQuarantine();
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, ZKT_BINARY, &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);

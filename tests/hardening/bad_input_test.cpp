@@ -187,11 +187,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "not a picture (starts with 0x54 0x68 0x69 0x73)"},
         BadInputCase{"EmptyJpg", test::EmptyJpg, kOpenFailedMessage, 1, "the file is empty"},
         BadInputCase{"JpegNamedBmp", test::JpegNamedBmp, nullptr, 0,
-                     "warning: the file is a JPEG, though its name ends in .bmp"},
+                     "warning: read as JPEG by its content, though its name ends in .bmp"},
         BadInputCase{"TruncatedBmp", test::TruncatedBmp, kOpenFailedMessage, 1, "damaged"},
         BadInputCase{"ZektrelBadHeader", test::ZektrelBadHeader, kDataFormatMessage, 1,
                      "not a .zkt file"},
-        BadInputCase{"ZektrelCutInPixels", test::ZektrelCutInPixels, nullptr, 1,
+        BadInputCase{"ZektrelCutInPixels", test::ZektrelCutInPixels, kDataFormatMessage, 1,
                      "truncated: 1,000 of 2,818 bytes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -213,6 +213,19 @@ TEST(BadFit, ThinPicturesAreFittedAtTheCostOfTheirPixels) {
       EXPECT_LE(run.peakKilobytes, kBudgetKilobytes);
     }
   }
+}
+
+// A small JPEG followed by 2 GB of a sparse file's zeros: only the picture is read.
+TEST(BadJpeg, APictureInAHugeSparseFileStaysSmall) {
+  test::Scratch scratch;
+  const std::string path = scratch.Write("sparse.jpg", test::GoodJpeg());
+  if (truncate(path.c_str(), std::int64_t{2} << 30) != 0) {
+    GTEST_SKIP() << "the file system holds no 2 GB file";
+  }
+  const test::ZktRun run = test::RunZktBinary({"convert", path, "-o", scratch.Path("sparse.zkt")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_LE(run.peakKilobytes, kBudgetKilobytes);
 }
 
 // A text source that never ends, or holds nothing but blanks for far longer than a text can be:

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/setting_tables.h"
 #include "tests/cli/fixtures.h"
 #include "tests/install/installed_tree.h"
 
@@ -65,8 +66,11 @@ TEST(InstallTree, HoldsManualCompletionFileTypeThumbnailerMetadataAndIcons) {
   // It opens every picture format and .zkt files.
   const std::string entry =
       ReadText(tree.data(std::string("applications/") + kDesktopId + ".desktop"));
-  EXPECT_NE(entry.find("\nMimeType=image/jpeg;image/bmp;image/png;image/x-zektrel;\n"),
-            std::string::npos)
+  EXPECT_NE(
+      entry.find(
+          "\nMimeType=image/jpeg;image/bmp;image/png;image/gif;image/tiff;image/webp;image/heif;"
+          "image/avif;image/x-zektrel;\n"),
+      std::string::npos)
       << entry;
   const CommandRun appstream =
       RunCommand({"appstreamcli", "validate", "--no-net",
@@ -246,6 +250,29 @@ TEST(InstallTree, ManualPagesListTheOptionsOfHelp) {
   EXPECT_EQ(version.output, "zektrel " ZEKTREL_VERSION "\n");
 }
 
+// zkt's manual describes every choice from its table, says the rules of its outputs and shows
+// examples; names are never hyphenated at a line's end.
+TEST(InstallTree, ManualPageDescribesTheChoicesAndGivesExamples) {
+  const InstalledTree tree;
+  const std::string roff = ReadGzip(tree.man("zkt.1.gz"));
+  EXPECT_NE(roff.find("\n.nh\n"), std::string::npos);
+  for (const char* section :
+       {".SH HOW GRAY BECOMES FOUR LEVELS (-l, --levels)\n",
+        ".SH WHERE THE PICTURE IS CROPPED (-a, --anchor)\n", ".SH OUTPUTS\n", ".SH EXAMPLES\n"}) {
+    EXPECT_NE(roff.find(section), std::string::npos) << section;
+  }
+  ForEachSettingTable([&](const auto& table) {
+    for (const auto& row : table.rows) {
+      std::string name = std::regex_replace(std::string(row.label.name), std::regex("-"), "\\-");
+      const std::string term =
+          "\\fB" + name + " (" + std::to_string(table.Position(row.value)) + ")";
+      EXPECT_NE(roff.find(term), std::string::npos) << term;
+      EXPECT_NE(roff.find(std::string(row.label.summary)), std::string::npos) << row.label.name;
+    }
+  });
+  EXPECT_NE(roff.find("\\fBzkt convert photo.jpg\\fR"), std::string::npos);
+}
+
 // Completion offers an option's named values and, for a file argument, the files it takes.
 TEST(InstallTree, CompletionOffersNamedValuesAndFilesByExtension) {
   const InstalledTree tree;
@@ -268,6 +295,8 @@ TEST(InstallTree, CompletionOffersNamedValuesAndFilesByExtension) {
   EXPECT_EQ(complete("zkt presets "), "save\n");
   EXPECT_EQ(complete("zkt convert --anchor "), "bottom-right\ncenter\ntop-left\n");
   EXPECT_EQ(complete("zkt convert -l d"), "dither\n");
+  EXPECT_EQ(complete("zkt convert --fit --pad "), "black\nwhite\n");    // or a number, not "0..255"
+  EXPECT_EQ(complete("zkt convert --auto-levels "), "a.jpg\nb.PNG\n");  // the value may be left off
   EXPECT_EQ(complete("zkt convert "), "a.jpg\nb.PNG\n");
   EXPECT_EQ(complete("zkt info "), "c.zkt\n");
   EXPECT_NE(complete("zkt export --s"), "");

@@ -186,6 +186,31 @@ TEST(Machine, NoAnswerIsNoMemory) {
   EXPECT_EQ(AvailableMemory(Write(folder, system)), 0);
 }
 
+// The work running now counts, not the last minute's average (which also holds this program's
+// own earlier work).
+TEST(Machine, IdleCoresAreThoseOtherWorkLeavesNow) {
+  const test::TempFolder folder;
+  fs::create_directories(folder / "proc");
+  const SystemFiles files{fs::path(folder / "proc")};
+  struct Case {
+    std::string loadavg;
+    int jobs;
+    CoreShare share;
+  };
+  const Case cases[] = {
+      {"14.50 9.00 7.00 4/300 123\n", 1, {15, 12}},  // 3 running besides the caller
+      {"14.50 9.00 7.00 4/300 123\n", 2, {7, 6}},
+      {"0.10 0.20 0.30 1/300 123\n", 4, {3, 3}},
+      {"40.00 30.00 20.00 31/300 123\n", 2, {7, 1}},
+  };
+  for (const Case& c : cases) {
+    test::WriteBytes(folder / "proc/loadavg", c.loadavg);
+    const CoreShare share = ShareOfCores(c.jobs, 15, files);
+    EXPECT_EQ(share.cores, c.share.cores) << c.loadavg << c.jobs;
+    EXPECT_EQ(share.idle, c.share.idle) << c.loadavg << c.jobs;
+  }
+}
+
 TEST(Machine, ShareOfCoresGivesEachJobAtLeastOne) {
   for (const int jobs : {1, 4, 15, 64}) {
     const CoreShare share = ShareOfCores(jobs, 15);

@@ -6,7 +6,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +19,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -78,19 +82,30 @@ TEST_F(DesktopTest, ALongDecodeLeavesTheWindowAnswering) {
   EXPECT_EQ(*form_.workspace().converted(), ConvertedWith(path.toStdString(), {}));
 }
 
-// Widths of the runs of equal pixels along the first device row of `view` drawn at `ratio`.
-std::vector<int> RunsAt(TImageView& view, double ratio) {
+// Widths of the runs of equal pixels along the middle device row of `view` drawn at `ratio`,
+// and the room left and right of them.
+struct Runs {
+  std::vector<int> widths;
+  int left = 0;
+  int right = 0;
+};
+Runs RunsAt(TImageView& view, double ratio) {
   QImage surface(QSize(std::ceil(view.width() * ratio), std::ceil(view.height() * ratio)),
                  QImage::Format_RGB32);
   surface.setDevicePixelRatio(ratio);
   surface.fill(Qt::red);  // neither of the stripes' grays
   view.render(&surface, QPoint(), QRegion(), QWidget::RenderFlags());
-  std::vector<int> runs;
-  const QRgb* row = reinterpret_cast<const QRgb*>(surface.constScanLine(0));
-  for (int x = 0; x < surface.width() && row[x] != qRgb(255, 0, 0); ++x) {
-    if (x == 0 || row[x] != row[x - 1]) runs.push_back(0);
-    ++runs.back();
+  Runs runs;
+  const QRgb* row = reinterpret_cast<const QRgb*>(surface.constScanLine(surface.height() / 2));
+  const QRgb red = qRgb(255, 0, 0);
+  int x = 0;
+  while (x < surface.width() && row[x] == red) ++x;
+  runs.left = x;
+  for (const int first = x; x < surface.width() && row[x] != red; ++x) {
+    if (x == first || row[x] != row[x - 1]) runs.widths.push_back(0);
+    ++runs.widths.back();
   }
+  runs.right = surface.width() - x;
   return runs;
 }
 
@@ -109,10 +124,13 @@ TEST_F(DesktopTest, PreviewsDrawEveryScreenPixelAlikeAtAnyRatio) {
   const Case cases[] = {{1, 1, 2}, {1.25, 1, 2}, {1.5, 1, 3}, {1.75, 1, 3}, {2, 2, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ratio);
-    EXPECT_EQ(RunsAt(*Child<TImageView>(form_, "NormalImage"), c.ratio),
-              std::vector<int>(LevelImage::kWidth, c.normal));
-    EXPECT_EQ(RunsAt(*Child<TImageView>(form_, "BigImage"), c.ratio),
-              std::vector<int>(LevelImage::kWidth, c.big));
+    const Runs normal = RunsAt(*Child<TImageView>(form_, "NormalImage"), c.ratio);
+    const Runs big = RunsAt(*Child<TImageView>(form_, "BigImage"), c.ratio);
+    EXPECT_EQ(normal.widths, std::vector<int>(LevelImage::kWidth, c.normal));
+    EXPECT_EQ(big.widths, std::vector<int>(LevelImage::kWidth, c.big));
+    // Where whole device pixels leave room, the preview sits in the middle of it.
+    EXPECT_LE(std::abs(normal.left - normal.right), 1);
+    EXPECT_LE(std::abs(big.left - big.right), 1);
   }
 
   // The larger previews in their own window, following the conversion.
@@ -122,10 +140,10 @@ TEST_F(DesktopTest, PreviewsDrawEveryScreenPixelAlikeAtAnyRatio) {
   EXPECT_TRUE(zoom->isVisible());
   EXPECT_EQ(zoom->size(), QSize(4 * 128, 4 * 88));
   auto* zoomed = Child<TImageView>(*zoom, "ZoomImage");
-  EXPECT_EQ(RunsAt(*zoomed, 1.5), std::vector<int>(LevelImage::kWidth, 6));
+  EXPECT_EQ(RunsAt(*zoomed, 1.5).widths, std::vector<int>(LevelImage::kWidth, 6));
   Action("Zoom3Item")->trigger();
   EXPECT_FALSE(Action("Zoom4Item")->isChecked());
-  EXPECT_EQ(RunsAt(*zoomed, 1), std::vector<int>(LevelImage::kWidth, 3));
+  EXPECT_EQ(RunsAt(*zoomed, 1).widths, std::vector<int>(LevelImage::kWidth, 3));
   Action("Zoom3Item")->trigger();
   EXPECT_FALSE(zoom->isVisible());
 }
@@ -162,6 +180,63 @@ TEST_F(DesktopTest, TitleAndStatusBarTellWhereTheUserIs) {
   Child<QMenu>(form_, "RecentItem")->actions().at(1)->trigger();
   WaitIdle(form_);
   EXPECT_EQ(form_.workspace().CurrentFile(), photo.toStdString());
+  // A file moved away leaves the list the next time the menu opens.
+  ASSERT_TRUE(QFile::rename(files_.Path("out.zkt"), files_.Path("moved.zkt")));
+  QMetaObject::invokeMethod(Child<QMenu>(form_, "RecentItem"), "aboutToShow");
+  recent.clear();
+  for (QAction* item : Child<QMenu>(form_, "RecentItem")->actions()) recent << item->text();
+  EXPECT_EQ(recent, (QStringList{"&1 photo.png"}));
+}
+
+// The open dialog starts where the pictures are (or the folder of the file shown), never in the
+// folder the program started in, and names folders in Japanese.
+TEST_F(DesktopTest, TheOpenDialogStartsWithThePicturesInJapanese) {
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  const QString start = QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+  QString directory;
+  QString folderKind;
+  form_.answer = [&](QDialog& dialog) {
+    auto& files = static_cast<QFileDialog&>(dialog);
+    directory = files.directory().absolutePath();
+    folderKind = files.iconProvider()->type(QFileInfo(files_.Path(".")));
+    return int{QDialog::Rejected};
+  };
+  Action("OpenItem")->trigger();
+  EXPECT_EQ(directory, QDir(start).absolutePath());
+  EXPECT_NE(directory, QDir::currentPath());
+  EXPECT_EQ(folderKind, "ﾌｫﾙﾀﾞ");
+
+  form_.OpenCommandLine({files_.Picture("photo.png")});
+  WaitIdle(form_);
+  Action("OpenItem")->trigger();
+  EXPECT_EQ(directory, QFileInfo(files_.Path("photo.png")).absolutePath());
+}
+
+// At the smallest size the framing bar is whole and the view has room, beside the panel.
+TEST_F(DesktopTest, TheSmallestWindowHasNoSlivers) {
+  form_.show();
+  form_.resize(10, 10);
+  Child<QSplitter>(form_, "Splitter")->setSizes({1, 10000});
+  QApplication::processEvents();
+  auto* bar = Child<QWidget>(form_, "FramingBar");
+  EXPECT_GE(bar->width(), bar->sizeHint().width());
+  EXPECT_GE(Child<QWidget>(form_, "SceScrollBox")->width(), 120);
+  EXPECT_GE(Child<QWidget>(form_, "SceScrollBox")->height(), 88);
+}
+
+// The view shows a mark while it has the focus, so the arrow keys' target is seen.
+TEST_F(DesktopTest, TheSourceViewShowsWhenItHasTheFocus) {
+  form_.show();
+  QApplication::setActiveWindow(&form_);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+  auto* view = Child<QWidget>(form_, "SceScrollBox");
+  Child<QWidget>(form_, "BtnSave")->setFocus();
+  QApplication::processEvents();
+  const QImage without = view->grab().toImage();
+  view->setFocus();
+  QApplication::processEvents();
+  const QImage with = view->grab().toImage();
+  EXPECT_NE(with.pixel(0, with.height() / 2), without.pixel(0, without.height() / 2));
 }
 
 TEST_F(DesktopTest, MessagesNameTheReasonAndOpenOverTheWindow) {

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -29,13 +30,17 @@
 
 #include "datafile/text.h"
 #include "datafile/zektrel_file.h"
+#include "engine/adjustment_tables.h"
 #include "engine/convert.h"
 #include "engine/frame.h"
+#include "engine/framing_choices.h"
+#include "engine/setting_tables.h"
 #include "source/source_picture.h"
 #include "tests/ui/test_form.h"
 #include "ui/TextEditDlgUnit.h"
 #include "ui/design.h"
 #include "ui/image_view.h"
+#include "ui/setting_group.h"
 #include "workspace/messages.h"
 
 namespace zektrel {
@@ -135,14 +140,16 @@ TEST_F(MainFormTest, StartsWithTheDefaultSettingsAndEmptyPreviews) {
   EXPECT_EQ(form_.workspace().CurrentFile(), "");
 }
 
+// The captions and tips of the controls made from tables are the tables' rows, whatever rows
+// they hold; the rest are the window's own words.
 TEST_F(MainFormTest, EveryControlCarriesItsCaption) {
   struct Case {
     const char* control;
     const char* caption;
   };
   const Case buttons[] = {
-      {"CbAddText", "ﾃｷｽﾄﾃﾞｰﾀを付加"},
-      {"BtnTextEdit", "ﾃｷｽﾄ編集"},
+      {"CbAddText", "ﾃｷｽﾄﾃﾞｰﾀを付加(&A)"},
+      {"BtnTextEdit", "ﾃｷｽﾄ編集(&D)"},
       {"BtnTransform", "変換(&T)"},
       {"BtnSave", "保存(&S)"},
   };
@@ -150,22 +157,49 @@ TEST_F(MainFormTest, EveryControlCarriesItsCaption) {
     SCOPED_TRACE(c.control);
     EXPECT_EQ(Child<QAbstractButton>(form_, c.control)->text(), QString::fromUtf8(c.caption));
   }
-  const Case groups[] = {
-      {"RgKijyun", "基準位置 中央 左上 右下"},
-      {"RgGensyoku1", "原色方法1 輝度 RGB"},
-      {"RgGensyoku2",
-       "原色方法2 均等 最大最小調整 ディザリング 最も近い階調 Floyd-Steinberg Atkinson Jarvis "
-       "Stucki "
-       "Sierra Lite 最適化 Bayer 4×4 Bayer 8×8 ブルーノイズ"},
+  const auto expectGroup = [&](const char* name, const auto& table) {
+    SCOPED_TRACE(name);
+    auto* group = Child<QGroupBox>(form_, name);
+    EXPECT_EQ(group->title(), FromUtf8(table.caption));
+    const QList<QRadioButton*> items = group->findChildren<QRadioButton*>();
+    const auto shown = table.Shown();  // the level methods by family
+    ASSERT_EQ(static_cast<std::size_t>(items.size()), shown.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_EQ(items[static_cast<int>(i)]->text(), FromUtf8(shown[i].label.caption));
+      EXPECT_EQ(items[static_cast<int>(i)]->toolTip(), FromUtf8(shown[i].label.tip));
+    }
   };
-  for (const Case& c : groups) {
-    SCOPED_TRACE(c.control);
-    auto* group = Child<QGroupBox>(form_, c.control);
-    QStringList captions{group->title()};
-    for (QRadioButton* item : group->findChildren<QRadioButton*>()) captions << item->text();
-    EXPECT_EQ(captions.join(u' '), QString::fromUtf8(c.caption));
+  expectGroup("RgKijyun", kAnchors);
+  expectGroup("RgGensyoku1", kGrayMethods);
+  expectGroup("RgGensyoku2", kLevelMethods);
+  // The group 画質: one control per row, named by zkt's option, with the row's tip.
+  for (const NumberRow& row : kNumberRows) {
+    auto* box = Child<QWidget>(form_, std::string(row.label.option.substr(2)).c_str());
+    EXPECT_EQ(box->toolTip(), FromUtf8(row.label.tip)) << row.label.option;
   }
-  EXPECT_EQ(Child<QLabel>(form_, "Label1")->text(), "明るさ");
+  for (const FlagRow& row : kFlagRows) {
+    auto* box = Child<QCheckBox>(form_, std::string(row.label.option.substr(2)).c_str());
+    EXPECT_EQ(box->text(), FromUtf8(row.label.caption)) << row.label.option;
+    EXPECT_EQ(box->toolTip(), FromUtf8(row.label.tip)) << row.label.option;
+  }
+  // The framing bar: the turns' and the fit's rows, each with its Alt key.
+  const struct {
+    const char* control;
+    const ChoiceLabel& label;
+  } framing[] = {{"BtnTurnRight", kRotations[0].label},
+                 {"BtnTurnLeft", kRotations[2].label},
+                 {"BtnMirrorH", kFlips[0].label},
+                 {"BtnMirrorV", kFlips[1].label}};
+  for (const auto& c : framing) {
+    auto* button = Child<QAbstractButton>(form_, c.control);
+    EXPECT_TRUE(button->text().startsWith(FromUtf8(c.label.caption) + QStringLiteral("(&")))
+        << c.control;
+    EXPECT_EQ(button->toolTip(), FromUtf8(c.label.tip)) << c.control;
+  }
+  EXPECT_TRUE(Child<QCheckBox>(form_, "CbFit")->text().startsWith(FromUtf8(kFitLabel.caption)));
+  EXPECT_EQ(Child<QCheckBox>(form_, "CbFit")->toolTip(), FromUtf8(kFitLabel.tip));
+  EXPECT_EQ(Child<QCheckBox>(form_, "CbNoEnlarge")->text(), FromUtf8(kNoEnlargeLabel.caption));
+  EXPECT_EQ(Child<QLabel>(form_, "Label1")->text(), "明るさ(&B)");
 
   QStringList menu;
   for (QAction* menuAction : form_.menuBar()->actions()) {
@@ -178,33 +212,48 @@ TEST_F(MainFormTest, EveryControlCarriesItsCaption) {
       menu.join(u' '),
       "ﾌｧｲﾙ(&F) 開く(&O) 最近使ったファイル(&R) 保存(&S) 画像として書き出す(&E) 一括変換(&B)… - "
       "終了(&X) "
-      "表示(&V) 3倍で表示(&3) 4倍で表示(&4) "
+      "表示(&V) 3倍で表示(&3) 4倍で表示(&4) 変換前と並べる(&B) "
       "設定(&E) 自動変換(&A) 次の画像にも設定を引き継ぐ(&K) - 名前を付けて保存(&S)… "
       "読み込み(&L)… - 元に戻す(&U) やり直し(&R) 初期値に戻す(&D) ﾍﾙﾌﾟ(&H) バージョン情報(&A)");
 }
 
+// Tab visits the controls in the order they are made, the tables' rows in their order: the
+// panel's groups (each one stop, at its first item), 明るさ, the text, 変換, 保存, the group 画質
+// row by row, then the framing bar over the view, and back to the view.
 TEST_F(MainFormTest, TabVisitsTheControlsInTheirOrder) {
   form_.show();
   QApplication::setActiveWindow(&form_);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
   auto* box = Child<QCheckBox>(form_, "CbAddText");
   box->click();  // enables the edit button, so that it is in the round too
+  QStringList expected{QStringLiteral("SceScrollBox")};
+  const auto firstItem = [](const char* group, const auto& table) {
+    return QString::fromLatin1(group) + u'/' + FromUtf8(table.Shown()[0].label.caption);
+  };
+  expected << firstItem("RgKijyun", kAnchors) << firstItem("RgGensyoku1", kGrayMethods)
+           << firstItem("RgGensyoku2", kLevelMethods);
+  expected << QStringLiteral("EdBright") << QStringLiteral("CbAddText")
+           << QStringLiteral("BtnTextEdit") << QStringLiteral("BtnTransform")
+           << QStringLiteral("BtnSave");
+  for (const NumberRow& row : kNumberRows) expected << FromUtf8(row.label.option.substr(2));
+  for (int k = 0; k < 4; ++k) expected << QStringLiteral("display%1").arg(k);
+  for (const FlagRow& row : kFlagRows) expected << FromUtf8(row.label.option.substr(2));
+  expected << QStringLiteral("screen-preview");
+  // X, Y, W and the pad's number wait for a picture and for their choice.
+  expected << QStringLiteral("BtnTurnRight") << QStringLiteral("BtnTurnLeft")
+           << QStringLiteral("BtnMirrorH") << QStringLiteral("BtnMirrorV")
+           << QStringLiteral("CbViewFit") << QStringLiteral("CbAutoOrient")
+           << QStringLiteral("CbFit") << QStringLiteral("CbPad") << QStringLiteral("CbNoEnlarge")
+           << QStringLiteral("SceScrollBox");
   Child<QWidget>(form_, "SceScrollBox")->setFocus();
   QStringList visited;
-  for (int i = 0; i < 35; ++i) {
+  for (qsizetype i = 0; i < expected.size(); ++i) {
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     visited << FocusName(*focus);
     QTest::keyClick(focus, Qt::Key_Tab);
   }
-  // The framing bar over the view comes first, as it is laid out; X, Y, W and the pad's number
-  // wait for a picture and for their choice.
-  EXPECT_EQ(visited.join(u' '),
-            "SceScrollBox RgKijyun/中央 RgGensyoku1/輝度 RgGensyoku2/均等 EdBright CbAddText "
-            "BtnTextEdit BtnTransform BtnSave strength contrast gamma black white auto-levels "
-            "sharpen display0 display1 display2 display3 no-serpentine no-linear invert "
-            "linear-reduce screen-preview BtnTurnRight BtnTurnLeft BtnMirrorH BtnMirrorV "
-            "CbViewFit CbAutoOrient CbFit CbPad CbNoEnlarge SceScrollBox");
+  EXPECT_EQ(visited, expected);
 }
 
 TEST_F(MainFormTest, TheFitsControlsReachTheWorkspace) {
@@ -220,6 +269,9 @@ TEST_F(MainFormTest, TheFitsControlsReachTheWorkspace) {
   EXPECT_EQ(form_.workspace().framing().pad, 0);
   EXPECT_FALSE(gray->isEnabled());
   QTest::keyClick(pad, Qt::Key_Down);  // 灰色: the number in the box beside
+  WaitIdle(form_);
+  EXPECT_EQ(gray->value(), 128);  // a gray, not the black chosen before
+  EXPECT_EQ(form_.workspace().framing().pad, 128);
   gray->setValue(100);
   WaitIdle(form_);
   EXPECT_TRUE(gray->isEnabled());
@@ -340,6 +392,37 @@ TEST_F(MainFormTest, ADamagedPngIsReportedInItsMessageAlone) {
   EXPECT_FALSE(written.readAll().contains("libpng"));
 }
 
+// The window shows what the workspace says of the document: previews older than the settings are
+// marked until 変換, and an opened .zkt file has no 変換.
+TEST_F(MainFormTest, StalePreviewsAreMarkedAndADataFileHasNothingToConvert) {
+  form_.OpenCommandLine({files_.Picture("photo.png")});
+  WaitIdle(form_);
+  auto* stale = Child<QLabel>(form_, "StaleLabel");
+  auto* transform = Child<QPushButton>(form_, "BtnTransform");
+  EXPECT_TRUE(stale->isHidden());
+  Child<QGroupBox>(form_, "RgGensyoku2")->findChildren<QRadioButton*>().last()->click();
+  EXPECT_FALSE(stale->isHidden());
+  transform->click();
+  WaitIdle(form_);
+  EXPECT_TRUE(stale->isHidden());
+  EXPECT_TRUE(transform->isEnabled());
+
+  const QString zkt = files_.Path("saved.zkt");
+  WriteZektrel(zkt.toStdString(), *form_.workspace().converted(), std::nullopt);
+  form_.answer = [](QDialog&) { return QDialog::Rejected; };
+  form_.seeMessage = [](QMessageBox& box) {
+    // 保存 / 破棄 / キャンセル for the changed image: discard it.
+    for (QAbstractButton* button : box.buttons()) {
+      if (button->text() == QStringLiteral("破棄")) button->click();
+    }
+  };
+  form_.OpenCommandLine({zkt});
+  RunPosted();
+  WaitIdle(form_);
+  EXPECT_EQ(form_.workspace().CurrentFile(), zkt.toStdString());
+  EXPECT_FALSE(transform->isEnabled());
+}
+
 TEST_F(MainFormTest, BrightnessTypedIntoTheBoxConvertsWithIt) {
   const std::string photo = files_.Picture("photo.png").toStdString();
   form_.OpenCommandLine({QString::fromStdString(photo)});
@@ -357,27 +440,46 @@ TEST_F(MainFormTest, BrightnessTypedIntoTheBoxConvertsWithIt) {
   EXPECT_EQ(Shown(*Child<TImageView>(form_, "NormalImage")), Bytes(expected));
 }
 
+// A number out of range stays as typed, marked, and is settled to the nearest in range, never
+// cut to another number; an empty box stands for the last position; the status bar says which
+// number was used instead of what was typed.
 TEST_F(MainFormTest, BrightnessBoxTakesOnlyWholeNumbersInRange) {
   struct Case {
     const char* typed;
     const char* shown;  // what the box holds after the typing
+    bool marked;        // out of range or empty
     int position;
     const char* settled;  // what it shows once a conversion has read it
+    const char* note;     // the status bar's word on it, if any
   };
   const Case cases[] = {
-      {"150", "150", 150, "150"}, {"0", "0", 0, "0"},      {"200", "200", 200, "200"},
-      {"201", "20", 20, "20"},    {"-5", "5", 5, "5"},     {"1.5", "15", 15, "15"},
-      {" 50", "50", 50, "50"},    {"abc", "", 100, "100"}, {"１２０", "120", 120, "120"},
-      {"２５０", "25", 25, "25"}, {"007", "007", 7, "7"},  {"", "", 100, "100"},
+      {"150", "150", false, 150, "150", ""},
+      {"0", "0", false, 0, "0", ""},
+      {"200", "200", false, 200, "200", ""},
+      {"201", "201", true, 200, "200", "明るさ 201 は 0～200 の範囲外なので 200 を使います"},
+      {"999", "999", true, 200, "200", "明るさ 999 は 0～200 の範囲外なので 200 を使います"},
+      {"99999", "9999", true, 200, "200", "明るさ 9999 は 0～200 の範囲外なので 200 を使います"},
+      {"-5", "5", false, 5, "5", ""},
+      {"1.5", "15", false, 15, "15", ""},
+      {" 50", "50", false, 50, "50", ""},
+      {"abc", "", true, 100, "100", "明るさが空欄なので 100 を使います"},
+      {"１２０", "120", false, 120, "120", ""},
+      {"２５０", "250", true, 200, "200", "明るさ 250 は 0～200 の範囲外なので 200 を使います"},
+      {"007", "007", false, 7, "7", ""},
+      {"", "", true, 100, "100", "明るさが空欄なので 100 を使います"},
   };
   auto* box = Child<QLineEdit>(form_, "EdBright");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     form_.SetSettings(ConversionSettings{});
+    form_.statusBar()->clearMessage();
     TypeBrightness(form_, QString::fromUtf8(c.typed));
     EXPECT_EQ(box->text(), QString::fromUtf8(c.shown));
+    EXPECT_EQ(!box->styleSheet().isEmpty(), c.marked);
     EXPECT_EQ(form_.ReadSettings().brightness, c.position);
     EXPECT_EQ(box->text(), QString::fromUtf8(c.settled));
+    EXPECT_TRUE(box->styleSheet().isEmpty());
+    EXPECT_EQ(form_.statusBar()->currentMessage(), QString::fromUtf8(c.note));
   }
   // The arrows step from the position and write it back over whatever was typed.
   QTest::keyClick(box, Qt::Key_Up);
@@ -413,6 +515,14 @@ TEST_F(MainFormTest, EnterInTheBrightnessBoxConverts) {
   ConversionSettings darker;
   darker.brightness = 60;
   ASSERT_TRUE(form_.workspace().converted());
+  EXPECT_EQ(*form_.workspace().converted(), ConvertedWith(photo, darker));
+
+  // Enter in an empty box converts with the last number, puts it back and says so.
+  TypeBrightness(form_, "");
+  QTest::keyClick(Child<QLineEdit>(form_, "EdBright"), Qt::Key_Return);
+  WaitIdle(form_);
+  EXPECT_EQ(Child<QLineEdit>(form_, "EdBright")->text(), "60");
+  EXPECT_EQ(form_.statusBar()->currentMessage(), "明るさが空欄なので 60 を使います");
   EXPECT_EQ(*form_.workspace().converted(), ConvertedWith(photo, darker));
 }
 
@@ -520,7 +630,9 @@ TEST_F(MainFormTest, OpenDialogKeepsTheLastFileAndFilter) {
   };
 
   form_.findChild<QAction*>(QStringLiteral("OpenItem"))->trigger();
-  EXPECT_EQ(shownFilters.join(u'|'), "画像(*.jpg;*.jpeg;*.bmp;*.png)|Zektrel for P/ECE(*.zkt)");
+  EXPECT_EQ(shownFilters.join(u'|'),
+            "画像(*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.tif;*.tiff;*.webp;*.heic;*.heif;*.avif)|"
+            "Zektrel for P/ECE(*.zkt)");
   EXPECT_TRUE(startFilter.startsWith("画像"));
   EXPECT_EQ(form_.workspace().CurrentFile(), data);
   EXPECT_EQ(Shown(*Child<TImageView>(form_, "NormalImage")), Bytes(black));

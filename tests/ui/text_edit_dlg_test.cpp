@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -21,14 +23,42 @@ class TextEditDlgTest : public ::testing::Test {
   QPushButton* cancel_ = Child<QPushButton>(dialog_, "CancelBtn");
 };
 
-TEST_F(TextEditDlgTest, IsAFixedDialogWithOkAndCancel) {
+TEST_F(TextEditDlgTest, IsADialogWithOkAndCancel) {
   EXPECT_EQ(dialog_.windowTitle(), "付加ﾃｷｽﾄ編集");
-  EXPECT_EQ(dialog_.minimumSize(), dialog_.maximumSize());
   EXPECT_EQ(ok_->text(), "OK");
   EXPECT_TRUE(ok_->isDefault());
   EXPECT_EQ(cancel_->text(), "キャンセル");
-  EXPECT_EQ(memo_->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  EXPECT_EQ(memo_->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(memo_->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);  // lines wrap
+}
+
+// The count is never under the buttons, at the smallest size or a larger one, and the memo grows
+// with the dialog.
+TEST_F(TextEditDlgTest, TheByteCountStaysVisibleAtEverySize) {
+  auto* bytes = Child<QLabel>(dialog_, "LabelBytes");
+  dialog_.Prepare(QString(1300, u'a'));  // the longest caption
+  dialog_.show();
+  for (const QSize size : {dialog_.minimumSize(), QSize(900, 700)}) {
+    SCOPED_TRACE(size.width());
+    dialog_.resize(size);
+    QApplication::processEvents();
+    const QRect label(bytes->mapTo(&dialog_, QPoint(0, 0)), bytes->size());
+    const QRect ok(ok_->mapTo(&dialog_, QPoint(0, 0)), ok_->size());
+    EXPECT_FALSE(label.intersects(ok));
+    EXPECT_GE(bytes->width(), bytes->sizeHint().width());
+    EXPECT_TRUE(dialog_.rect().contains(label));
+    EXPECT_GE(memo_->height(), size.height() - ok_->height() - 40);
+  }
+}
+
+// 41 lines do not fit: the scroll bar shows, and reaches the first line.
+TEST_F(TextEditDlgTest, ALongTextScrolls) {
+  QStringList lines;
+  for (int i = 1; i <= 41; ++i) lines << QStringLiteral("line %1").arg(i);
+  dialog_.Prepare(lines.join(u'\n'));
+  dialog_.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(memo_->verticalScrollBar()->isVisible());
+  EXPECT_GT(memo_->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(TextEditDlgTest, ShowsTheBytesASavedFileUsesAndLeaves) {
@@ -126,17 +156,20 @@ TEST_F(TextEditDlgTest, EnterAndEscActOnTheButtonsOnly) {
   }
 }
 
-TEST_F(TextEditDlgTest, FocusReturnsToTheControlThatHadItLastTime) {
+// Reopened after OK (the focus was on it), typing goes into the text, at its end.
+TEST_F(TextEditDlgTest, EveryOpeningPutsTheFocusInTheText) {
   dialog_.Prepare(QStringLiteral("first"));
   EXPECT_EQ(dialog_.focusWidget(), memo_);
   dialog_.show();
-  cancel_->setFocus();
-  cancel_->click();
+  ok_->setFocus();
+  ok_->click();
   EXPECT_FALSE(dialog_.isVisible());
 
   dialog_.Prepare(QStringLiteral("second"));
-  EXPECT_EQ(dialog_.focusWidget(), cancel_);
-  EXPECT_EQ(dialog_.Text(), "second");
+  EXPECT_EQ(dialog_.focusWidget(), memo_);
+  dialog_.show();
+  QTest::keyClicks(memo_, "!");
+  EXPECT_EQ(dialog_.Text(), "second!");
 }
 
 }  // namespace

@@ -65,6 +65,10 @@ class FakeWindow : public WindowPort {
   }
   // Kept apart from the log: the conversation of the commands before framing stays as it was.
   void ShowFrame(const FrameRect& frame) override { shownFrame = frame; }
+  void ShowBefore(const FrameRect& region, std::uint8_t pad) override {
+    shownBefore = region;
+    shownBeforePad = pad;
+  }
   void ShowMessage(const std::string& text, const std::string& detail) override {
     log.push_back("ShowMessage " + text);
     details.push_back(detail);
@@ -151,6 +155,8 @@ class FakeWindow : public WindowPort {
   bool screenPreview = false;  // what ReadScreenPreview answers
   std::optional<BigView> shownBigView;
   std::optional<FrameRect> shownFrame;
+  std::optional<FrameRect> shownBefore;
+  std::uint8_t shownBeforePad = 0;
   std::vector<std::string> log;
   std::vector<std::string> details;  // the second line of each message, in turn
   std::vector<std::string> statuses;

@@ -162,6 +162,8 @@ TEST_F(FramingTest, TheFitsPadAndEnlargementAreZkts) {
       test::EncodeJpeg(kind, 40, 30, test::TestCard(kind, 40, 30));
   const std::string small = folder.Path("small.jpg");
   WriteBytes(small, std::string(jpeg.begin(), jpeg.end()));
+  workspace.SetKeepSettings(true);  // the fit and its pad carry over to the next picture
+  window.saveChangesReplies.push_back(SaveChoice::Discard);
   workspace.OpenFile(small);
   const LevelImage enlarged = Zkt(small, {"--fit", "--pad", "100"});
   EXPECT_EQ(*window.shownImage, enlarged);

@@ -16,6 +16,7 @@
 #include "tests/cli/run_zkt.h"
 #include "tests/workspace/fake_window.h"
 #include "tests/workspace/fixtures.h"
+#include "workspace/messages.h"
 
 namespace zektrel {
 namespace {
@@ -176,7 +177,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"SizeSourceView 128x88", "SetSettings default", "SetAppendText off",
                   "ShowMessage ﾌｧｲﾙ読み込みｴﾗｰ"},
                  "noquant.jpg"},
-        OpenCase{"zkt", How::ByName, {"pic.zkt"}, {"SetAppendText off", "ShowPreviews"}, "pic.zkt"},
+        OpenCase{"zkt",
+                 How::ByName,
+                 {"pic.zkt"},
+                 {"SizeSourceView 0x0", "SetAppendText off", "ShowPreviews"},
+                 "pic.zkt"},
         OpenCase{"not_a_picture", How::ByName, {"notes.txt"}, {}, ""},
         OpenCase{"jpe_is_no_jpeg", How::ByName, {"photo.jpe"}, {}, ""},
         OpenCase{"drop_first_accepted_only",
@@ -187,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"drop_zkt_among_pictures",
                  How::Dropped,
                  {"photo.jpe", "pic.zkt", "c.jpg"},
-                 {"SetAppendText off", "ShowPreviews"},
+                 {"SizeSourceView 0x0", "SetAppendText off", "ShowPreviews"},
                  "pic.zkt"},
         OpenCase{"drop_nothing_accepted", How::Dropped, {"notes.txt"}, {}, ""},
         OpenCase{"drop_long_name_uncut",
@@ -303,7 +308,7 @@ TEST_F(WorkspaceTest, TransformWithoutAPictureOnlySaysSo) {
   workspace.OpenFile(Zkt("pic.zkt", Pattern(), std::nullopt));
   window.TakeLog();
   workspace.Transform();
-  EXPECT_EQ(window.TakeLog(), Log{message});
+  EXPECT_EQ(window.TakeLog(), Log{"ShowMessage " + std::string(kNoPictureInZktMessage)});
   EXPECT_EQ(workspace.converted(), Pattern());
 
   workspace.OpenFile(File("x.jpg", ""));  // an empty picture
@@ -313,12 +318,29 @@ TEST_F(WorkspaceTest, TransformWithoutAPictureOnlySaysSo) {
   EXPECT_EQ(workspace.converted(), Pattern());
 }
 
-TEST_F(WorkspaceTest, TransformAfterADataFileConvertsTheSourceAgain) {
+// A .zkt file holds a result, not a picture: nothing of the picture open before reaches it, by
+// 変換, by a setting with auto-convert on, or by Save.
+TEST_F(WorkspaceTest, NothingOfAnEarlierPictureReachesAnOpenedDataFile) {
   workspace.OpenFile(GrayBmp("gray.bmp"));
-  workspace.OpenFile(Zkt("pic.zkt", Pattern(), std::nullopt));
+  const std::string zkt = Zkt("pic.zkt", Pattern(), std::nullopt);
+  window.TakeLog();
+  workspace.OpenFile(zkt);
   ASSERT_EQ(workspace.converted(), Pattern());
+  EXPECT_FALSE(window.document.convertible);
+  EXPECT_EQ(window.document.sourceWidth, 0);
+  EXPECT_EQ(window.TakeLog().front(), "SizeSourceView 0x0");  // the view lets go of the photo
   workspace.Transform();
-  EXPECT_TRUE(AllPixels(*workspace.converted(), 170));
+  EXPECT_EQ(window.TakeLog(), Log{"ShowMessage " + std::string(kNoPictureInZktMessage)});
+  workspace.SetAutoConvert(true);
+  window.settings.brightness = 50;
+  workspace.SettingsChanged();
+  EXPECT_EQ(window.TakeLog(), Log{});
+  EXPECT_EQ(workspace.converted(), Pattern());
+  EXPECT_FALSE(window.document.unsaved);
+  window.saveReplies.push_back(zkt);
+  window.replaceReplies.push_back(true);
+  workspace.Save();
+  EXPECT_EQ(ReadZektrel(zkt).image, Pattern());
 }
 
 TEST_F(WorkspaceTest, ConversionErrorShowsWhitePreviewsThatSaveWrites) {
@@ -345,8 +367,8 @@ TEST_F(WorkspaceTest, OpensDataFilesWithAndWithoutText) {
     Log expected;
   };
   const Case cases[] = {
-      {"with_text", kCoverCp932, {"SetAppendText on", "ShowPreviews"}},
-      {"without_text", std::nullopt, {"SetAppendText off", "ShowPreviews"}},
+      {"with_text", kCoverCp932, {"SizeSourceView 0x0", "SetAppendText on", "ShowPreviews"}},
+      {"without_text", std::nullopt, {"SizeSourceView 0x0", "SetAppendText off", "ShowPreviews"}},
   };
   workspace.OpenFile(GrayBmp("gray.bmp"));
   for (const Case& c : cases) {
@@ -361,9 +383,9 @@ TEST_F(WorkspaceTest, OpensDataFilesWithAndWithoutText) {
     EXPECT_EQ(workspace.AddText(), c.text.value_or(""));
     EXPECT_EQ(workspace.appendText(), c.text.has_value());
     EXPECT_EQ(workspace.converted(), Pattern());
-    // The source picture and the settings stay as they were.
+    // The settings stay as they were; the picture shown before is let go.
     EXPECT_EQ(window.settings.brightness, 150);
-    EXPECT_EQ(workspace.source()->Width(), 128);
+    EXPECT_EQ(workspace.source(), nullptr);
   }
 }
 
@@ -595,6 +617,50 @@ TEST_F(WorkspaceTest, SaveWarnsBeforeATextIsCut) {
   EXPECT_EQ(ReadBytes(out), EncodeZektrel(Pattern(), std::nullopt) + std::string(1276, 'a'));
 }
 
+// Whatever replaces the image and the text (the open menu, a drop, a recent file, a .zkt file)
+// asks as quitting does, and Cancel keeps everything as it was.
+TEST_F(WorkspaceTest, EveryOpenAsksBeforeAChangedImageOrTextIsReplaced) {
+  const std::string first = GrayBmp("first.bmp", 100);
+  const std::string other = GrayBmp("other.bmp", 200);
+  const std::string zkt = Zkt("other.zkt", Pattern(), std::nullopt);
+  const std::vector<std::pair<const char*, std::function<void()>>> opens = {
+      {"menu",
+       [&] {
+         window.openReplies.push_back(other);
+         workspace.OpenMenu();
+       }},
+      {"drop", [&] { workspace.FilesDropped({other}); }},
+      {"recent", [&] { workspace.OpenFile(other); }},
+      {"zkt", [&] { workspace.OpenFile(zkt); }},
+  };
+  for (const auto& [label, open] : opens) {
+    SCOPED_TRACE(label);
+    if (workspace.Modified()) window.saveChangesReplies.push_back(SaveChoice::Discard);
+    workspace.OpenFile(first);
+    workspace.AppendTextChanged(true);
+    window.editorReplies.push_back("memo");
+    workspace.EditText();
+    window.TakeLog();
+
+    window.saveChangesReplies.push_back(SaveChoice::Cancel);
+    open();
+    EXPECT_EQ(workspace.CurrentFile(), first);
+    EXPECT_EQ(workspace.AddText(), "memo");
+    EXPECT_TRUE(workspace.Modified());
+
+    window.saveChangesReplies.push_back(SaveChoice::Save);
+    window.saveReplies.push_back(Place(std::string(label) + ".zkt"));
+    open();
+    EXPECT_EQ(ReadZektrel(Place(std::string(label) + ".zkt")).text, "memo");
+    EXPECT_NE(workspace.CurrentFile(), first);
+    EXPECT_NE(std::find(window.log.begin(), window.log.end(), "AskSaveChanges"), window.log.end());
+  }
+  // Nothing changed: no question.
+  window.TakeLog();
+  workspace.OpenFile(first);
+  EXPECT_EQ(std::count(window.log.begin(), window.log.end(), "AskSaveChanges"), 0);
+}
+
 TEST_F(WorkspaceTest, ClosingAsksOnlyAfterAChangeAndSavesWhenTold) {
   struct Case {
     const char* label;
@@ -631,6 +697,8 @@ TEST_F(WorkspaceTest, ClosingAsksOnlyAfterAChangeAndSavesWhenTold) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     window.settings = {};
+    // What the case before left unsaved is discarded first.
+    if (workspace.Modified()) window.saveChangesReplies.push_back(SaveChoice::Discard);
     workspace.OpenFile(GrayBmp("gray.bmp"));
     c.change(*this);
     window.TakeLog();
@@ -654,8 +722,9 @@ TEST_F(WorkspaceTest, ClosingAsksOnlyAfterAChangeAndSavesWhenTold) {
 
 // ---- The appended text ----
 
-std::string EncodingMessage(const std::string& character) {
-  return "ﾃｷｽﾄに保存できない文字があります: " + character;
+std::string EncodingQuestion(const std::string& character) {
+  return "ﾃｷｽﾄに保存できない文字があります: " + character +
+         "\n「?」に置き換えますか? (ｷｬﾝｾﾙで編集に戻ります)";
 }
 
 TEST_F(WorkspaceTest, EditTextTrimsAndNeverLosesWhatWasTyped) {
@@ -665,6 +734,7 @@ TEST_F(WorkspaceTest, EditTextTrimsAndNeverLosesWhatWasTyped) {
     std::string kept;                // AddText afterwards
     std::vector<std::string> shown;  // what the editor was opened with, in turn
     Log messages;
+    std::vector<bool> substitute = {};  // the answers to the offer of "?"
   };
   const std::string emoji = "行😀";
   const Case cases[] = {
@@ -676,27 +746,43 @@ TEST_F(WorkspaceTest, EditTextTrimsAndNeverLosesWhatWasTyped) {
        {emoji, "行"},
        Utf8ToCp932("行"),
        {"表紙", emoji},
-       {"ShowMessage " + EncodingMessage("😀")}},
+       {"Confirm " + EncodingQuestion("😀")},
+       {false}},
       {"unencodable_then_cancel",
        {emoji, std::nullopt},
        kCoverCp932,
        {"表紙", emoji},
-       {"ShowMessage " + EncodingMessage("😀")}},
+       {"Confirm " + EncodingQuestion("😀")},
+       {false}},
+      {"unencodable_substituted",
+       {"€ 行😀"},
+       Utf8ToCp932("? 行?"),
+       {"表紙"},
+       {"Confirm " + EncodingQuestion("€")},
+       {true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
+    if (workspace.Modified()) window.saveChangesReplies.push_back(SaveChoice::Discard);
     workspace.OpenFile(Zkt("cover.zkt", Pattern(), kCoverCp932));
     window.TakeLog();
     window.editorTexts.clear();
     window.editorReplies.assign(c.replies.begin(), c.replies.end());
+    window.confirmReplies.assign(c.substitute.begin(), c.substitute.end());
     workspace.EditText();
     EXPECT_EQ(workspace.AddText(), c.kept);
     EXPECT_EQ(window.editorTexts, c.shown);
     EXPECT_TRUE(window.editorReplies.empty());
     Log messages;
     std::copy_if(window.log.begin(), window.log.end(), std::back_inserter(messages),
-                 [](const std::string& call) { return call.starts_with("ShowMessage"); });
+                 [](const std::string& call) {
+                   return call.starts_with("ShowMessage") || call.starts_with("Confirm");
+                 });
     EXPECT_EQ(messages, c.messages);
+    // The warning names every character replaced.
+    if (c.substitute == std::vector<bool>{true}) {
+      EXPECT_EQ(window.statuses.back(), "「?」に置き換えた文字: €😀");
+    }
   }
 }
 
@@ -796,12 +882,14 @@ TEST_F(WorkspaceTest, TheDocumentFollowsOpenConvertEditAndSave) {
   // 176 x 88 is wider than 16 : 11; the 128 x 88 window is cut from its middle.
   const std::string wide = GrayBmp("wide.bmp", 128, 176, 88);
   workspace.OpenFile(wide);
-  EXPECT_EQ(window.document, (DocumentState{wide, false, 176, 88, FrameRect{24, 0, 128, 88}, 0}));
+  EXPECT_EQ(window.document,
+            (DocumentState{wide, false, 176, 88, FrameRect{24, 0, 128, 88}, 0, false, true}));
 
   window.settings.anchor = Anchor::TopLeft;
   window.settings.brightness = 0;
   workspace.Transform();
-  EXPECT_EQ(window.document, (DocumentState{wide, true, 176, 88, FrameRect{0, 0, 128, 88}, 0}));
+  EXPECT_EQ(window.document,
+            (DocumentState{wide, true, 176, 88, FrameRect{0, 0, 128, 88}, 0, false, true}));
 
   const std::string out = folder.Path("out.zkt");
   window.saveReplies.push_back(out);
@@ -817,6 +905,7 @@ TEST_F(WorkspaceTest, TheDocumentFollowsOpenConvertEditAndSave) {
   workspace.AppendTextChanged(true);
   EXPECT_TRUE(window.document.unsaved);
 
+  window.saveChangesReplies.push_back(SaveChoice::Discard);
   workspace.OpenFile(out);
   EXPECT_FALSE(window.document.unsaved);
   EXPECT_EQ(window.document.crop, std::nullopt);  // a .zkt file was not cut from anything
@@ -836,6 +925,7 @@ TEST_F(WorkspaceTest, AutoConvertAndKeptSettingsAreOptIn) {
   EXPECT_EQ(window.TakeLog(), (Log{"PaintSourceView 128x88", "ReadSettings", "ShowPreviews"}));
   EXPECT_TRUE(AllPixels(*workspace.converted(), 0));
 
+  window.saveChangesReplies.push_back(SaveChoice::Discard);
   workspace.OpenFile(gray);
   EXPECT_EQ(window.settings, ConversionSettings{});
   window.settings.brightness = 200;
@@ -877,7 +967,8 @@ TEST_F(WorkspaceTest, BatchConvertsAFolderAsZktDoes) {
   EXPECT_EQ(window.TakeLog(),
             (Log{"AskFolder", "ReadSettings", "RunWithProgress 一括変換 4",
                  "ShowMessage 一括変換: 3 枚を変換しました、1 枚は変換できませんでした"}));
-  EXPECT_EQ(window.details.back(), "tiny.bmp: smaller than 128 × 88");
+  EXPECT_EQ(window.details.back(),
+            "tiny.bmp: 128 × 88 より小さい画像です。「全体」をｵﾝにすると拡大して変換できます");
   for (const std::string name : {"a.zkt", "b.zkt", "c.zkt"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(ReadBytes(folder.Path("in/" + name)), ReadBytes(folder.Path("zkt/" + name)));

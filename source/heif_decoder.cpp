@@ -1,0 +1,187 @@
+// The HEIF and AVIF rows of the source formats: the primary image decoded by libheif (HEVC with
+// libde265, AV1 with dav1d or libaom), its rotation and mirror boxes applied by libheif, its EXIF
+// Orientation only when it has none.
+#include <libheif/heif.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "source/exif_orientation.h"
+#include "source/file_bytes.h"
+#include "source/over_white.h"
+#include "source/source_bitmap.h"
+#include "source/source_formats.h"
+#include "source/source_limits.h"
+
+namespace zektrel {
+namespace {
+
+std::uint32_t BigEndian32(const std::uint8_t* b) {
+  return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3];
+}
+
+// The brands of the file's ftyp box (major, then compatible) include one of `brands`.
+bool HasBrand(std::span<const std::uint8_t> head, std::initializer_list<std::string_view> brands) {
+  if (head.size() < 16 || std::memcmp(head.data() + 4, "ftyp", 4) != 0) return false;
+  const std::size_t end = std::min<std::size_t>(BigEndian32(head.data()), head.size());
+  for (std::size_t at = 8; at + 4 <= end; at += at == 8 ? 8 : 4) {  // the minor version skipped
+    const std::string_view brand(reinterpret_cast<const char*>(head.data() + at), 4);
+    if (std::find(brands.begin(), brands.end(), brand) != brands.end()) return true;
+  }
+  return false;
+}
+
+bool IsAvif(std::span<const std::uint8_t> head) { return HasBrand(head, {"avif", "avis"}); }
+
+// An AVIF file names the general brands too.
+bool IsHeif(std::span<const std::uint8_t> head) {
+  return HasBrand(head, {"heic", "heix", "heim", "heis", "hevc", "hevx"}) ||
+         (HasBrand(head, {"mif1", "msf1"}) && !IsAvif(head));
+}
+
+struct HeifDeleter {
+  void operator()(heif_context* c) const { heif_context_free(c); }
+  void operator()(heif_image_handle* h) const { heif_image_handle_release(h); }
+  void operator()(heif_image* i) const { heif_image_release(i); }
+  void operator()(heif_decoding_options* o) const { heif_decoding_options_free(o); }
+};
+template <typename T>
+using HeifPointer = std::unique_ptr<T, HeifDeleter>;
+
+// libheif's message in the format's reason: "damaged HEIF (Invalid input: No 'ftyp' box)".
+[[noreturn]] void Fail(const SourceFormat& format, const heif_error& error) {
+  if (error.code == heif_error_Memory_allocation_error) {
+    throw SourceLoadError("not enough memory to load the picture",
+                          SourceLoadError::Cause::TooLarge);
+  }
+  throw SourceLoadError("damaged " + std::string(format.name) + " (" + error.message + ")",
+                        SourceLoadError::Cause::Damaged);
+}
+
+// The file's bytes and libheif's reading of its boxes, and the primary image's handle.
+struct HeifFile {
+  FileBytes bytes;
+  HeifPointer<heif_context> context;
+  HeifPointer<heif_image_handle> primary;
+  int width = 0;  // upright, as libheif decodes it
+  int height = 0;
+  bool alpha = false;
+  std::int64_t cost = 0;
+};
+
+// Reads the boxes, and checks the primary image's size against the file before any pixel is
+// decoded: the coded planes (up to 16 bits a sample), the interleaved RGB libheif makes and the
+// bitmap of BGR rows.
+HeifFile OpenHeif(const SourceFile& file, const SourceFormat& format) {
+  HeifFile heif;
+  heif.bytes = ReadFileBytes(file);
+  heif.context.reset(heif_context_alloc());
+  if (!heif.context) throw std::bad_alloc();
+  // libheif's own bound (32,768 a side by default) is left; the source limit is stricter.
+  if (const heif_error error = heif_context_read_from_memory_without_copy(
+          heif.context.get(), heif.bytes.data.get(), heif.bytes.size, nullptr);
+      error.code != heif_error_Ok) {
+    Fail(format, error);
+  }
+  heif_image_handle* primary = nullptr;
+  if (const heif_error error = heif_context_get_primary_image_handle(heif.context.get(), &primary);
+      error.code != heif_error_Ok) {
+    Fail(format, error);
+  }
+  heif.primary.reset(primary);
+  heif.width = heif_image_handle_get_width(primary);
+  heif.height = heif_image_handle_get_height(primary);
+  heif.alpha = heif_image_handle_has_alpha_channel(primary) != 0;
+  CheckSourceSize(heif.width, heif.height);
+  const std::int64_t pixels = std::int64_t{heif.width} * heif.height;
+  const int bytesPerSample = heif_image_handle_get_luma_bits_per_pixel(primary) > 8 ? 2 : 1;
+  heif.cost = pixels * ((heif.alpha ? 4 : 3) * bytesPerSample + (heif.alpha ? 4 : 3) + 3);
+  CheckSourceBudget(heif.width, heif.height, heif.cost, file.Size());
+  return heif;
+}
+
+// Whether the top-level meta box holds a rotation or mirror property.
+bool HasTransformations(std::span<const std::uint8_t> file) {
+  for (std::size_t at = 0; at + 8 <= file.size();) {
+    const std::size_t size = BigEndian32(file.data() + at);
+    if (size < 8 || at + size > file.size()) return false;
+    if (std::memcmp(file.data() + at + 4, "meta", 4) == 0) {
+      const std::span<const std::uint8_t> meta = file.subspan(at, size);
+      for (const char* type : {"irot", "imir"}) {
+        if (std::search(meta.begin(), meta.end(), type, type + 4) != meta.end()) return true;
+      }
+      return false;
+    }
+    at += size;
+  }
+  return false;
+}
+
+// The EXIF Orientation, for a file without rotation and mirror boxes of its own.
+Turn ExifFallback(const HeifFile& heif) {
+  if (HasTransformations({heif.bytes.data.get(), heif.bytes.size})) return kUnturned;
+  heif_item_id id = 0;
+  if (heif_image_handle_get_list_of_metadata_block_IDs(heif.primary.get(), "Exif", &id, 1) != 1) {
+    return kUnturned;
+  }
+  std::vector<std::uint8_t> block(heif_image_handle_get_metadata_size(heif.primary.get(), id));
+  if (block.size() < 4 ||
+      heif_image_handle_get_metadata(heif.primary.get(), id, block.data()).code != heif_error_Ok) {
+    return kUnturned;
+  }
+  // The block starts with the offset of the TIFF header after these four bytes.
+  const std::size_t offset = 4 + std::size_t{BigEndian32(block.data())};
+  if (offset >= block.size()) return kUnturned;
+  return TiffExifOrientation(std::span<const std::uint8_t>(block).subspan(offset));
+}
+
+SourceEstimate EstimateHeif(const SourceFile& file, const SourceFormat& format) {
+  const HeifFile heif = OpenHeif(file, format);
+  return {heif.width, heif.height, heif.cost + file.Size(), heif.cost + file.Size()};
+}
+
+std::unique_ptr<SourcePicture::Impl> LoadHeif(const SourceFile& file, const SourceFormat& format) {
+  HeifFile heif = OpenHeif(file, format);
+  const HeifPointer<heif_decoding_options> options(heif_decoding_options_alloc());
+  options->convert_hdr_to_8bit = 1;
+  heif_image* decoded = nullptr;
+  if (const heif_error error = heif_decode_image(
+          heif.primary.get(), &decoded, heif_colorspace_RGB,
+          heif.alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
+      error.code != heif_error_Ok) {
+    Fail(format, error);
+  }
+  const HeifPointer<heif_image> image(decoded);
+  const int width = heif_image_get_width(decoded, heif_channel_interleaved);
+  const int height = heif_image_get_height(decoded, heif_channel_interleaved);
+  int stride = 0;
+  const std::uint8_t* rows =
+      heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+  if (rows == nullptr || width <= 0 || height <= 0) {
+    throw SourceLoadError("damaged " + std::string(format.name) + " (no picture decoded)",
+                          SourceLoadError::Cause::Damaged);
+  }
+  SourceBitmap bitmap = NewBitmap(width, height);
+  auto* out = const_cast<std::uint8_t*>(bitmap.pixels);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* in = rows + static_cast<std::ptrdiff_t>(y) * stride;
+    std::uint8_t* row = out + y * bitmap.stride;
+    if (heif.alpha) {
+      RgbaOverWhite(in, row, width);
+    } else {
+      RgbToBgr(in, row, width);
+    }
+  }
+  const Turn orientation = ExifFallback(heif);
+  return HeldBitmap(std::move(bitmap), orientation);
+}
+
+}  // namespace
+
+const SourceDecoder kHeifDecoder{&IsHeif, &EstimateHeif, &LoadHeif, false};
+const SourceDecoder kAvifDecoder{&IsAvif, &EstimateHeif, &LoadHeif, false};
+
+}  // namespace zektrel
