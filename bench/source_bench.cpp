@@ -98,6 +98,7 @@ class SilentWindow final : public WindowPort {
   }
   void ShowFramingChoices(bool, std::uint8_t, bool) override {}
   std::optional<std::string> AskFolder() override { return std::nullopt; }
+  OfferedPicture ClipboardPicture() override { return {}; }
   void RunWithProgress(const std::string&, std::function<void()> work,
                        std::shared_ptr<DecodeProgress>) override {
     work();

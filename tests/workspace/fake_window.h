@@ -125,6 +125,10 @@ class FakeWindow : public WindowPort {
     log.push_back("AskFolder");
     return Next(folderReplies);
   }
+  OfferedPicture ClipboardPicture() override {
+    log.push_back("ClipboardPicture");
+    return clipboard;
+  }
   void RunWithProgress(const std::string& title, std::function<void()> work,
                        std::shared_ptr<DecodeProgress> progress) override {
     log.push_back("RunWithProgress " + title + " " + std::to_string(progress->height));
@@ -157,6 +161,7 @@ class FakeWindow : public WindowPort {
   std::optional<FrameRect> shownFrame;
   std::optional<FrameRect> shownBefore;
   std::uint8_t shownBeforePad = 0;
+  OfferedPicture clipboard;  // what ClipboardPicture answers
   std::vector<std::string> log;
   std::vector<std::string> details;  // the second line of each message, in turn
   std::vector<std::string> statuses;
