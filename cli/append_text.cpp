@@ -137,10 +137,10 @@ std::optional<std::string> CutWarning(const std::string& text, bool more) {
   }
   if (more) {
     return "the text is longer than the " + std::to_string(kZektrelMaxWrittenText) +
-           " bytes in code page 932 a .zkt file keeps, so " + dropped;
+           " bytes in Shift-JIS a .zkt file keeps, so " + dropped;
   }
   return "the text is " + std::to_string(text.size()) +
-         " bytes in code page 932; the file keeps the whole characters of its first " +
+         " bytes in Shift-JIS; the file keeps the whole characters of its first " +
          std::to_string(kZektrelMaxWrittenText) + ", so " + dropped;
 }
 

@@ -108,10 +108,9 @@ BitmapHeader CheckBmpDeclaredSize(std::span<const std::uint8_t> head, std::int64
   BitmapHeader header;
   header.width = static_cast<int>(width);
   header.height = static_cast<int>(rows);
-  // Qt reads 1-bit pixels into a bitmap of 1 bit a pixel, up to 8 bits into 1 byte, more into
-  // 4; the 24-bit copy comes beside it.
-  const std::int64_t readBits = bits == 1 ? 1 : bits <= 8 ? 8 : 32;
-  header.bytes = (width * readBits + 7) / 8 * rows + width * rows * 3;
+  // Qt reads pixels of up to 8 bits into a bitmap of 1 byte a pixel (1-bit ones too) and turns
+  // it into 4 bytes a pixel before 3; more bits into 4, the 24-bit copy beside it.
+  header.bytes = width * rows * (bits <= 8 ? 1 + 4 : 4 + 3) + kReaderWorkBytes;
   CheckSourceBudget(width, rows, header.bytes, fileSize);
 
   // Pixels of 8 bits or fewer index a table of at most 256 colours; a larger count is a lie that

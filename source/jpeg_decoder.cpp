@@ -34,6 +34,9 @@ constexpr std::int64_t kFreeScanBlocks = std::int64_t{1} << 22;
 // What libjpeg's memory may hold beyond the coefficients of a multi-scan file: row buffers,
 // tables, the quantizer's.
 constexpr std::int64_t kLibraryWorkBytes = std::int64_t{64} << 20;
+// What decoding takes beside the file and the coefficients, for each column of the picture: the
+// row buffers of up to a dozen decoders on one picture and the rows handed over between them.
+constexpr std::int64_t kDecodeBytesPerColumn = 2048;
 
 // libjpeg's error manager, extended. error_exit jumps back instead of exiting; a C++ exception
 // must not unwind through libjpeg's C frames. Everything a reason is made of is copied out of
@@ -385,7 +388,8 @@ std::optional<JpegHeader> ReadJpegHeader(std::span<const std::uint8_t> bytes,
   CheckSourceSize(job.width, job.height);
   JpegHeader header{job.width, job.height};
   // The window holds the whole bitmap; a multi-scan file is read into its coefficients first.
-  header.streamedBytes = fileBytes + job.coefficientBytes;
+  header.streamedBytes =
+      fileBytes + job.coefficientBytes + std::int64_t{job.width} * kDecodeBytesPerColumn;
   header.heldBytes = header.streamedBytes + std::int64_t{job.width} * job.height * 3;
   CheckSourceBudget(job.width, job.height, header.heldBytes, fileBytes);
   return header;

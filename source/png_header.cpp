@@ -41,15 +41,17 @@ int Channels(int colourType) {
 }
 
 // Each chunk: its length, its type, its data and a check sum. The reader would find out only
-// once the file ends, some chunks having been given all they declare.
-void CheckChunkLengths(std::span<const std::uint8_t> head, std::int64_t fileSize) {
+// once the file ends, some chunks having been given all they declare. Returns whether the
+// picture may have a transparent colour (tRNS, which comes before the first IDAT): Qt then
+// reads it with an alpha channel, wider than its samples.
+bool CheckChunkLengths(std::span<const std::uint8_t> head, std::int64_t fileSize) {
   for (std::size_t at = 8; at + 8 <= head.size();) {
     const std::int64_t length = BigEndian32(head, at);
     const std::string type(head.begin() + static_cast<std::ptrdiff_t>(at + 4),
                            head.begin() + static_cast<std::ptrdiff_t>(at + 8));
     if (!std::all_of(type.begin(), type.end(),
                      [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); })) {
-      return;  // not a chunk: left for the reader
+      return true;  // not a chunk: left for the reader
     }
     const std::int64_t end = static_cast<std::int64_t>(at) + 12 + length;
     if (end > fileSize) {
@@ -58,9 +60,11 @@ void CheckChunkLengths(std::span<const std::uint8_t> head, std::int64_t fileSize
                                 " bytes long, longer than the file)",
                             SourceLoadError::Cause::Damaged);
     }
-    if (type == "IEND") return;
+    if (type == "tRNS") return true;
+    if (type == "IDAT" || type == "IEND") return false;
     at = static_cast<std::size_t>(end);
   }
+  return true;
 }
 
 }  // namespace
@@ -73,7 +77,7 @@ BitmapHeader CheckPngDeclaredSize(std::span<const std::uint8_t> head, std::int64
       !std::equal(head.begin() + 12, head.begin() + 16, "IHDR")) {
     return {};
   }
-  CheckChunkLengths(head, fileSize);
+  const bool transparent = CheckChunkLengths(head, fileSize);
   const std::int64_t width = BigEndian32(head, 16);
   const std::int64_t height = BigEndian32(head, 20);
   const int depth = head[24];
@@ -94,18 +98,21 @@ BitmapHeader CheckPngDeclaredSize(std::span<const std::uint8_t> head, std::int64
   BitmapHeader header;
   header.width = static_cast<int>(width);
   header.height = static_cast<int>(height);
-  // Qt's bitmap: 1 bit a pixel for 1-bit pictures, a byte for palettes and gray, 2 for 16-bit
-  // gray, 8 for 16-bit colour, 4 otherwise; a picture with alpha is laid over white in a copy of
-  // 4 bytes a pixel; the 24-bit copy comes last.
+  // Qt's bitmap (or what it converts it through): a byte a pixel for gray (1-bit too), 2 for a
+  // palette (its indices become 4 bytes before 3), 2 for 16-bit gray, 8 for 16-bit colour, 4
+  // otherwise; gray with a transparent colour gets an alpha channel (4 bytes, 8 at 16 bits). A
+  // picture with alpha (a palette's transparent colours too) is laid over white in a copy of 4
+  // bytes a pixel; the 24-bit copy comes last.
   const std::int64_t pixels = width * height;
-  const bool colour = colourType == 2 || colourType == 6 || colourType == 4;
-  const std::int64_t read = bitsPerPixel == 1       ? (width + 7) / 8 * height
-                            : !colour && depth <= 8 ? pixels
-                            : !colour               ? 2 * pixels
-                            : depth == 16           ? 8 * pixels
-                                                    : 4 * pixels;
-  const bool alpha = colourType == 4 || colourType == 6;
-  header.bytes = read + (alpha ? 4 * pixels : 0) + 3 * pixels;
+  const bool gray = colourType == 0;
+  const std::int64_t read = colourType == 3       ? 2 * pixels
+                            : gray && transparent ? (depth == 16 ? 8 : 4) * pixels
+                            : gray && depth <= 8  ? pixels
+                            : gray                ? 2 * pixels
+                            : depth == 16         ? 8 * pixels
+                                                  : 4 * pixels;
+  const bool alpha = colourType == 4 || colourType == 6 || transparent;
+  header.bytes = read + (alpha ? 4 * pixels : 0) + 3 * pixels + kReaderWorkBytes;
   CheckSourceBudget(width, height, header.bytes, fileSize);
   return header;
 }

@@ -35,6 +35,7 @@
 #include "source/source_formats.h"
 #include "ui/TextEditDlgUnit.h"
 #include "ui/background_work.h"
+#include "ui/batch_dialog.h"
 #include "ui/design.h"
 #include "ui/edit_panel.h"
 #include "ui/framing_bar.h"
@@ -97,6 +98,7 @@ OfferedPicture OfferedIn(const QMimeData* mime) {
 // What the window remembers between runs.
 const QString kAutoConvertKey = QStringLiteral("autoConvert");
 const QString kKeepSettingsKey = QStringLiteral("keepSettings");
+const QString kKeptLookKey = QStringLiteral("keptLook");
 
 // The kinds of file in the dialogs' list in Japanese: Qt's translations leave "Folder" and
 // "File" in English.
@@ -202,6 +204,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), workspace_(*this) {
   KeepSettingsItem_->setChecked(settings.value(kKeepSettingsKey, false).toBool());
   workspace_.SetAutoConvert(AutoConvertItem_->isChecked());
   workspace_.SetKeepSettings(KeepSettingsItem_->isChecked());
+  // Kept settings carry over to the next run too.
+  if (KeepSettingsItem_->isChecked()) {
+    workspace_.RestoreKeptLook(settings.value(kKeptLookKey).toString().toStdString());
+  }
   FormCreate();
 }
 
@@ -543,6 +549,13 @@ void TMainForm::ShowPreviews(const LevelImage& converted, const BigView& bigView
 }
 
 void TMainForm::ShowMessage(const std::string& text, const std::string& detail) {
+  // A long list of files (a batch's) scrolls in a dialog of its own instead of growing the box.
+  constexpr int kMostLinesInABox = 8;
+  if (std::count(detail.begin(), detail.end(), '\n') >= kMostLinesInABox) {
+    TBatchResultDialog list(QString::fromStdString(text), QString::fromStdString(detail), this);
+    ExecDialog(list);
+    return;
+  }
   QMessageBox box(this);
   QString shown = QString::fromStdString(text);
   if (!detail.empty()) shown += u'\n' + QString::fromStdString(detail);
@@ -596,6 +609,13 @@ std::optional<std::string> TMainForm::AskFolder() {
   const std::optional<QString> folder = ChosenPath(dialog);
   if (!folder) return std::nullopt;
   return folder->toStdString();
+}
+
+std::optional<BatchChoice> TMainForm::AskBatchChoice(std::size_t count) {
+  TBatchDialog dialog(
+      count, openFile_.isEmpty() ? QDir::homePath() : QFileInfo(openFile_).absolutePath(), this);
+  if (ExecDialog(dialog) != QDialog::Accepted) return std::nullopt;
+  return dialog.Choice();
 }
 
 void TMainForm::RunWithProgress(const std::string& title, std::function<void()> work,
@@ -687,6 +707,9 @@ SaveChoice TMainForm::AskSaveChanges() {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   if (workspace_.MayClose()) {
+    if (KeepSettingsItem_->isChecked()) {
+      QSettings().setValue(kKeptLookKey, QString::fromStdString(workspace_.LookToKeep()));
+    }
     event->accept();
   } else {
     event->ignore();

@@ -44,13 +44,47 @@ std::vector<std::string> BatchCommand::AskPictures() {
 }
 
 void BatchCommand::Convert(ConvertOptions options, const std::optional<std::string>& text) {
-  const std::vector<std::string>& pictures = options.inputs;
+  const std::optional<BatchChoice> choice = window_.AskBatchChoice(options.inputs.size());
+  if (!choice) return;
+  if (!choice->outputFolder.empty()) {
+    // A folder, whether it is there yet or not.
+    options.output = choice->outputFolder;
+    if (!options.output.ends_with('/')) options.output += '/';
+  }
+  options.force = choice->existing == BatchChoice::Existing::Replace;
   OutputPlan plan;
+  std::size_t skipped = 0;
   try {
-    plan = PlanOutputs(options.inputs, options.output, options.force);
+    plan = PlanOutputs(options.inputs, options.output, false);
+    if (choice->existing == BatchChoice::Existing::Skip) {
+      // The pictures whose .zkt file is there already are left out, the rest planned again.
+      std::vector<std::string> left;
+      for (std::size_t i = 0; i < options.inputs.size(); ++i) {
+        std::error_code error;
+        if (std::filesystem::exists(plan.outputs[i].zkt, error)) {
+          ++skipped;
+        } else {
+          left.push_back(options.inputs[i]);
+        }
+      }
+      if (skipped > 0) {
+        options.inputs = std::move(left);
+        plan = PlanOutputs(options.inputs, options.output, false);
+      }
+    }
   } catch (const std::exception& error) {
-    window_.ShowMessage(kBatchTitle, error.what());
+    window_.ShowMessage(kBatchTitle, WindowReason(error.what()));
     return;
+  }
+  const std::vector<std::string>& pictures = options.inputs;
+  // The output folder, with its parents, when it is not there yet.
+  for (const std::filesystem::path& made : plan.folders) {
+    std::error_code error;
+    std::filesystem::create_directories(made, error);
+    if (error) {
+      window_.ShowMessage(kBatchFolderFailed, made.string() + ": " + error.message());
+      return;
+    }
   }
   std::vector<std::string> failures;
   for (std::size_t i = 0; i < pictures.size(); ++i) {
@@ -74,9 +108,11 @@ void BatchCommand::Convert(ConvertOptions options, const std::optional<std::stri
         progress);
   }
   std::size_t converted = 0;
+  std::size_t done = 0;
   std::vector<std::string> damaged;  // converted in spite of a fault, which is named
   for (std::size_t i = 0; i < outcomes.size(); ++i) {
     if (!outcomes[i]) continue;
+    ++done;
     const std::string& picture = pictures[plan.converted[i]];
     if (outcomes[i]->error) {
       failures.push_back(Detail(picture, WindowReason(*outcomes[i]->error)));
@@ -91,6 +127,10 @@ void BatchCommand::Convert(ConvertOptions options, const std::optional<std::stri
   if (!failures.empty()) summary += "、" + std::to_string(failures.size()) + kBatchFailed;
   summary = (progress->stop ? kBatchCancelled : std::string(kBatchTitle) + ": ") + summary;
   if (!damaged.empty()) summary += "、" + std::to_string(damaged.size()) + kBatchDamaged;
+  if (skipped > 0) summary += "、" + std::to_string(skipped) + kBatchSkipped;
+  if (progress->stop) {
+    summary += "、" + std::to_string(plan.converted.size() - done) + kBatchLeft;
+  }
   std::string lines;
   for (const std::string& line : failures) lines += (lines.empty() ? "" : "\n") + line;
   for (const std::string& line : damaged) lines += (lines.empty() ? "" : "\n") + line;

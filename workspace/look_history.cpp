@@ -28,6 +28,21 @@ void Workspace::ApplyLook(const Preset& look) {
   Reframe();
 }
 
+std::string Workspace::LookToKeep() {
+  Preset look = CurrentLook();
+  look.framing.turn = kUnturned;
+  return PresetText(look);
+}
+
+void Workspace::RestoreKeptLook(const std::string& text) {
+  try {
+    Preset look = ParsePreset(text, "");
+    look.framing.turn = kUnturned;
+    ApplyLook(look);
+  } catch (const PresetError&) {
+  }
+}
+
 void Workspace::Undo() {
   RecordLook();  // a change the window has not told of yet
   if (undo_.empty()) return;

@@ -22,6 +22,10 @@ constexpr std::array kReasonWords = {
     ReasonWords{kTooSmallPictureReason,
                 "128 × 88 より小さい画像です。「全体」をｵﾝにすると拡大して変換できます", false},
     ReasonWords{kEmptyPictureReason, "ﾌｧｲﾙが空です", false},
+    ReasonWords{"output exists",
+                ".zkt ﾌｧｲﾙが既にあります。置き換えるには「既にある .zkt ﾌｧｲﾙを置き換える」を"
+                "ｵﾝにしてください",
+                false},
     ReasonWords{"truncated:", "途中で切れています", true},
     ReasonWords{kZektrelFormatReason, ".zkt ﾌｧｲﾙではありません", true},
     ReasonWords{kZektrelWriteReason,

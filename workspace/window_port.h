@@ -34,6 +34,13 @@ struct DocumentState {
   bool operator==(const DocumentState&) const = default;
 };
 
+// 一括変換's choices: where the .zkt files go, and what becomes of those already there.
+struct BatchChoice {
+  std::string outputFolder;  // empty: beside each picture
+  enum class Existing { Keep, Replace, Skip };
+  Existing existing = Existing::Skip;  // Keep: such a picture fails, as zkt without -f
+};
+
 // The answers to "save the changes?" when the window is about to close.
 enum class SaveChoice { Save, Discard, Cancel };
 
@@ -118,6 +125,8 @@ class WindowPort {
   virtual std::optional<std::string> AskFolder() = 0;
   // What the clipboard holds that may be a picture (編集 → 貼り付け).
   virtual OfferedPicture ClipboardPicture() = 0;
+  // 一括変換's dialog for `count` pictures; nothing on cancel.
+  virtual std::optional<BatchChoice> AskBatchChoice(std::size_t count) = 0;
   // Runs `work` off the window's thread behind a modal progress dialog and returns when it is
   // done. The dialog counts `progress`'s rows (here: files) of its height; its Cancel sets stop.
   virtual void RunWithProgress(const std::string& title, std::function<void()> work,

@@ -91,6 +91,11 @@ class Workspace {
   void SetAutoConvert(bool on) { autoConvert_ = on; }
   // On: opening a picture keeps the settings instead of resetting them.
   void SetKeepSettings(bool on) { keepSettings_ = on; }
+  // 次の画像にも設定を引き継ぐ from run to run as well: the look the window keeps when it closes
+  // (a preset's text; the turn is the shown picture's and stays behind), and that look given back
+  // when it starts. A kept look that cannot be read is left alone: the defaults stand.
+  std::string LookToKeep();
+  void RestoreKeptLook(const std::string& text);
 
   // ﾌｧｲﾙ → 画像として書き出す: the converted image as an 8-bit gray PNG, each pixel `scale` x
   // `scale` pixels (1 to kMaxExportScale), byte for byte what `zkt export --scale` writes of the

@@ -246,7 +246,7 @@ TEST(ZktConvert, TextAFileCannotKeepWholeIsCutWithAWarning) {
     std::string kept;
   } cases[] = {
       {"long.txt", std::string(1300, 'a'),
-       "the text is 1300 bytes in code page 932; the file keeps the whole characters of its "
+       "the text is 1300 bytes in Shift-JIS; the file keeps the whole characters of its "
        "first 1276, so 24 bytes are dropped",
        std::string(1276, 'a')},
       {"zero.txt", std::string("abc\0defg", 8),

@@ -324,6 +324,38 @@ BadFile PngExifBadCrc() {
   return {"bad_exif.png", Bytes(tagged.begin(), tagged.end())};
 }
 
+Bytes PngOf(int width, int height, int depth, int colourType, bool transparent) {
+  const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+  const std::size_t rowBytes = (static_cast<std::size_t>(width) * channels * depth + 7) / 8;
+  Bytes rows;
+  std::uint32_t noise = 7;
+  for (int y = 0; y < height; ++y) {
+    rows.push_back(0);
+    for (std::size_t x = 0; x < rowBytes; ++x) {
+      noise = noise * 1664525u + 1013904223u;
+      rows.push_back(static_cast<std::uint8_t>(noise >> 24));
+    }
+  }
+  Bytes png =
+      Png(PngHeader(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                    static_cast<std::uint8_t>(depth), static_cast<std::uint8_t>(colourType)),
+          rows);
+  // The chunks between the header and the data.
+  Bytes between;
+  if (colourType == 3) {
+    Bytes palette;
+    for (int i = 0; i < 256; ++i)
+      palette.insert(palette.end(), {std::uint8_t(i), 7, std::uint8_t(255 - i)});
+    PngChunk(between, "PLTE", palette);
+  }
+  if (transparent) {
+    PngChunk(between, "tRNS",
+             colourType == 3 ? Bytes(256, 128) : Bytes(colourType == 2 ? 6 : 2, 0));
+  }
+  png.insert(png.begin() + 33, between.begin(), between.end());
+  return png;
+}
+
 BadFile PngThinWide() {
   constexpr std::uint32_t kWidth = 1'000'000;
   Bytes row(1 + kWidth);

@@ -65,6 +65,10 @@ BadFile TruncatedBmp();
 BadFile ZektrelBadHeader();
 BadFile ZektrelCutInPixels();
 
+// A PNG of noise rows: `depth` bits, colour type `colourType` (a palette gets 256 colours), with
+// a transparent colour (tRNS) if asked.
+Bytes PngOf(int width, int height, int depth, int colourType, bool transparent);
+
 // A good picture, large enough to convert: 136 x 96.
 Bytes GoodJpeg();
 // Made like JpegThousandsOfScans, but with 384 scans.

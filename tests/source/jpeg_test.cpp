@@ -164,8 +164,9 @@ TEST(JpegSource, DeclaredSizeIsBoundedBeforeAnythingIsAllocated) {
     const char* refusal;    // nullptr: loads
     SourceLoadError::Cause cause = SourceLoadError::Cause::TooLarge;
   };
-  // The file's budget: 192 bytes for each of its bytes, enough for the bitmap and the file.
-  constexpr std::size_t kEnough = 4216264;
+  // The file's budget: 192 bytes for each of its bytes, enough for the bitmap, the file and the
+  // decoders' 2 kB a column: (16,384 x 16,384 x 3 + 16,384 x 2,048) / 191, rounded up.
+  constexpr std::size_t kEnough = 4391942;
   constexpr const char* kOverBudget = "too large for its file size";
   for (const Case& c :
        {Case{16384, 16384, kEnough, nullptr}, Case{16384, 16384, kEnough - 1, kOverBudget},

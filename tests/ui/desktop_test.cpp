@@ -15,8 +15,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -186,6 +188,70 @@ TEST_F(DesktopTest, TitleAndStatusBarTellWhereTheUserIs) {
   recent.clear();
   for (QAction* item : Child<QMenu>(form_, "RecentItem")->actions()) recent << item->text();
   EXPECT_EQ(recent, (QStringList{"&1 photo.png"}));
+}
+
+// 次の画像にも設定を引き継ぐ: on, every setting comes back in the next run (a method, a number, the
+// fit); off, none does.
+TEST_F(DesktopTest, KeptSettingsComeBackInTheNextRun) {
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep);
+    {
+      TestForm first;
+      if (Child<QAction>(first, "KeepSettingsItem")->isChecked() != keep) {
+        Child<QAction>(first, "KeepSettingsItem")->trigger();
+      }
+      ConversionSettings settings;
+      settings.levelMethod = LevelMethod::Bayer8;
+      settings.brightness = 130;
+      first.SetSettings(settings);
+      Child<QCheckBox>(first, "CbFit")->click();
+      first.show();
+      EXPECT_TRUE(first.close());
+    }
+    TestForm next;
+    const ConversionSettings shown = next.ReadSettings();
+    EXPECT_EQ(shown.levelMethod == LevelMethod::Bayer8, keep);
+    EXPECT_EQ(shown.brightness, keep ? 130 : 100);
+    EXPECT_EQ(Child<QCheckBox>(next, "CbFit")->isChecked(), keep);
+  }
+}
+
+// A batch's hundred failures scroll in a list of their own; the dialog stays small enough to see
+// its OK. The batch's own dialog gives its choices to the workspace.
+TEST_F(DesktopTest, ABatchsResultsScrollAndItsChoicesAreTheDialogs) {
+  QStringList lines;
+  for (int i = 0; i < 100; ++i)
+    lines << QStringLiteral("f%1.jpg: 中身が JPEG ではありません").arg(i);
+  QString name;
+  int shownLines = 0;
+  int height = 0;
+  form_.answer = [&](QDialog& dialog) {
+    name = dialog.objectName();
+    dialog.show();
+    QApplication::processEvents();
+    height = dialog.height();
+    if (auto* list = dialog.findChild<QPlainTextEdit*>(QStringLiteral("ResultList"))) {
+      shownLines = list->blockCount();
+      EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+    }
+    return int{QDialog::Accepted};
+  };
+  form_.ShowMessage("一括変換: 0 枚を変換しました、100 枚は変換できませんでした",
+                    lines.join(u'\n').toStdString());
+  EXPECT_EQ(name, "BatchResult");
+  EXPECT_EQ(shownLines, 100);
+  EXPECT_LT(height, 600);
+
+  form_.answer = [&](QDialog& dialog) {
+    Child<QRadioButton>(dialog, "RbFolder")->click();
+    Child<QLineEdit>(dialog, "EdOutputFolder")->setText(files_.Path("out"));
+    Child<QCheckBox>(dialog, "CbReplace")->click();
+    return int{QDialog::Accepted};
+  };
+  const std::optional<BatchChoice> choice = form_.AskBatchChoice(3);
+  ASSERT_TRUE(choice);
+  EXPECT_EQ(choice->outputFolder, files_.StdPath("out"));
+  EXPECT_EQ(choice->existing, BatchChoice::Existing::Replace);
 }
 
 // The open dialog starts where the pictures are (or the folder of the file shown), never in the

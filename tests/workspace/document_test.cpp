@@ -157,3 +157,64 @@ TEST_F(DocumentTest, TheBatchFitsAsTheWindowFits) {
 
 }  // namespace
 }  // namespace zektrel
+
+namespace zektrel {
+namespace {
+
+// 次の画像にも設定を引き継ぐ off: nothing carries over to the next picture, the fit, its pad and
+// the enlargement no more than the methods.
+TEST_F(DocumentTest, WithoutKeptSettingsNothingCarriesOver) {
+  WriteGrayBmp(folder.Path("a.bmp"), 200, 150, 128);
+  workspace.OpenFile(folder.Path("a.bmp"));
+  window.settings.levelMethod = LevelMethod::Bayer8;
+  workspace.FitChanged(true);
+  workspace.PadChanged(0);
+  window.saveChangesReplies.push_back(SaveChoice::Discard);
+  workspace.OpenFile(folder.Path("a.bmp"));
+  EXPECT_EQ(window.settings, ConversionSettings{});
+  EXPECT_EQ(workspace.framing(), Framing{});
+  ASSERT_TRUE(window.framingChoices);
+  EXPECT_FALSE(window.framingChoices->fit);
+  EXPECT_EQ(window.framingChoices->pad, Framing{}.pad);
+}
+
+}  // namespace
+}  // namespace zektrel
+
+namespace zektrel {
+namespace {
+
+// 一括変換 into a folder of the user's: made when it is not there; files already there are
+// skipped and counted, or replaced when asked.
+TEST_F(DocumentTest, TheBatchWritesIntoAChosenFolderAndSkipsOrReplaces) {
+  WriteGrayBmp(folder.Path("a.bmp"), 200, 150, 128);
+  WriteGrayBmp(folder.Path("b.bmp"), 200, 150, 0);
+  const std::vector<std::string> pictures = {folder.Path("a.bmp"), folder.Path("b.bmp")};
+  const std::string out = folder.Path("out/zkt");
+  window.batchChoice = {out, BatchChoice::Existing::Skip};
+  workspace.BatchConvert(pictures);
+  EXPECT_EQ(window.log.back(), "ShowMessage 一括変換: 2 枚を変換しました");
+  EXPECT_TRUE(std::filesystem::exists(out + "/a.zkt"));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("a.zkt")));  // not beside the picture
+
+  WriteBytes(out + "/a.zkt", "mine");
+  std::filesystem::remove(out + "/b.zkt");
+  workspace.BatchConvert(pictures);
+  EXPECT_EQ(window.log.back(),
+            "ShowMessage 一括変換: 1 枚を変換しました、1 枚は .zkt ﾌｧｲﾙが既にあるので飛ばしました");
+  EXPECT_EQ(ReadBytes(out + "/a.zkt"), "mine");
+
+  window.batchChoice.existing = BatchChoice::Existing::Replace;
+  workspace.BatchConvert(pictures);
+  EXPECT_EQ(window.log.back(), "ShowMessage 一括変換: 2 枚を変換しました");
+  EXPECT_NE(ReadBytes(out + "/a.zkt"), "mine");
+
+  // Cancelled in its dialog: nothing happens.
+  window.cancelBatch = true;
+  window.TakeLog();
+  workspace.BatchConvert(pictures);
+  EXPECT_EQ(window.TakeLog(), (std::vector<std::string>{"ReadSettings", "AskBatchChoice 2"}));
+}
+
+}  // namespace
+}  // namespace zektrel

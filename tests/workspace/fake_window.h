@@ -129,6 +129,12 @@ class FakeWindow : public WindowPort {
     log.push_back("ClipboardPicture");
     return clipboard;
   }
+  // Answers with `batchChoice` unless the test scripted a cancel.
+  std::optional<BatchChoice> AskBatchChoice(std::size_t count) override {
+    log.push_back("AskBatchChoice " + std::to_string(count));
+    if (cancelBatch) return std::nullopt;
+    return batchChoice;
+  }
   void RunWithProgress(const std::string& title, std::function<void()> work,
                        std::shared_ptr<DecodeProgress> progress) override {
     log.push_back("RunWithProgress " + title + " " + std::to_string(progress->height));
@@ -174,6 +180,8 @@ class FakeWindow : public WindowPort {
   };
   bool holdBackground = false;
   bool cancelProgress = false;
+  BatchChoice batchChoice{"", BatchChoice::Existing::Keep};  // as zkt converts: nothing replaced
+  bool cancelBatch = false;
   std::deque<Reply> folderReplies;
   std::deque<Reply> exportReplies;
   std::deque<Reply> presetReplies;                    // the preset dialogs' answers

@@ -183,8 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"SizeSourceView 0x0", "SetAppendText off", "ShowPreviews"},
                  "pic.zkt"},
         OpenCase{"not_a_picture", How::ByName, {"notes.txt"}, {}, ""},
-        OpenCase{"jpe_read_by_content", How::ByName, {"photo.jpe"}, kOpenedAndConverted,
-                 "photo.jpe"},
+        OpenCase{
+            "jpe_read_by_content", How::ByName, {"photo.jpe"}, kOpenedAndConverted, "photo.jpe"},
         OpenCase{"drop_first_accepted_only",
                  How::Dropped,
                  {"a.txt", "b.BMP", "c.jpg"},
@@ -721,6 +721,10 @@ TEST_F(WorkspaceTest, ClosingAsksOnlyAfterAChangeAndSavesWhenTold) {
   }
 }
 
+// The window's words for an output already there (the test's expectation, not the code's).
+constexpr char kOutputExistsWords[] =
+    ".zkt ﾌｧｲﾙが既にあります。置き換えるには「既にある .zkt ﾌｧｲﾙを置き換える」をｵﾝにしてください";
+
 // ---- The appended text ----
 
 std::string EncodingQuestion(const std::string& character) {
@@ -966,7 +970,7 @@ TEST_F(WorkspaceTest, BatchConvertsAFolderAsZktDoes) {
   window.folderReplies.push_back(folder.Root() + "/in");
   workspace.BatchMenu();
   EXPECT_EQ(window.TakeLog(),
-            (Log{"AskFolder", "ReadSettings", "RunWithProgress 一括変換 4",
+            (Log{"AskFolder", "ReadSettings", "AskBatchChoice 4", "RunWithProgress 一括変換 4",
                  "ShowMessage 一括変換: 3 枚を変換しました、1 枚は変換できませんでした"}));
   EXPECT_EQ(window.details.back(),
             "tiny.bmp: 128 × 88 より小さい画像です。「全体」をｵﾝにすると拡大して変換できます");
@@ -983,10 +987,10 @@ TEST_F(WorkspaceTest, BatchConvertsAFolderAsZktDoes) {
   workspace.FilesDropped({folder.Path("in/a.jpg"), folder.Path("in/c.jpg")});
   EXPECT_EQ(window.TakeLog(),
             (Log{"Confirm 2 枚の画像を今の設定で一括変換しますか?", "ReadSettings",
-                 "RunWithProgress 一括変換 2",
+                 "AskBatchChoice 2", "RunWithProgress 一括変換 2",
                  "ShowMessage 一括変換: 0 枚を変換しました、2 枚は変換できませんでした"}));
-  EXPECT_EQ(window.details.back(), "a.jpg: output exists: " + folder.Path("in/a.zkt") + "\n" +
-                                       "c.jpg: output exists: " + folder.Path("in/c.zkt"));
+  EXPECT_EQ(window.details.back(), "a.jpg: " + std::string(kOutputExistsWords) + "\n" +
+                                       "c.jpg: " + std::string(kOutputExistsWords));
   EXPECT_EQ(ReadBytes(folder.Path("in/a.zkt")), before);
   EXPECT_FALSE(workspace.converted());  // nothing was opened
 
@@ -995,7 +999,8 @@ TEST_F(WorkspaceTest, BatchConvertsAFolderAsZktDoes) {
   window.folderReplies.push_back(folder.Root() + "/zkt");
   std::filesystem::remove(folder.Path("zkt/a.zkt"));
   workspace.BatchMenu();
-  EXPECT_EQ(window.log.back(), "ShowMessage 一括変換を中止しました: 0 枚を変換しました");
+  EXPECT_EQ(window.log.back(),
+            "ShowMessage 一括変換を中止しました: 0 枚を変換しました、4 枚は変換していません");
   EXPECT_FALSE(std::filesystem::exists(folder.Path("zkt/a.zkt")));
 
   // A folder that cannot be read says why.
