@@ -24,9 +24,6 @@ enum class OutputKind { BesideInput, File, Folder };
 // a folder into a file.
 OutputKind KindOf(const std::string& output, std::size_t inputs, const std::string& extension) {
   if (output.empty()) return OutputKind::BesideInput;
-  if (output == "-") {
-    throw UnusableOutput("-o -: zkt writes files, not standard output (/dev/stdout names it)");
-  }
   struct stat status {};
   const bool exists = lstat(output.c_str(), &status) == 0;
   std::error_code error;
@@ -95,8 +92,10 @@ OutputPlan PlanOutputs(const std::vector<std::string>& inputs, const std::string
   return PlanOutputs(inputs, output, choice);
 }
 
-OutputPlan PlanOutputs(const std::vector<std::string>& inputs, const std::string& output,
+OutputPlan PlanOutputs(const std::vector<std::string>& inputs, const std::string& given,
                        const OutputChoice& choice) {
+  // "-": standard output, written into as any device.
+  const std::string output = given == "-" ? "/dev/stdout" : given;
   OutputPlan plan;
   const std::string& extension = choice.previewOnly ? std::string(kPngExtension) : choice.extension;
   const OutputKind kind = KindOf(output, inputs.size(), extension);

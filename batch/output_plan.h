@@ -20,7 +20,7 @@ class OutputFileForSeveral : public std::logic_error {
   bool exists;
 };
 
-// An -o that names no output: a new path with another extension than the outputs', or "-".
+// An -o that names no output: a new path with another extension than the outputs'.
 class UnusableOutput : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
@@ -50,7 +50,8 @@ struct OutputPlan {
   bool Refused() const;
 };
 
-// Where each input's result goes: the one -o rule of every command. Without `output` it lies
+// Where each input's result goes: the one -o rule of every command ("-" is standard output, a
+// device like any other). Without `output` it lies
 // beside its input with the outputs' extension. `output` is a folder when it exists as one or
 // ends in "/"; the output file of the one input when it exists as anything else (a file, a
 // device) or is a new path with the outputs' extension; a new folder when it is a new path

@@ -81,8 +81,6 @@ int ConvertCommand::Run(Console& console) {
     }
   }
   if (options.inputs.empty()) return 1;
-  // "-o -": the .zkt file written into standard output, as into any device.
-  if (options.output == "-") options.output = "/dev/stdout";
   if (options.scale != 1 && !options.preview && !options.previewOnly &&
       options.previewFolder.empty()) {
     throw UsageError(kScaleNeedsPreview);

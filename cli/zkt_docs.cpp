@@ -127,7 +127,8 @@ ProgramDoc DescribeZkt() {
         "otherwise; -o has one meaning for convert and export. An existing folder, or a path "
         "ending in \"/\", is the folder of the outputs; an existing file or device, or a new "
         "path with the outputs' extension (.zkt; .png for export and --preview-only), is the "
-        "output of the one input; a new path without an extension is a new folder. Folders are "
+        "output of the one input, and - is standard output; a new path without an extension is a "
+        "new folder. Folders are "
         "created with their parents, as are the folders of a new output file. Any other new "
         "path (such as out.png for convert) is refused before anything is written.",
         "A preview (--preview) lies beside its .zkt file with the extension .png, or in the "

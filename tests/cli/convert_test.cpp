@@ -457,6 +457,7 @@ TEST(ZktOutputs, OneRuleForEveryCommand) {
        "zkt: -o @/out.png: a new output file ends in .zkt, a new folder has no extension or ends "
        "in \"/\" (see 'zkt convert --help')\n"},
       {"convert to standard output", {"convert", "@/a.bmp", "-o", "-"}, 0, {}, ""},
+      {"export to standard output", {"export", "@/z.zkt", "-o", "-"}, 0, {}, ""},
       {"a new file in new folders",
        {"convert", "@/a.bmp", "-o", "@/n/m/x.zkt"},
        0,
