@@ -17,7 +17,8 @@
 namespace zektrel {
 namespace {
 
-// What a job holds besides its picture: the stack, a ring of rows, the output, Qt's own.
+// What a job holds besides its picture: the stack, a ring of rows, the output, Qt's own, and what
+// its thread's allocator keeps from the job before (PrepareAllocatorForJobs).
 constexpr std::int64_t kJobBytes = std::int64_t{16} << 20;
 
 // The most memory converting `input` is expected to take, from its header alone; a file that
@@ -95,7 +96,7 @@ void RunPlannedConversions(const std::vector<std::string>& inputs, const OutputP
                               : available > 0       ? available / 2
                                                     : std::numeric_limits<std::int64_t>::max();
   MemoryAdmission admission(budget);
-  KeepThreadsInOneArena();
+  PrepareAllocatorForJobs();
   // More jobs than the budget ever lets run at once would only wait.
   const std::size_t jobs = std::min<std::size_t>(
       {static_cast<std::size_t>(std::max(options.jobs, 1)), count,

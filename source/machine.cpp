@@ -175,7 +175,13 @@ std::int64_t AvailableMemory(const SystemFiles& files) {
   return available == kUnlimited ? 0 : available;
 }
 
-void KeepThreadsInOneArena() {
+void PrepareAllocatorForJobs() {
+#if defined(M_MMAP_THRESHOLD) && defined(M_TRIM_THRESHOLD) && defined(M_TOP_PAD)
+  // Blocks of 4 MB and more are still mapped for themselves and given back when freed.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 8 << 20);
+  mallopt(M_TOP_PAD, 4 << 20);
+#endif
 #if defined(M_ARENA_MAX)
   struct rlimit limit {};
   if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {

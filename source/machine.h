@@ -20,10 +20,15 @@ int UsableProcessors(const SystemFiles& files = {});
 // nearer. 0 when none of them can be read.
 std::int64_t AvailableMemory(const SystemFiles& files = {});
 
-// Under an address-space limit (ulimit -v), has every thread allocate from the program's one
-// arena: glibc reserves 64 MB of address space for each thread's own, which such a limit counts
-// as if it were memory. Call before starting threads; nothing without a limit.
-void KeepThreadsInOneArena();
+// Sets the allocator up for jobs on several threads, each allocating and freeing the same few
+// megabytes a file (the file's bytes, the decoder's buffers): what a thread frees is kept for its
+// next file, up to 12 MB, instead of going back to the system and being mapped again, since every
+// change of the process's one memory map stops the other threads' page faults (on a loaded
+// machine, behind a thread preempted while it holds the map). Under an address-space limit
+// (ulimit -v) every thread allocates from the program's one arena: glibc reserves 64 MB of
+// address space for each thread's own, which such a limit counts as if it were memory. Call
+// before starting the threads.
+void PrepareAllocatorForJobs();
 
 // The cores one picture's decoding may keep busy: its share of all of them, and of those that
 // other work leaves idle. Decoders of restart sub-streams share out one decode's work and may
