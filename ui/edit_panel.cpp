@@ -191,6 +191,10 @@ void TEditPanel::SetSettings(const ConversionSettings& settings) {
   AdjustmentGroup_->Show(settings);
 }
 
+void TEditPanel::ShowHistogram(const ToneHistogram& histogram) {
+  AdjustmentGroup_->ShowHistogram(histogram);
+}
+
 bool TEditPanel::ReadScreenPreview() const { return AdjustmentGroup_->ScreenPreview(); }
 
 void TEditPanel::SetAppendText(bool on) {
