@@ -200,6 +200,20 @@ try {
     await page.close();
   }
 
+  // A newer open replaces an older one still under way: the result is the newer picture's.
+  {
+    const page = await Fresh(browser, url);
+    const input = await page.$('#open');
+    await input.uploadFile(fixtures['photo_444_progressive.jpg']);
+    await input.uploadFile(fixtures['alpha.png']);
+    await Idle(page);
+    const got = await Download(page, 'alpha.zkt');
+    const ok = Buffer.compare(got, ZktBytes(fixtures['alpha.png'], [])) === 0;
+    console.log(`${ok ? 'ok  ' : 'FAIL'} a newer open replaces an older one`);
+    if (!ok) ++failures;
+    await page.close();
+  }
+
   // A crop window dragged over the picture: what the page converts is zkt's --crop of the
   // window the fields then show.
   {
