@@ -2,9 +2,10 @@
 # zkt on x86-64 against zkt on arm64 (under qemu-user), on the same pictures and settings:
 #   bench/compare-arch.sh X86_BUILD ARM64_BUILD
 # Makes 20 photo-like JPEGs of different sizes (make_photo_jpeg) and their pixels decoded once
-# as BMPs (djpeg -dct float), converts each set with 108 settings (every crop, gray and level
-# method at six brightness values) with both builds, and counts the outputs that differ; then
-# compares the two machines' decoded pixels (djpeg -dct float) of each JPEG.
+# as BMPs (djpeg -dct float), converts each set with 108 settings (every crop, gray and original
+# level method at six brightness values) and every newer level method with both builds, and
+# counts the outputs that differ; then compares the two machines' decoded pixels (djpeg -dct
+# float) of each JPEG.
 # ARM64_BUILD is the folder of scripts/test-arm64.sh, whose sysroot qemu runs it with.
 set -euo pipefail
 x86=$(realpath "$1")
@@ -20,30 +21,47 @@ for i in $(seq 0 19); do
   djpeg -dct float -bmp -outfile "$work/bmp/p$i.bmp" "$work/jpeg/p$i.jpg"
 done
 
-for kind in jpeg bmp; do
-  outputs=0
-  differ=0
-  for anchor in center top-left bottom-right; do
-    for gray in luminance mean; do
-      for levels in uniform maxmin dither; do
-        for brightness in 0 50 100 137 150 200; do
-          for build in x86 arm; do
-            out=$work/out-$build
-            rm -rf "$out"
-            zkt=$x86/cli/zkt
-            [ "$build" = arm ] && zkt="qemu-aarch64 $arm/cli/zkt"
-            $zkt convert -q -a $anchor -g $gray -l $levels -b $brightness -o "$out" "$work/$kind"/*
-          done
-          for file in "$work/out-x86"/*.zkt; do
-            outputs=$((outputs + 1))
-            other=$work/out-arm/$(basename "$file")
-            cmp -s "$file" "$other" || differ=$((differ + 1))
-          done
-        done
+# Every crop, gray and original level method at six brightness values; every newer level method
+# (the names after the original three in the help's list) at the defaults.
+settings=()
+for anchor in center top-left bottom-right; do
+  for gray in luminance mean; do
+    for levels in uniform maxmin dither; do
+      for brightness in 0 50 100 137 150 200; do
+        settings+=("-a $anchor -g $gray -l $levels -b $brightness")
       done
     done
   done
-  echo "zkt on $kind: $differ of $outputs outputs differ"
+done
+newer=$("$x86/cli/zkt" convert --help | sed -n '/^How gray becomes four levels/,/^$/p' |
+  awk 'NF > 1 && /^  / {print $1}' | grep -vx -e uniform -e maxmin -e dither)
+for levels in $newer; do
+  settings+=("-l $levels")
+done
+
+for kind in jpeg bmp; do
+  outputs=0
+  differ=0
+  newerDiffer=0
+  for setting in "${settings[@]}"; do
+    for build in x86 arm; do
+      out=$work/out-$build
+      rm -rf "$out"
+      zkt=$x86/cli/zkt
+      [ "$build" = arm ] && zkt="qemu-aarch64 $arm/cli/zkt"
+      # shellcheck disable=SC2086 # the setting is several words
+      $zkt convert -q $setting -o "$out" "$work/$kind"/*
+    done
+    for file in "$work/out-x86"/*.zkt; do
+      outputs=$((outputs + 1))
+      other=$work/out-arm/$(basename "$file")
+      if ! cmp -s "$file" "$other"; then
+        differ=$((differ + 1))
+        [[ "$setting" == "-l "* ]] && newerDiffer=$((newerDiffer + 1))
+      fi
+    done
+  done
+  echo "zkt on $kind: $differ of $outputs outputs differ ($newerDiffer of them with a newer method: $(echo $newer))"
 done
 
 # The decoders themselves: libjpeg-turbo's float IDCT on each machine, channel by channel.

@@ -75,6 +75,7 @@ class SilentWindow final : public WindowPort {
   }
   void ShowFrame(const FrameRect&) override {}
   void ShowBefore(const FrameRect&, std::uint8_t) override {}
+  void ShowHistogram(const ToneHistogram&) override {}
   void ShowMessage(const std::string&, const std::string&) override {}
   void ShowStatus(const std::string&) override {}
   void ShowDocument(const DocumentState&) override {}

@@ -1,18 +1,16 @@
 #include "cli/append_text.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <string_view>
 
 #include "cli/messages.h"
 #include "cli/report.h"
 #include "datafile/text.h"
 #include "datafile/zektrel_format.h"
+#include "engine/input_file.h"
 #include "source/reason_format.h"
 
 namespace zektrel {
@@ -46,7 +44,7 @@ class Reader {
       do {
         got = read(fd_, block_, sizeof block_);
       } while (got < 0 && errno == EINTR);
-      if (got < 0) throw AppendTextError(std::string("cannot be read: ") + std::strerror(errno));
+      if (got < 0) throw AppendTextError(UnreadableReason(errno));
       size_ = static_cast<std::size_t>(got);
       read_ += size_;
       at_ = 0;
@@ -108,20 +106,6 @@ Useful ReadUseful(int fd) {
   return useful;
 }
 
-// The descriptor to read: standard input for "-", else the named file, which may be a pipe (a
-// shell's <(...)) but not a folder.
-int OpenText(const std::string& file) {
-  if (file == "-") return STDIN_FILENO;
-  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw AppendTextError(std::string("cannot be read: ") + std::strerror(errno));
-  struct stat status;
-  if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-    close(fd);
-    throw AppendTextError("not a plain file (a folder)");
-  }
-  return fd;
-}
-
 // What a .zkt file drops of `text` (code page 932): after a zero byte, or past its length;
 // nothing when it keeps it all. `more`: text went on past what was read.
 std::optional<std::string> CutWarning(const std::string& text, bool more) {
@@ -147,15 +131,19 @@ std::optional<std::string> CutWarning(const std::string& text, bool more) {
 }  // namespace
 
 AppendText ReadAppendText(const std::string& file, const std::optional<std::string>& substitute) {
-  const int fd = OpenText(file);
   Useful useful;
-  try {
-    useful = ReadUseful(fd);
-  } catch (...) {
-    if (fd != STDIN_FILENO) close(fd);
-    throw;
+  if (file == "-") {
+    useful = ReadUseful(STDIN_FILENO);
+  } else {
+    // A pipe (a shell's <(...)) or a device is read as it comes; a folder is refused.
+    std::optional<InputFile> text;
+    try {
+      text.emplace(file, InputFile::Accept::PlainFileOrStream);
+    } catch (const InputFileError& error) {
+      throw AppendTextError(error.what());
+    }
+    useful = ReadUseful(text->Descriptor());
   }
-  if (fd != STDIN_FILENO) close(fd);
   AppendText read;
   try {
     std::string text;

@@ -1,49 +1,32 @@
 #include "datafile/zektrel_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <system_error>
 
 #include "datafile/replace_file.h"
 #include "datafile/zektrel_format.h"
+#include "engine/input_file.h"
 
 namespace zektrel {
 namespace {
 
-std::string Unreadable(int error) {
-  return std::string(kZektrelUnreadableReason) + ": " + std::generic_category().message(error);
-}
-
-// Closes the descriptor on every path out of the reader.
+// The file open for reading (input_file.h), or why it is not.
 class ReadableFile {
  public:
-  // O_NONBLOCK: a FIFO would wait for a writer in open(), perhaps for ever; anything but a plain
-  // file is refused as soon as fstat has said what it is.
-  explicit ReadableFile(const std::string& path)
-      : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) {
-    if (fd_ < 0) {
-      openFailure_ = Unreadable(errno);
-      return;
+  explicit ReadableFile(const std::string& path) {
+    try {
+      file_ = std::make_unique<InputFile>(path);
+    } catch (const InputFileError& error) {
+      openFailure_ = error.what();
     }
-    struct stat status;
-    if (fstat(fd_, &status) == 0 && !S_ISREG(status.st_mode)) {
-      openFailure_ = S_ISDIR(status.st_mode) ? "not a plain file (a folder)" : "not a plain file";
-      close(fd_);
-      fd_ = -1;
-    }
-  }
-  ReadableFile(const ReadableFile&) = delete;
-  ReadableFile& operator=(const ReadableFile&) = delete;
-  ~ReadableFile() {
-    if (fd_ >= 0) close(fd_);
   }
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_ != nullptr; }
   // Why it did not open.
   const std::string& OpenFailure() const { return openFailure_; }
 
@@ -57,7 +40,8 @@ class ReadableFile {
   Filled ReadUpTo(std::string& buffer) {
     Filled filled;
     while (filled.bytes < buffer.size()) {
-      const ssize_t got = read(fd_, buffer.data() + filled.bytes, buffer.size() - filled.bytes);
+      const ssize_t got =
+          read(file_->Descriptor(), buffer.data() + filled.bytes, buffer.size() - filled.bytes);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) filled.error = errno;
       if (got <= 0) break;
@@ -67,7 +51,7 @@ class ReadableFile {
   }
 
  private:
-  int fd_;
+  std::unique_ptr<InputFile> file_;
   std::string openFailure_;
 };
 
@@ -85,7 +69,7 @@ ZektrelContents ReadZektrel(const std::string& path) {
   // A path that opens but fails before even the header (a folder) cannot be read at all, which
   // is no fault of its contents.
   if (filled.error != 0 && bytes.size() < kZektrelHeaderBytes) {
-    throw ZektrelOpenError(Unreadable(filled.error));
+    throw ZektrelOpenError(UnreadableReason(filled.error));
   }
   try {
     return ParseZektrel(bytes);

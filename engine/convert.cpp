@@ -30,9 +30,9 @@ void ConvertFramedRows(int width, int height, const Framing& framing,
 
 Frame ConvertFramedImage(const RgbView& source, const Framing& framing,
                          const ConversionSettings& settings, LevelImage& output,
-                         DitherGenerator& dither) {
-  return BasicConvertFramedImage<ExtendedSteps<Extended>>(source, framing, settings, output,
-                                                          dither);
+                         DitherGenerator& dither, GrayAverages* reduced) {
+  return BasicConvertFramedImage<ExtendedSteps<Extended>>(source, framing, settings, output, dither,
+                                                          reduced);
 }
 
 void ConvertRows(int width, int height, const ConversionSettings& settings, LevelImage& output,

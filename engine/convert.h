@@ -78,10 +78,11 @@ void ConvertFramedRows(int width, int height, const Framing& framing,
 struct Frame;
 
 // ConvertImage of `source` framed as `framing` says; the frame it converted (for a window, the
-// one rectangle of the turned picture it reads).
+// one rectangle of the turned picture it reads). `reduced`, when given, receives the first
+// pass's averages, before the tone (the window's histogram).
 Frame ConvertFramedImage(const RgbView& source, const Framing& framing,
                          const ConversionSettings& settings, LevelImage& output,
-                         DitherGenerator& dither);
+                         DitherGenerator& dither, GrayAverages* reduced = nullptr);
 
 // ConvertFramedRows with the rows from `source`. An unturned window is read as the window's
 // rectangle of stored pixels, in the parts the source asks for; any other framing reads whole

@@ -311,7 +311,8 @@ namespace zektrel {
 template <class Steps>
 Frame BasicConvertFramedRows(int width, int height, const Framing& framing,
                              const ConversionSettings& settings, LevelImage& output,
-                             DitherGenerator& dither, const RowFeed& feed) {
+                             DitherGenerator& dither, const RowFeed& feed,
+                             GrayAverages* reduced = nullptr) {
   const Frame frame =
       MakeFrame<Steps>(TurnedWidth(framing.turn, width, height),
                        TurnedHeight(framing.turn, width, height), framing, settings.anchor);
@@ -331,6 +332,7 @@ Frame BasicConvertFramedRows(int width, int height, const Framing& framing,
   } else {
     FramedReduction<Steps>(width, height, framing.turn, frame, settings, averages).Run(feed);
   }
+  if (reduced) *reduced = averages;
   ApplyLevels(averages, settings, dither, output);
   if (framing.fit) {
     KeepPad<Steps>(frame, TurnedWidth(framing.turn, width, height),
@@ -471,17 +473,20 @@ void BasicConvertFramedRows(int width, int height, const Framing& framing,
 template <class Steps>
 Frame BasicConvertFramedImage(const RgbView& source, const Framing& framing,
                               const ConversionSettings& settings, LevelImage& output,
-                              DitherGenerator& dither) {
+                              DitherGenerator& dither, GrayAverages* reduced = nullptr) {
   if (framing.turn == kUnturned && !framing.fit) {
     const Frame frame = MakeFrame<Steps>(source.Width(), source.Height(), framing, settings.anchor);
-    ApplyLevels(BasicReduceImage<Steps>(source, frame.window, settings), settings, dither, output);
+    const GrayAverages averages = BasicReduceImage<Steps>(source, frame.window, settings);
+    if (reduced) *reduced = averages;
+    ApplyLevels(averages, settings, dither, output);
     return frame;
   }
   return BasicConvertFramedRows<Steps>(
       source.Width(), source.Height(), framing, settings, output, dither,
       [&](int first, int end, const std::function<void(const std::uint8_t*)>& add) {
         for (int row = first; row < end; ++row) add(source.Row(row));
-      });
+      },
+      reduced);
 }
 
 }  // namespace zektrel

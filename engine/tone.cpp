@@ -25,11 +25,14 @@ std::pair<double, double> Percentiles(const GrayPlane& gray, double percent) {
 
 }  // namespace
 
+std::pair<double, double> TonePoints(const GrayPlane& gray, const ToneSettings& tone) {
+  if (tone.autoLevels > 0) return Percentiles(gray, tone.autoLevels);
+  return {tone.black, tone.white};
+}
+
 void ApplyTone(GrayPlane& gray, const ToneSettings& tone) {
   if (tone.IsNeutral()) return;
-  double black = tone.black;
-  double white = tone.white;
-  if (tone.autoLevels > 0) std::tie(black, white) = Percentiles(gray, tone.autoLevels);
+  const auto [black, white] = TonePoints(gray, tone);
   const double span = white > black ? white - black : 0.0;
   const double slope = std::pow(4.0, tone.contrast / 100.0);
   for (float& v : gray.value) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "engine/averages.h"
 #include "engine/gray_plane.h"
 
@@ -19,6 +21,10 @@ struct ToneSettings {
   bool IsNeutral() const { return *this == ToneSettings{}; }
   bool operator==(const ToneSettings&) const = default;
 };
+
+// The black and white points ApplyTone stretches between: the tone's own, or with auto-levels
+// the grays below and above which that percent of `gray` lies.
+std::pair<double, double> TonePoints(const GrayPlane& gray, const ToneSettings& tone);
 
 // In this order: black and white points (from the percentiles with auto-levels), contrast,
 // gamma, sharpening, inversion. Values stay within 0 .. 255.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds Zektrel for Debian arm64 and runs every test under qemu-user:
-#   scripts/test-arm64.sh [BUILD_DIR]
+#   [JOBS=N] scripts/test-arm64.sh [BUILD_DIR]      (N jobs at once; every processor unless given)
 # The arm64 libraries are Debian's multiarch arm64 packages, downloaded with a private apt state
 # and unpacked into BUILD_DIR/sysroot without being installed: installing them beside the
 # native ones would force the installed amd64 twins of the same packages (libc6, linux-libc-dev)
@@ -32,7 +32,7 @@ fi
 # What the build and the tests link and load, for arm64.
 target_packages=(
   libc6-dev libstdc++-12-dev libjpeg62-turbo-dev qt6-base-dev qt6-qpa-plugins libgl-dev zlib1g-dev
-  libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev libexif-dev libpng-dev
+  libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev libexif-dev libpng-dev libtomlplusplus-dev
   libjpeg-turbo-progs # djpeg, for bench/compare-arch.sh
 )
 if [ ! -e "$sysroot/.complete" ]; then
@@ -73,5 +73,6 @@ export QT_PLUGIN_PATH=$sysroot/usr/lib/aarch64-linux-gnu/qt6/plugins
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-linux-gnu.cmake" -DZEKTREL_SYSROOT="$sysroot" >/dev/null
-cmake --build "$build_dir" --parallel
-ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
+jobs=${JOBS:-$(nproc)}
+cmake --build "$build_dir" --parallel "$jobs"
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs"

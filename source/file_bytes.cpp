@@ -8,53 +8,35 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/input_file.h"
 #include "source/source_picture.h"
 
 namespace zektrel {
 namespace {
 
 [[noreturn]] void Unreadable(int error) {
-  throw SourceLoadError(std::string("cannot be read: ") + std::strerror(error),
-                        SourceLoadError::Cause::Unreadable);
+  throw SourceLoadError(UnreadableReason(error), SourceLoadError::Cause::Unreadable);
 }
 
-// Empty for a plain file; otherwise what the path names instead.
-const char* NotPlain(mode_t mode) {
-  if (S_ISREG(mode)) return nullptr;
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  return "not a file";
+std::unique_ptr<InputFile> Open(const std::string& path) {
+  try {
+    return std::make_unique<InputFile>(path);
+  } catch (const InputFileError& error) {
+    throw SourceLoadError(error.what(), SourceLoadError::Cause::Unreadable);
+  }
 }
 
 }  // namespace
 
-// O_NONBLOCK: opening a FIFO for reading waits for a writer, perhaps for ever; so does reading a
-// device. With it the open returns at once and fstat tells what the path is.
-SourceFile::SourceFile(const std::string& path)
-    : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) {
-  if (fd_ < 0) Unreadable(errno);
-  struct stat status;
-  if (fstat(fd_, &status) != 0) {
-    const int error = errno;
-    close(fd_);  // the destructor does not run for a constructor that throws
-    Unreadable(error);
-  }
-  if (const char* other = NotPlain(status.st_mode)) {
-    close(fd_);
-    throw SourceLoadError(std::string("not a plain file (") + other + ")",
-                          SourceLoadError::Cause::Unreadable);
-  }
-  size_ = status.st_size;
-}
+SourceFile::SourceFile(const std::string& path) : file_(Open(path)) {}
 
-SourceFile::~SourceFile() { close(fd_); }
+SourceFile::~SourceFile() = default;
 
 std::size_t SourceFile::Read(std::uint8_t* bytes, std::size_t count, std::int64_t from) const {
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t got = pread(fd_, bytes + done, count - done, static_cast<off_t>(from + done));
+    const ssize_t got =
+        pread(file_->Descriptor(), bytes + done, count - done, static_cast<off_t>(from + done));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) Unreadable(errno);
     if (got == 0) break;

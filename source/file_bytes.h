@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 
+#include "engine/input_file.h"
 #include "source/pixel_memory.h"
 
 namespace zektrel {
@@ -20,14 +22,13 @@ class SourceFile {
   SourceFile(const SourceFile&) = delete;
   SourceFile& operator=(const SourceFile&) = delete;
 
-  std::int64_t Size() const { return size_; }
+  std::int64_t Size() const { return file_->Size(); }
   // Reads up to `count` bytes from offset `from` of the file; fewer where it ends.
   std::size_t Read(std::uint8_t* bytes, std::size_t count, std::int64_t from = 0) const;
-  int Descriptor() const { return fd_; }
+  int Descriptor() const { return file_->Descriptor(); }
 
  private:
-  int fd_;
-  std::int64_t size_ = 0;
+  std::unique_ptr<InputFile> file_;
 };
 
 // The whole file, or with `end` only as far as it says the data ends: the file is read a block

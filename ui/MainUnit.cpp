@@ -477,6 +477,10 @@ void TMainForm::PaintSourceView(const RgbView& pixels) {
   UpdateSourceZoom();  // a turned picture has the other size
 }
 
+void TMainForm::ShowHistogram(const ToneHistogram& histogram) {
+  EditPanel_->ShowHistogram(histogram);
+}
+
 void TMainForm::ShowBefore(const FrameRect& region, std::uint8_t pad) {
   before_ = region;
   beforePad_ = pad;

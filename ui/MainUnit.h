@@ -55,6 +55,7 @@ class TMainForm : public QMainWindow, public WindowPort {
   void ShowPreviews(const LevelImage& converted, const BigView& bigView) override;
   void ShowFrame(const FrameRect& frame) override;
   void ShowBefore(const FrameRect& region, std::uint8_t pad) override;
+  void ShowHistogram(const ToneHistogram& histogram) override;
   void ShowMessage(const std::string& text, const std::string& detail) override;
   void ShowStatus(const std::string& text) override;
   void ShowDocument(const DocumentState& state) override;

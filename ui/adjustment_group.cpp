@@ -9,6 +9,7 @@
 #include <QSpinBox>
 
 #include "engine/adjustment_tables.h"
+#include "ui/histogram_view.h"
 #include "ui/setting_group.h"
 
 namespace zektrel {
@@ -32,6 +33,11 @@ TAdjustmentGroup::TAdjustmentGroup(QWidget* parent) : QGroupBox(QStringLiteral("
     caption->setToolTip(FromUtf8(row.label.tip));
     form->addRow(caption, box);
     numbers_.push_back(box);
+    // The histogram under the points it places.
+    if (row.label.option == "--auto-levels") {
+      histogram_ = new THistogramView(this);
+      form->addRow(histogram_);
+    }
   }
   auto* grays = new QHBoxLayout;
   grays->setSpacing(2);
@@ -107,6 +113,10 @@ void TAdjustmentGroup::OnChanged(const std::function<void()>& changed) {
   for (QSpinBox* box : display_) connect(box, &QSpinBox::valueChanged, this, changed);
   for (QCheckBox* box : flags_) connect(box, &QCheckBox::toggled, this, changed);
   connect(screenPreview_, &QCheckBox::toggled, this, changed);
+}
+
+void TAdjustmentGroup::ShowHistogram(const ToneHistogram& histogram) {
+  histogram_->Show(histogram);
 }
 
 bool TAdjustmentGroup::ScreenPreview() const { return screenPreview_->isChecked(); }

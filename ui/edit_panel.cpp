@@ -82,6 +82,8 @@ void TEditPanel::CreateControls(const DesignScale& scale) {
   EdBright_->setGeometry(scale.Rect(208, 80 + below, 41, 20));
   EdBright_->setAcceptDrops(false);  // files dropped on it are for the window
   Label1_->setBuddy(EdBright_);
+  // With its Alt key the label is wider than its design place: it ends just before the box.
+  Label1_->move(EdBright_->x() - scale(4) - Label1_->width(), Label1_->y());
 
   UdBright_ = new TUpDown(0, kMaxBrightness, ConversionSettings{}.brightness, this);
   UdBright_->setObjectName(QStringLiteral("UdBright"));
@@ -187,6 +189,10 @@ void TEditPanel::SetSettings(const ConversionSettings& settings) {
   ShowChoice(*RgGensyoku2_, kLevelMethods, settings);
   UdBright_->SetPosition(settings.brightness);
   AdjustmentGroup_->Show(settings);
+}
+
+void TEditPanel::ShowHistogram(const ToneHistogram& histogram) {
+  AdjustmentGroup_->ShowHistogram(histogram);
 }
 
 bool TEditPanel::ReadScreenPreview() const { return AdjustmentGroup_->ScreenPreview(); }

@@ -35,6 +35,7 @@ class TEditPanel : public QWidget {
   ConversionSettings ReadSettings();
   void SetSettings(const ConversionSettings& settings);
   bool ReadScreenPreview() const;
+  void ShowHistogram(const ToneHistogram& histogram);
   void SetAppendText(bool on);
   // 変換 and 保存 of the result: 変換 only while there is a picture to convert.
   void SetConvertible(bool on);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,17 @@ struct DocumentState {
   bool convertible = false;       // there is a picture to convert (none for an opened .zkt)
 
   bool operator==(const DocumentState&) const = default;
+};
+
+// What the histogram under 黒点 / 白点 / 自動レベル補正 shows: how many of the 128 x 88 grays the
+// tone works on (the first pass's averages, the brightness applied) have each value, and the
+// black and white points the tone stretches between (auto-levels' when it is on).
+struct ToneHistogram {
+  std::array<int, 256> counts{};
+  double black = 0;
+  double white = 255;
+
+  bool operator==(const ToneHistogram&) const = default;
 };
 
 // 一括変換's choices: where the .zkt files go, and what becomes of those already there.
@@ -76,6 +88,7 @@ class WindowPort {
   // The part of the shown picture the converted image shows, for 変換前と並べる: the window, or
   // for a fit the picture on its pad of gray `pad` (the part past the picture is pad).
   virtual void ShowBefore(const FrameRect& region, std::uint8_t pad) = 0;
+  virtual void ShowHistogram(const ToneHistogram& histogram) = 0;
   // Draws the converted window over the source view and shows its X, Y and width.
   virtual void ShowFrame(const FrameRect& frame) = 0;
 

@@ -5,6 +5,7 @@
 #include <exception>
 #include <new>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "batch/convert_file.h"
@@ -13,6 +14,7 @@
 #include "datafile/zektrel_format.h"
 #include "engine/file_path.h"
 #include "engine/settings_check.h"
+#include "engine/tone.h"
 #include "source/machine.h"
 #include "source/source_formats.h"
 #include "workspace/batch_command.h"
@@ -89,12 +91,19 @@ struct Workspace::Conversion {
   LevelImage image;
   FrameRect frame;   // where it cut the picture; none for a fit
   FrameRect before;  // the part of the picture the result shows, a fit's pad included
+  ToneHistogram histogram;
   bool tooSmall = false;
   std::exception_ptr failure;  // anything else, reported on the window's thread
 
   void Run() {
     try {
-      const Frame converted = ConvertFramedImage(pixels, framing, settings, image, dither);
+      GrayAverages reduced;
+      const Frame converted =
+          ConvertFramedImage(pixels, framing, settings, image, dither, &reduced);
+      for (const float gray : reduced.mean.value) {
+        ++histogram.counts[std::clamp(static_cast<int>(std::lround(gray)), 0, 255)];
+      }
+      std::tie(histogram.black, histogram.white) = TonePoints(reduced.mean, settings.tone);
       const Window& window = converted.window;
       if (!framing.fit) frame = {window.x0, window.y0, window.width, window.height};
       // What the result shows, in the picture's pixels: the window, or a fit's whole canvas,
@@ -169,7 +178,10 @@ void Workspace::FinishConversion(Conversion& conversion) {
   shownWindow_.reset();
   if (conversion.frame.width > 0) shownWindow_ = conversion.frame;
   window_.ShowFrame(conversion.frame);
-  if (!conversion.tooSmall) window_.ShowBefore(conversion.before, conversion.framing.pad);
+  if (!conversion.tooSmall) {
+    window_.ShowBefore(conversion.before, conversion.framing.pad);
+    window_.ShowHistogram(conversion.histogram);
+  }
   // What an open converts counts as what was opened.
   if (conversion.afterOpen) saved_ = {conversion.image, TextToSave()};
   stale_ = false;

@@ -102,7 +102,10 @@ TEST(DisplayLevels, FlatFieldsKeepTheirMeanLight) {
   const LevelScale scale(DisplayModel{}, true);
   for (const LevelMethodRow& method : DisplayMethods()) {
     SCOPED_TRACE(method.label.name);
-    for (int code = 0; code < 256; ++code) {
+    // The search takes some 20 ms a field: every fifth gray, which lands on each level and
+    // beside it, where it leaves dots out.
+    const int every = method.family == LevelFamily::Search ? 5 : 1;
+    for (int code = 0; code < 256; code += every) {
       const double target = SrgbToLinear(code);
       const double mean =
           MeanLight(Render(method, Flat(static_cast<float>(code)), {}, true), scale);

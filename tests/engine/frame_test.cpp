@@ -162,6 +162,28 @@ TEST(FramedConversion, EveryTurnEqualsConvertingTheTurnedPicture) {
   }
 }
 
+// The averages a framed conversion hands back are its first pass's: those of the turned picture
+// reduced plainly, on either path (a window read in place, or turned rows).
+TEST(FramedConversion, TheAveragesHandedBackAreTheFirstPasss) {
+  const RgbImage stored = Noise(419, 283, 3);
+  for (const Turn turn : {kUnturned, kTurnRight}) {
+    SCOPED_TRACE(turn.transpose ? "turned" : "unturned");
+    const RgbImage turned = TurnImage(stored.View(), turn);
+    Framing framing;
+    framing.turn = turn;
+    ConversionSettings settings;
+    settings.brightness = 130;
+    LevelImage image;
+    DitherGenerator dither;
+    GrayAverages reduced;
+    ConvertFramedImage(stored.View(), framing, settings, image, dither, &reduced);
+    const GrayAverages plain = ReduceImage(turned.View(), settings);
+    EXPECT_EQ(reduced.t, plain.t);
+    EXPECT_EQ(reduced.mean.value, plain.mean.value);
+    EXPECT_EQ(image, Framed(stored, framing, settings));  // the result is as without them
+  }
+}
+
 struct CropCase {
   int width, height;  // the picture
   Crop crop;

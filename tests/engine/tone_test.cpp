@@ -76,5 +76,22 @@ TEST(Tone, SharpenRaisesEdgesAndLeavesFlatAreas) {
   EXPECT_GT(stronger.At(64, 40), after.At(64, 40));
 }
 
+// The points the histogram marks are those the tone stretches between: they become black and
+// white.
+TEST(Tone, TonePointsAreWhereTheToneStretches) {
+  const GrayPlane ramp = Ramp();
+  EXPECT_EQ(TonePoints(ramp, {.black = 30, .white = 220}), std::make_pair(30.0, 220.0));
+  const ToneSettings autoLevels{.autoLevels = 2.0};
+  const auto [black, white] = TonePoints(ramp, autoLevels);
+  EXPECT_GT(black, 0);  // the dark speck is left out
+  EXPECT_LT(white, 255);
+  GrayPlane ends = ramp;
+  ends.At(0, 0) = static_cast<float>(black);
+  ends.At(1, 0) = static_cast<float>(white);
+  const GrayPlane toned = Toned(ends, autoLevels);
+  EXPECT_NEAR(toned.At(0, 0), 0, 1e-3);
+  EXPECT_NEAR(toned.At(1, 0), 255, 1e-3);
+}
+
 }  // namespace
 }  // namespace zektrel

@@ -384,6 +384,7 @@ BadFile BmpOneBitWith256Colours() {
 }
 
 BadFile FifoNamedJpg() { return {"fifo.jpg", {}, true}; }
+BadFile FifoNamedZkt() { return {"fifo.zkt", {}, true}; }
 
 BadFile BmpRealisticSize() {
   return {"photo.bmp", MakeBmp(BmpKind::Bits24, false, 1200, 900).bytes};

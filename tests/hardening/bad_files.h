@@ -54,6 +54,7 @@ BadFile PngThinWide();      // gray, 1,000,000 x 1: fitted, 687,500 rows of pad 
 BadFile PngThinTall();      // gray, 1 x 1,000,000: fitted, 1,454,545 columns of pad a row
 BadFile BmpOneBitWith256Colours();  // 1-bit, 256 colours declared and written
 BadFile FifoNamedJpg();             // a FIFO with no writer
+BadFile FifoNamedZkt();             // the same, named as a .zkt file
 BadFile BmpRealisticSize();         // a whole 1200 x 900 24-bit BMP
 BadFile PngRealisticSize();         // a whole 1200 x 900 RGB PNG
 

@@ -183,6 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"PngRealisticSize", test::PngRealisticSize, nullptr, 0, nullptr},
         BadInputCase{"FifoNamedJpg", test::FifoNamedJpg, kOpenFailedMessage, 1,
                      "not a plain file (a FIFO)"},
+        // One opener for every input: the same words whatever the name says the file is.
+        BadInputCase{"FifoNamedZkt", test::FifoNamedZkt, kDataReadFailedMessage, 1,
+                     "not a plain file (a FIFO)"},
         BadInputCase{"TextNamedJpg", test::TextNamedJpg, kOpenFailedMessage, 1,
                      "not a picture (starts with 0x54 0x68 0x69 0x73)"},
         BadInputCase{"EmptyJpg", test::EmptyJpg, kOpenFailedMessage, 1, "the file is empty"},

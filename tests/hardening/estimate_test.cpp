@@ -59,6 +59,9 @@ std::string WriteInChild(const test::Scratch& scratch, const std::string& name,
 // Large enough that the picture's memory stands well above what zkt holds for a small picture
 // of the same kind (the libraries, Qt's module), which is taken off what is measured.
 TEST_P(Estimate, HoldsWhatZktTakesAtMost) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's red zones and shadow memory are no part of zkt's own";
+#endif
   const KindCase& c = GetParam();
   const test::Scratch scratch;
   const std::string small = WriteInChild(scratch, "small." + c.name, c.make, 136, 96);

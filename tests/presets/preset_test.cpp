@@ -140,7 +140,7 @@ const DamagedCase kDamaged[] = {
     {"not TOML further down", "anchor = \"center\"\ngamma = 1..5\n", "line 2: "},
     {"unknown key", "brightness = 100\nsharpness = 3\n",
      "line 2: no setting is called \"sharpness\""},
-    {"unknown choice", "levels = \"burkes\"\n",
+    {"unknown choice", "levels = \"no-such-method\"\n",
      "line 1: \"levels\" must be one of uniform, maxmin, dither"},
     {"choice by number", "anchor = 1\n", "\"anchor\" must be one of center, top-left"},
     {"number as text", "brightness = \"130\"\n",

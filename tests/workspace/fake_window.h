@@ -65,6 +65,7 @@ class FakeWindow : public WindowPort {
   }
   // Kept apart from the log: the conversation of the commands before framing stays as it was.
   void ShowFrame(const FrameRect& frame) override { shownFrame = frame; }
+  void ShowHistogram(const ToneHistogram& histogram) override { shownHistogram = histogram; }
   void ShowBefore(const FrameRect& region, std::uint8_t pad) override {
     shownBefore = region;
     shownBeforePad = pad;
@@ -162,6 +163,7 @@ class FakeWindow : public WindowPort {
   std::optional<BigView> shownBigView;
   std::optional<FrameRect> shownFrame;
   std::optional<FrameRect> shownBefore;
+  std::optional<ToneHistogram> shownHistogram;
   std::uint8_t shownBeforePad = 0;
   std::vector<std::string> log;
   std::vector<std::string> details;  // the second line of each message, in turn

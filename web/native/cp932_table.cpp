@@ -3,6 +3,7 @@
 // (web/wasm/cp932_iconv.cpp). Usage: cp932_table OUTPUT.h
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
       if (ConvertOnce(decode, pair, out)) decoded.push_back({first << 8 | second, BigEndian(out)});
     }
   }
+  std::sort(decoded.begin(), decoded.end(),
+            [](const Pair& a, const Pair& b) { return a.code < b.code; });
   // Every code point glibc encodes, in code point order: where several byte sequences decode to
   // one character, this is the one it writes.
   std::vector<Pair> encoded;

@@ -609,6 +609,12 @@ async function OpenPicture(file) {
 async function OpenZkt(file) {
   if (state.worker) state.worker.terminate();
   state.worker = null;
+  Busy(true);
+  await ReadZkt(file);
+  Busy(false);
+}
+
+async function ReadZkt(file) {
   state.name = file.name;
   state.isZkt = true;
   state.sourceBitmap = null;
@@ -738,6 +744,7 @@ async function Start() {
     DrawPreviews();
   });
   DrawPreviews();
+  Busy(false);
   document.body.dataset.ready = 'true';
 }
 

@@ -73,7 +73,11 @@ async function SetControls(page, c) {
   if (c.brightness !== undefined) await TypeNumber(page, '#brightness', c.brightness);
   for (const [option, value] of Object.entries(c.numbers ?? {})) await TypeNumber(page, `#number-${option}`, value);
   for (const option of c.flags ?? []) await page.click(`#flag-${option}`);
-  for (const button of c.buttons ?? []) await page.click(`#${button}`);
+  // A turn changes the picture's shape, and the controls below it move once it is drawn.
+  for (const button of c.buttons ?? []) {
+    await page.click(`#${button}`);
+    await Idle(page);
+  }
   if (c.crop) {
     await page.click('#crop-on');
     await TypeNumber(page, '#crop-w', c.crop[2]);
@@ -106,6 +110,7 @@ async function Download(page, expectedName) {
 
 async function Fresh(browser, url) {
   const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 900 });
   page.on('dialog', (dialog) => dialog.accept());
   page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
   const session = await page.createCDPSession();
@@ -152,6 +157,12 @@ const cases = [
   { name: 'PNG with alpha over white', file: 'alpha.png', c: { level: 'floyd-steinberg' },
     zkt: ['-l', 'floyd-steinberg'] },
   { name: 'PNG, 8-bit gray', file: 'gray8_136x96.png', c: { level: 'nearest' }, zkt: ['-l', 'nearest'] },
+  { name: 'GIF, its first frame', file: 'gif_animated.gif', c: { level: 'floyd-steinberg' },
+    zkt: ['-l', 'floyd-steinberg'] },
+  { name: 'WebP lossless with alpha, decoded by the browser', file: 'webp_lossless_alpha.webp',
+    c: { level: 'floyd-steinberg' }, zkt: ['-l', 'floyd-steinberg'] },
+  { name: 'WebP lossy, decoded by the browser', file: 'webp_lossy.webp',
+    c: { level: 'floyd-steinberg' }, zkt: ['-l', 'floyd-steinberg'] },
   { name: 'a Japanese text, cut at a whole character', file: 'photo_420.jpg',
     c: { text: longText }, zkt: [], text: longText },
 ];
@@ -186,6 +197,77 @@ try {
     const ok = shown.includes('ﾌｧｲﾙ読み込みｴﾗｰ') && shown.includes(`attack_cut_progressive.jpg: ${reason}`);
     console.log(`${ok ? 'ok  ' : 'FAIL'} a 17 kB bomb refused in ${Date.now() - started} ms: ${shown.replace(/\n/g, ' / ')}`);
     if (!ok) ++failures;
+    await page.close();
+  }
+
+  // A newer open replaces an older one still under way: the result is the newer picture's.
+  {
+    const page = await Fresh(browser, url);
+    const input = await page.$('#open');
+    await input.uploadFile(fixtures['photo_444_progressive.jpg']);
+    await input.uploadFile(fixtures['alpha.png']);
+    await Idle(page);
+    const got = await Download(page, 'alpha.zkt');
+    const ok = Buffer.compare(got, ZktBytes(fixtures['alpha.png'], [])) === 0;
+    console.log(`${ok ? 'ok  ' : 'FAIL'} a newer open replaces an older one`);
+    if (!ok) ++failures;
+    await page.close();
+  }
+
+  // A crop window dragged over the picture: what the page converts is zkt's --crop of the
+  // window the fields then show.
+  {
+    const page = await Fresh(browser, url);
+    const file = fixtures['photo_444_progressive.jpg'];
+    await Upload(page, file);
+    await page.click('#crop-on');
+    await Idle(page);
+    await page.$eval('#source', (canvas) => canvas.scrollIntoView());
+    const box = await (await page.$('#source')).boundingBox();
+    await page.mouse.move(box.x + 5, box.y + 5);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width * 0.3, box.y + box.height * 0.25, { steps: 5 });
+    await page.mouse.move(box.x + box.width * 0.45, box.y + box.height * 0.4, { steps: 5 });
+    await page.mouse.up();
+    await Idle(page);
+    const crop = await page.$$eval(['#crop-x', '#crop-y', '#crop-w'].join(','), (inputs) => inputs.map((i) => i.value));
+    const got = await Download(page, 'photo_444_progressive.zkt');
+    const moved = Number(crop[0]) > 0 && Number(crop[1]) > 0;
+    const ok = moved && Buffer.compare(got, ZktBytes(file, ['--crop', crop.join(',')])) === 0;
+    console.log(`${ok ? 'ok  ' : 'FAIL'} a crop window dragged to ${crop.join(',')}`);
+    if (!ok) ++failures;
+    await page.close();
+  }
+
+  // A .zkt opened: its text shown, changed and saved, as zkt text --set writes it.
+  {
+    const page = await Fresh(browser, url);
+    const original = path.join(scratch, 'opened.zkt');
+    writeFileSync(original, ZktBytes(fixtures['photo_420.jpg'], [], '元のテキスト'));
+    await Upload(page, original);
+    const shown = await page.$eval('#text', (area) => area.value);
+    await page.click('#text', { clickCount: 3 });
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyA');
+    await page.keyboard.up('Control');
+    await page.keyboard.sendCharacter('新しいテキスト\n二行目');
+    const got = await Download(page, 'opened.zkt');
+    const expected = path.join(scratch, 'expected-set.zkt');
+    writeFileSync(expected, readFileSync(original));
+    writeFileSync(path.join(scratch, 'set.txt'), '新しいテキスト\n二行目');
+    execFileSync(zkt, ['text', '--set', path.join(scratch, 'set.txt'), expected], { stdio: 'ignore' });
+    const ok = shown === '元のテキスト' && Buffer.compare(got, readFileSync(expected)) === 0;
+    console.log(`${ok ? 'ok  ' : 'FAIL'} a .zkt opened, its text "${shown}" changed and saved`);
+    if (!ok) ++failures;
+
+    // A character Shift-JIS lacks: the window's words, and nothing saved.
+    await page.keyboard.sendCharacter('€');
+    for (const f of readdirSync(downloads)) rmSync(path.join(downloads, f));
+    await page.click('#save');
+    const message = await page.$eval('#message', (box) => box.innerText);
+    const refused = message.includes('ﾃｷｽﾄに保存できない文字があります: €') && readdirSync(downloads).length === 0;
+    console.log(`${refused ? 'ok  ' : 'FAIL'} a text with € refused: ${message}`);
+    if (!refused) ++failures;
     await page.close();
   }
 

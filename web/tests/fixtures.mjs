@@ -86,6 +86,8 @@ export function MakeFixtures(folder, repository) {
     'Ycck_128x88.jpg': 'fuzz/corpus/jpeg', 'orientation6_136x96.jpg': 'fuzz/corpus/jpeg',
     'restarts_optimized_444_136x96.jpg': 'fuzz/corpus/jpeg', 'bits4_top_down_128x88.bmp': 'fuzz/corpus/bmp',
     'gray8_136x96.png': 'fuzz/corpus/png', 'attack_cut_progressive.jpg': 'fuzz/regressions/jpeg',
+    'gif_animated.gif': 'fuzz/corpus/gif', 'webp_lossless_alpha.webp': 'fuzz/corpus/webp',
+    'webp_lossy.webp': 'fuzz/corpus/webp',
   };
   // A fuzz input is the settings bytes the target reads first (fuzz/source_input.h,
   // kSettingsBytes), then the file.

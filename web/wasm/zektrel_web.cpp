@@ -26,9 +26,11 @@
 #include "engine/settings_check.h"
 #include "source/file_bytes.h"
 #include "source/row_stream.h"
+#include "source/source_decoder.h"
 #include "source/source_formats.h"
 #include "source/source_limits.h"
 #include "source/source_picture.h"
+#include "web/wasm/browser_image.h"
 #include "web/wasm/settings_layout.h"
 #include "workspace/messages.h"
 #include "workspace/text_size.h"
@@ -37,17 +39,19 @@ namespace zektrel {
 namespace {
 
 // The picture opened last. A JPEG is loaded anew from its file for every conversion and its
-// rows streamed, as zkt converts; the pixels of any other picture are decoded by the browser and
-// kept here.
+// rows streamed, as zkt converts; a picture Qt reads natively is loaded once the browser has
+// decoded it, and held as zkt holds it; a picture of no source format is only the browser's.
 struct Opened {
+  enum class Kind { Streamed, Held, Browser };
   std::string path;
-  const SourceFormat* format = nullptr;  // null: a picture only the browser reads
+  Kind kind = Kind::Browser;
+  bool loaded = false;  // a held or browser's picture has its pixels
   int width = 0;
   int height = 0;
-  Turn orientation;
   std::string warning;
-  RgbImage pixels;  // the browser's decode, in BGR
-  bool hasPixels = false;
+  std::optional<SourcePicture> held;
+  RgbImage pixels;  // a picture of no source format, laid over white
+  Turn orientation;
 };
 
 Opened opened;
@@ -153,14 +157,23 @@ void Convert(const double* values) {
   if (const auto refused = Refusal(settings, framing)) throw SettingsRefused(*refused);
   levels = LevelImage();
   DitherGenerator dither;  // a fresh generator per conversion, as zkt has per file
-  if (opened.format != nullptr && opened.format->qt == nullptr) {
-    SourcePicture picture = LoadSource(opened.path);
-    PictureRows rows(picture, CoreShare{1, 1});
-    CountedRows counted(rows);
-    ConvertFramedRows(picture.Width(), picture.Height(), framing, settings, levels, dither,
-                      counted);
-  } else {
-    ConvertFramedImage(opened.pixels.View(), framing, settings, levels, dither);
+  switch (opened.kind) {
+    case Opened::Kind::Streamed: {
+      SourcePicture picture = LoadSource(opened.path);
+      PictureRows rows(picture, CoreShare{1, 1});
+      CountedRows counted(rows);
+      ConvertFramedRows(picture.Width(), picture.Height(), framing, settings, levels, dither,
+                        counted);
+      break;
+    }
+    case Opened::Kind::Held: {
+      PictureRows rows(*opened.held, CoreShare{1, 1});
+      ConvertFramedRows(opened.width, opened.height, framing, settings, levels, dither, rows);
+      break;
+    }
+    case Opened::Kind::Browser:
+      ConvertFramedImage(opened.pixels.View(), framing, settings, levels, dither);
+      break;
   }
 }
 
@@ -179,20 +192,24 @@ EMSCRIPTEN_KEEPALIVE int zw_height() { return opened.height; }
 EMSCRIPTEN_KEEPALIVE const char* zw_warning() { return opened.warning.c_str(); }
 // Whether the browser must decode the picture's pixels (zw_set_pixels) before it converts.
 EMSCRIPTEN_KEEPALIVE int zw_needs_pixels() {
-  return (opened.format == nullptr || opened.format->qt != nullptr) && !opened.hasPixels;
+  return opened.kind != Opened::Kind::Streamed && !opened.loaded;
 }
 
-// Opens the picture at `path` as zkt does: its format by its name, its header checked against
-// the source limits and its file's budget before anything the size of the picture is made.
-// A name of no source format is a picture the browser reads (WebP, GIF, AVIF…).
+// Opens the picture at `path` as zkt does: its format by its first bytes, its header checked
+// against the source limits and its file's budget before anything the size of the picture is
+// made. A file of no source format is a picture the browser may read (WebP, GIF, AVIF…).
 EMSCRIPTEN_KEEPALIVE int zw_open(const char* path) {
   opened = Opened();
   opened.path = path;
-  opened.format = SourceFormatOf(path);
   try {
-    if (opened.format == nullptr) return 0;
-    if (opened.format->qt == nullptr) {
+    const SourceFile file(path);
+    std::uint8_t head[kSignatureBytes];
+    const SourceFormat* format = SourceFormatOfBytes(
+        std::span<const std::uint8_t>(head, file.Read(head, sizeof head)), SourceFormatOf(path));
+    if (format == nullptr) return 0;
+    if (!format->decoder->usesQt) {
       const SourcePicture picture = LoadSource(path);
+      opened.kind = Opened::Kind::Streamed;
       opened.width = picture.Width();
       opened.height = picture.Height();
       opened.orientation = picture.Orientation();
@@ -200,12 +217,9 @@ EMSCRIPTEN_KEEPALIVE int zw_open(const char* path) {
       return 0;
     }
     const SourceEstimate estimate = EstimateSource(path);
+    opened.kind = Opened::Kind::Held;
     opened.width = estimate.width;
     opened.height = estimate.height;
-    if (opened.format->qt->orientation != nullptr) {
-      const SourceFile file(path);
-      opened.orientation = opened.format->qt->orientation(file.Descriptor());
-    }
     return 0;
   } catch (const SourceLoadError& error) {
     return Fail(error.reason());
@@ -215,42 +229,33 @@ EMSCRIPTEN_KEEPALIVE int zw_open(const char* path) {
 }
 
 // The browser's decode of the opened picture: four bytes a pixel, straight (not premultiplied),
-// as read without colour conversion, in the `order` of the browser's frame: 0 RGBA, 1 BGRA,
-// 2 RGBX, 3 BGRX (X: no alpha). Laid over white or with its alpha dropped, as the format's row
-// says (a format without a row: over white).
+// as read without colour conversion, in the `order` of the browser's frame (BrowserPixels).
+// A picture of a source format is then loaded by source/ as zkt loads it; any other is laid over
+// white.
 EMSCRIPTEN_KEEPALIVE int zw_set_pixels(const std::uint8_t* pixels, int width, int height,
                                        int order) {
   try {
-    if (opened.format == nullptr) {
-      CheckSourceSize(width, height);
-    } else if (width != opened.width || height != opened.height) {
-      return Fail("the browser read " + std::to_string(width) + " x " + std::to_string(height) +
-                  " pixels, the header says " + std::to_string(opened.width) + " x " +
-                  std::to_string(opened.height));
-    }
-    const bool overWhite =
-        (opened.format == nullptr || opened.format->qt->alpha == QtReading::Alpha::OverWhite) &&
-        order < 2;
-    const int red = order % 2 == 0 ? 0 : 2;  // where red is; blue is at 2 - red
-    opened.pixels = RgbImage(width, height);
-    for (int y = 0; y < height; ++y) {
-      const std::uint8_t* in = pixels + static_cast<std::size_t>(y) * width * 4;
-      std::uint8_t* out = opened.pixels.Row(y);
-      for (int x = 0; x < width; ++x, in += 4, out += 3) {
-        const int alpha = overWhite ? in[3] : 255;
-        // Premultiplied with Qt's rounding (c a / 255 by shifts, one lower than the nearest for
-        // 24 of the 65,536 pairs), then the white showing through added, as Qt lays a picture
-        // over white.
-        const std::uint8_t bgr[3] = {in[2 - red], in[1], in[red]};
-        for (int c = 0; c < 3; ++c) {
-          const int t = bgr[c] * alpha;
-          out[c] = static_cast<std::uint8_t>(((t + (t >> 8) + 0x80) >> 8) + 255 - alpha);
-        }
+    BrowserPixels decoded{
+        std::vector<std::uint8_t>(pixels, pixels + std::size_t{4} * width * height), width, height,
+        static_cast<BrowserPixels::Order>(order)};
+    if (opened.kind == Opened::Kind::Held) {
+      if (width != opened.width || height != opened.height) {
+        return Fail("the browser read " + std::to_string(width) + " x " + std::to_string(height) +
+                    " pixels, the header says " + std::to_string(opened.width) + " x " +
+                    std::to_string(opened.height));
       }
+      HandOverBrowserPixels(std::move(decoded));
+      opened.held.emplace(LoadSource(opened.path));
+      opened.orientation = opened.held->Orientation();
+      opened.warning = opened.held->Warning();
+    } else {
+      CheckSourceSize(width, height);
+      opened.pixels = RgbImage(width, height);
+      BrowserPixelsToBgr(decoded, true, opened.pixels.Row(0));
+      opened.width = width;
+      opened.height = height;
     }
-    opened.width = width;
-    opened.height = height;
-    opened.hasPixels = true;
+    opened.loaded = true;
     return 0;
   } catch (const SourceLoadError& error) {
     return Fail(error.reason());
