@@ -580,8 +580,8 @@ void Workspace::BatchMenu() {
 }
 
 void Workspace::BatchConvert(const std::vector<std::string>& pictures) {
-  // What `zkt convert PICTURE...` with these settings does: each .zkt beside its picture, no
-  // file replaced, a fresh dither generator per picture.
+  // What `zkt convert PICTURE...` with these settings does: the same review first, then a
+  // fresh dither generator per picture.
   ConvertOptions options;
   options.inputs = pictures;
   options.settings = window_.ReadSettings();
@@ -590,6 +590,10 @@ void Workspace::BatchConvert(const std::vector<std::string>& pictures) {
   options.framing = framing();
   options.framing.crop.reset();
   options.jobs = UsableProcessors();
+  if (const auto refusal = ReviewSettings(options.settings, options.framing).refusal) {
+    window_.ShowMessage(kSettingsRefusedMessage, RefusedSettingsReason(*refusal));
+    return;
+  }
   BatchCommand(window_).Convert(std::move(options), TextToSave());
 }
 
