@@ -47,7 +47,7 @@ batch_table() {
   reference=${ZKT_REFERENCE:-}
   echo
   echo "batches of 32 photos on $cores cores (medians of seven rounds; load average: 1 min, running tasks)"
-  printf '%-22s %10s %14s %10s %9s %9s %9s  %s\n' "set" "zkt -j $cores" "xargs zkt -j 1" "xargs djpeg" \
+  printf '%-26s %10s %14s %11s %9s %9s %9s  %s\n' "set" "zkt -j $cores" "xargs zkt -j 1" "xargs djpeg" \
     "zkt/djpeg" "zkt/xargs" "peak RSS" "load before -> after"
   for set in "${sets[@]}"; do
     read -r name width height <<<"$set"
@@ -73,10 +73,10 @@ batch_table() {
     # A budget that lets two of these files run at once (each is expected to take 16 MB besides
     # its file): the admission holds the peak to it.
     limited=$(peak "$zkt" convert -q -f -j "$cores" --max-memory 48M -o "$shm/jN/" "$in"/*.jpg)
-    printf '%-22s %7.1f ms %11.1f ms %7.1f ms %9s %9s %6.1f MB  %s -> %s\n' "$name ($width x $height)" \
+    printf '%-26s %7.1f ms %11.1f ms %8.1f ms %9s %9s %6.1f MB  %s -> %s\n' "$name ($width x $height)" \
       "$(calc "$z*1000")" "$(calc "$x*1000")" "$(calc "$d*1000")" "$(calc "$z/$d")" "$(calc "$z/$x")" \
       "$(calc "$kb/1024")" "$before" "$after"
-    echo "  with --max-memory 48M: peak RSS $(calc "$limited/1024") MB"
+    printf '  with --max-memory 48M: peak RSS %.1f MB\n' "$(calc "$limited/1024")"
     if ! diff -r "$shm/jN" "$shm/j1" >/dev/null; then
       echo "outputs of zkt -j $cores and of zkt -j 1 differ" >&2
       exit 1
