@@ -56,7 +56,7 @@ CLI::App* ExportCommand::Define(CLI::App& app) {
                    ".png). Default: beside each file")
       ->type_name("PATH");
   CLI::Option* scale =
-      exportImage->add_option("--scale", o.scale, "Each pixel becomes N x N pixels, 1 to 32")
+      exportImage->add_option("--scale", o.scale, "Each pixel becomes N × N pixels, 1 to 32")
           ->transform(WholeNumber(1, kMaxScale))
           ->type_name("N")
           ->capture_default_str();

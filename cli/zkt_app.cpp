@@ -79,7 +79,7 @@ std::vector<std::pair<CLI::App*, ZktCommand*>> DefineZkt(
   app.formatter(std::make_shared<WrappedHelp>(HelpWidth()));  // the commands inherit it
   app.name("zkt");
   app.description(
-      "Turns pictures into 128 x 88 four-level gray images (.zkt files) for the P/ECE.");
+      "Turns pictures into 128 × 88 four-level gray images (.zkt files) for the P/ECE.");
   app.set_version_flag("--version", "zkt " ZEKTREL_VERSION);
   app.require_subcommand(0, 1);
   std::vector<std::pair<CLI::App*, ZktCommand*>> defined;

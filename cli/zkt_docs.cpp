@@ -142,7 +142,7 @@ ProgramDoc DescribeZkt() {
         "--no-text drops it; the progress line counts the texts kept.",
         "A .zkt file that ends inside the rows its header declares is truncated: info, export "
         "and text refuse it with \"truncated: N of 2,818 bytes\" (exit status 1) and never "
-        "rewrite it. zkt text does not rewrite a file whose header is smaller than 128 x 88.",
+        "rewrite it. zkt text does not rewrite a file whose header is smaller than 128 × 88.",
         "A text is written in Shift-JIS (code page 932); a character it cannot hold fails the "
         "text, or with --substitute CHAR is written as CHAR with a warning naming it.",
         "Warnings about damaged pictures are shown with -q as well; --strict makes them "

@@ -130,6 +130,12 @@ TEST_F(DocumentTest, RefusedSettingsConvertNothingAndUnusedOnesAreNamed) {
                                       "ShowMessage " + std::string(kSettingsRefusedMessage)}));
   EXPECT_EQ(window.details.back(), "黒点は白点より小さくしてください");
   EXPECT_EQ(*workspace.converted(), first);
+  // 一括変換 refuses them as well, before its dialog.
+  window.TakeLog();
+  workspace.BatchConvert({folder.Path("gray.bmp")});
+  EXPECT_EQ(window.TakeLog(),
+            (std::vector<std::string>{"ReadSettings",
+                                      "ShowMessage " + std::string(kSettingsRefusedMessage)}));
 
   window.settings = {};
   window.settings.levelMethod = LevelMethod::Uniform;
