@@ -7,6 +7,7 @@
 # hyperfine, djpeg and jpegtran (libjpeg-turbo-progs) and ImageMagick.
 #   bench/compare.sh [PHOTO.jpg]    (default: a 24-megapixel photo-like JPEG made here)
 #   bench/compare.sh --batch        (the batch table alone)
+#   bench/compare.sh --formats      (each other source format against its own decoder alone)
 # With ZKT_REFERENCE=path/to/another/zkt the batch table's outputs are compared with its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -89,6 +90,48 @@ batch_table() {
   echo "outputs of zkt -j $cores and zkt -j 1 identical${reference:+, and identical to those of $reference}"
   echo "default memory budget: half of MemAvailable, $(awk '/MemAvailable/ {printf "%.0f", $2 / 2048}' /proc/meminfo) MB now"
 }
+
+formats_table() {
+  # One 12-megapixel photo-like picture (4000 x 3000) in each format read by its own library or
+  # Qt, made from the same JPEG; `zkt convert` of it against the format's own command-line decoder
+  # writing raw pixels to tmpfs (heif-convert and avifdec: .y4m, dwebp: .ppm, ImageMagick: .ppm).
+  # Needs libheif-examples, libavif-bin and webp.
+  local shm name decode peakkb
+  shm=$(mktemp -d /dev/shm/zkt-formats.XXXXXX)
+  trap 'rm -rf "$work" "$shm"' EXIT
+  build-bench/bench/make_photo_jpeg "$shm/photo.jpg" 4000 3000
+  djpeg -ppm "$shm/photo.jpg" >"$shm/photo.ppm"
+  /usr/bin/convert "$shm/photo.ppm" "$shm/photo.png"
+  heif-enc -q 80 "$shm/photo.png" -o "$shm/photo.heic" >/dev/null
+  avifenc -s 8 -j 4 "$shm/photo.png" "$shm/photo.avif" >/dev/null
+  cwebp -quiet -q 80 "$shm/photo.png" -o "$shm/photo.webp"
+  /usr/bin/convert "$shm/photo.ppm" -colors 256 "$shm/photo.gif"
+  /usr/bin/convert "$shm/photo.ppm" -compress lzw "$shm/photo.tif"
+  /usr/bin/convert "$shm/photo.ppm" -depth 16 -compress zip "$shm/photo16.tif"
+  echo
+  echo "12-megapixel pictures (medians; load average before: $(cut -d' ' -f1 /proc/loadavg))"
+  printf '%-12s %10s %10s %8s %12s  %s\n' "file" "zkt" "decoder" "ratio" "zkt peak RSS" "decoder"
+  for name in photo.heic photo.avif photo.webp photo.gif photo.tif photo16.tif; do
+    case $name in
+      *.heic) decode="heif-convert $shm/$name $shm/out.y4m" ;;
+      *.avif) decode="avifdec -j 1 $shm/$name $shm/out.y4m" ;;
+      *.webp) decode="dwebp -ppm $shm/$name -o $shm/out.ppm" ;;
+      *) decode="/usr/bin/convert $shm/$name[0] $shm/out.ppm" ;;
+    esac
+    hyperfine -N -w 1 -r 5 --export-csv "$work/f.csv" \
+      "$zkt convert -q -f $shm/$name -o $shm/out.zkt" "$decode" >/dev/null
+    peakkb=$(peak "$zkt" convert -q -f "$shm/$name" -o "$shm/out.zkt")
+    printf '%-12s %9ss %9ss %8s %9s kB  %s\n' "$name" "$(calc "$(median "$work/f.csv" 0)")" \
+      "$(calc "$(median "$work/f.csv" 1)")" \
+      "$(calc "$(median "$work/f.csv" 0) / $(median "$work/f.csv" 1)")" "$peakkb" "${decode%% *}"
+  done
+  echo "load average after: $(cut -d' ' -f1 /proc/loadavg)"
+}
+
+if [ "${1:-}" = "--formats" ]; then
+  formats_table
+  exit 0
+fi
 
 if [ "${1:-}" = "--batch" ]; then
   batch_table

@@ -99,6 +99,7 @@ class SilentWindow final : public WindowPort {
   }
   void ShowFramingChoices(bool, std::uint8_t, bool) override {}
   std::optional<std::string> AskFolder() override { return std::nullopt; }
+  OfferedPicture ClipboardPicture() override { return {}; }
   std::optional<BatchChoice> AskBatchChoice(std::size_t) override { return std::nullopt; }
   void RunWithProgress(const std::string&, std::function<void()> work,
                        std::shared_ptr<DecodeProgress>) override {

@@ -1,5 +1,6 @@
 #include "ui/MainUnit.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
@@ -75,6 +77,22 @@ std::vector<std::string> LocalFiles(const QMimeData* mime) {
     if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
   }
   return paths;
+}
+
+// What a drop or the clipboard offers: its local files, and the bytes of its first image
+// format (a browser offers the picture's own file as image/png, image/jpeg, …).
+OfferedPicture OfferedIn(const QMimeData* mime) {
+  OfferedPicture offer;
+  offer.files = LocalFiles(mime);
+  if (mime == nullptr) return offer;
+  for (const QString& format : mime->formats()) {
+    if (!format.startsWith(QStringLiteral("image/"))) continue;
+    const QByteArray bytes = mime->data(format);
+    if (bytes.isEmpty()) continue;
+    offer.bytes.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    break;
+  }
+  return offer;
 }
 
 // What the window remembers between runs.
@@ -228,6 +246,13 @@ void TMainForm::CreateMenu() {
   ExitItem_->setObjectName(QStringLiteral("ExitItem"));
   ExitItem_->setShortcut(QKeySequence::Quit);
 
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&D)"));
+  edit->setObjectName(QStringLiteral("EditItem"));
+  QAction* paste =
+      edit->addAction(QStringLiteral("貼り付け(&P)"), this, [this] { workspace_.Paste(); });
+  paste->setObjectName(QStringLiteral("PasteItem"));
+  paste->setShortcut(QKeySequence::Paste);
+
   QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
   view->setObjectName(QStringLiteral("ViewItem"));
   Zoom3Item_ = view->addAction(QStringLiteral("3倍で表示(&3)"), this,
@@ -348,8 +373,9 @@ void TMainForm::UpdateSourceZoom() {
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
-  const std::vector<std::string> paths = LocalFiles(event->mimeData());
-  if (std::any_of(paths.begin(), paths.end(), &Workspace::Accepts)) {
+  const OfferedPicture offer = OfferedIn(event->mimeData());
+  if (!offer.bytes.empty() ||
+      std::any_of(offer.files.begin(), offer.files.end(), &Workspace::Accepts)) {
     event->acceptProposedAction();
   } else {
     event->ignore();
@@ -357,8 +383,8 @@ void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TMainForm::dropEvent(QDropEvent* event) {
-  std::vector<std::string> paths = LocalFiles(event->mimeData());
-  if (paths.empty()) {
+  OfferedPicture offer = OfferedIn(event->mimeData());
+  if (offer.files.empty() && offer.bytes.empty()) {
     event->ignore();
     return;
   }
@@ -366,7 +392,12 @@ void TMainForm::dropEvent(QDropEvent* event) {
   // Like the shell's drop message, the open runs once the drop is over, so the file manager
   // is not kept waiting while a picture loads or a message box is up.
   QMetaObject::invokeMethod(
-      this, [this, paths = std::move(paths)] { WMDropFiles(paths); }, Qt::QueuedConnection);
+      this, [this, offer = std::move(offer)] { workspace_.PictureOffered(offer); },
+      Qt::QueuedConnection);
+}
+
+OfferedPicture TMainForm::ClipboardPicture() {
+  return OfferedIn(QGuiApplication::clipboard()->mimeData());
 }
 
 int TMainForm::ExecDialog(QDialog& dialog) { return dialog.exec(); }

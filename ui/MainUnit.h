@@ -71,6 +71,7 @@ class TMainForm : public QMainWindow, public WindowPort {
   std::optional<std::string> AskPreset(const std::vector<std::string>& names) override;
   void ShowFramingChoices(bool fit, std::uint8_t pad, bool enlarge) override;
   std::optional<std::string> AskFolder() override;
+  OfferedPicture ClipboardPicture() override;
   std::optional<BatchChoice> AskBatchChoice(std::size_t count) override;
   void RunWithProgress(const std::string& title, std::function<void()> work,
                        std::shared_ptr<DecodeProgress> progress) override;

@@ -13,6 +13,7 @@ namespace {
 constexpr std::array kReasonWords = {
     ReasonWords{"Premature end of JPEG file", "途中で切れています (足りない部分は灰色になります)",
                 false},
+    ReasonWords{"not a picture", "画像ではありません。開ける形式の画像か確かめてください", false},
     ReasonWords{"not a JPEG",
                 "中身が JPEG ではありません。拡張子が中身と合っているか確かめてください", false},
     ReasonWords{"not a PNG",

@@ -58,6 +58,13 @@ enum class SaveChoice { Save, Discard, Cancel };
 
 // Everything the workspace asks of the main window. The window implements it with widgets; the
 // workspace tests implement it with a fake. Texts and paths are UTF-8.
+// A picture handed over without a file of its own name: pasted, or dragged from a browser. The
+// local files its URLs name, and the bytes of an image it offers (whatever format they are).
+struct OfferedPicture {
+  std::vector<std::string> files;
+  std::string bytes;
+};
+
 class WindowPort {
  public:
   virtual ~WindowPort() = default;
@@ -129,6 +136,8 @@ class WindowPort {
 
   // A folder chosen in the folder dialog; nothing on cancel.
   virtual std::optional<std::string> AskFolder() = 0;
+  // What the clipboard holds that may be a picture (編集 → 貼り付け).
+  virtual OfferedPicture ClipboardPicture() = 0;
   // 一括変換's dialog for `count` pictures; nothing on cancel.
   virtual std::optional<BatchChoice> AskBatchChoice(std::size_t count) = 0;
   // Runs `work` off the window's thread behind a modal progress dialog and returns when it is

@@ -16,6 +16,7 @@
 #include "engine/settings_check.h"
 #include "engine/tone.h"
 #include "source/machine.h"
+#include "source/picture_files.h"
 #include "source/source_formats.h"
 #include "workspace/batch_command.h"
 #include "workspace/messages.h"
@@ -25,7 +26,10 @@
 namespace zektrel {
 namespace {
 
-bool IsSourcePicture(const std::string& path) { return SourceFormatOf(path) != nullptr; }
+// By its name, or else by its first bytes.
+bool IsSourcePicture(const std::string& path) {
+  return SourceFormatOf(path) != nullptr || IsPictureFile(path);
+}
 
 // The second line of a message: which file, and why.
 std::string Detail(const std::string& path, const std::string& reason) {
@@ -487,7 +491,10 @@ bool Workspace::SaveConverted() {
   std::string folder;
   std::string name;
   if (!currentFile_.empty()) {
-    folder = PathFolder(currentFile_);
+    // A pasted picture's folder is a temporary one: the dialog starts where it last was.
+    if (pastedFolder_.empty() || PathFolder(currentFile_) != pastedFolder_ + "/") {
+      folder = PathFolder(currentFile_);
+    }
     name = ReplaceExtension(PathFileName(currentFile_), kZektrelExtension);
   }
   const auto path = window_.AskSaveFile(folder, name);

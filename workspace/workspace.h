@@ -32,6 +32,11 @@ class Workspace {
   void OpenMenu();
   void OpenFile(const std::string& path);
   void FilesDropped(const std::vector<std::string>& paths);
+  // 編集 → 貼り付け: the clipboard's picture (ClipboardPicture), as PictureOffered takes it.
+  void Paste();
+  // A drop or paste without a picture file's name: its local files open as dropped files do;
+  // else an image's bytes open as a picture of their own, kept in a temporary file while open.
+  void PictureOffered(const OfferedPicture& offer);
   void LoadDataFile(const std::string& path);
   void Save();
   void AppendTextChanged(bool on);
@@ -202,6 +207,8 @@ class Workspace {
   std::vector<Preset> redo_;
 
   std::shared_ptr<DecodeProgress> pendingLoad_;  // the open in flight, if any
+  std::shared_ptr<void> pasted_;  // the temporary folder of pasted pictures, removed with it
+  std::string pastedFolder_;
   std::uint64_t loadRequest_ = 0;
   std::uint64_t conversionRequest_ = 0;
 };

@@ -126,6 +126,10 @@ class FakeWindow : public WindowPort {
     log.push_back("AskFolder");
     return Next(folderReplies);
   }
+  OfferedPicture ClipboardPicture() override {
+    log.push_back("ClipboardPicture");
+    return clipboard;
+  }
   // Answers with `batchChoice` unless the test scripted a cancel.
   std::optional<BatchChoice> AskBatchChoice(std::size_t count) override {
     log.push_back("AskBatchChoice " + std::to_string(count));
@@ -165,6 +169,7 @@ class FakeWindow : public WindowPort {
   std::optional<FrameRect> shownBefore;
   std::optional<ToneHistogram> shownHistogram;
   std::uint8_t shownBeforePad = 0;
+  OfferedPicture clipboard;  // what ClipboardPicture answers
   std::vector<std::string> log;
   std::vector<std::string> details;  // the second line of each message, in turn
   std::vector<std::string> statuses;

@@ -183,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"SizeSourceView 0x0", "SetAppendText off", "ShowPreviews"},
                  "pic.zkt"},
         OpenCase{"not_a_picture", How::ByName, {"notes.txt"}, {}, ""},
-        OpenCase{"jpe_is_no_jpeg", How::ByName, {"photo.jpe"}, {}, ""},
+        OpenCase{
+            "jpe_read_by_content", How::ByName, {"photo.jpe"}, kOpenedAndConverted, "photo.jpe"},
         OpenCase{"drop_first_accepted_only",
                  How::Dropped,
                  {"a.txt", "b.BMP", "c.jpg"},
@@ -191,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "b.BMP"},
         OpenCase{"drop_zkt_among_pictures",
                  How::Dropped,
-                 {"photo.jpe", "pic.zkt", "c.jpg"},
+                 {"notes.txt", "pic.zkt", "c.jpg"},
                  {"SizeSourceView 0x0", "SetAppendText off", "ShowPreviews"},
                  "pic.zkt"},
         OpenCase{"drop_nothing_accepted", How::Dropped, {"notes.txt"}, {}, ""},
