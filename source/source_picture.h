@@ -42,6 +42,13 @@ class SourceDecodeError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A streamed conversion's rows were stopped by their owner (PictureRows' stop): the conversion
+// ends without a result.
+class DecodeStopped : public std::runtime_error {
+ public:
+  DecodeStopped() : std::runtime_error("stopped") {}
+};
+
 // What a long decode reports while it runs, and how its owner stops it from another thread.
 struct DecodeProgress {
   std::atomic<int> rows{0};       // rows decoded so far
