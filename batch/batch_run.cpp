@@ -111,17 +111,9 @@ void RunPlannedConversions(const std::vector<std::string>& inputs, const OutputP
 
   // Each job has its share of the cores: with cores to spare, a decoder thread beside it or
   // several decoders on one picture; with every core busy, one decoder, whose rows are converted
-  // where they are decoded, still in that core's cache. The inputs that would be left for a last
-  // wave smaller than the others go first, while every core is free, each with its share of
-  // them (at the end, the cores of the jobs finishing at different moments would stay idle);
-  // the rest follow, `jobs` at once.
-  const int cores = UsableProcessors();
+  // where they are decoded, still in that core's cache.
   Wave wave(inputs, plan, options, text, started, finished, stop, admission);
-  const std::size_t rest = count > jobs ? count % jobs : 0;
-  const CoreShare restShare = ShareOfCores(static_cast<int>(rest), cores);
-  const std::size_t first = restShare.idle > 1 ? rest : 0;
-  if (first > 0) wave.Run(0, first, first, restShare);
-  wave.Run(first, count, jobs, ShareOfCores(static_cast<int>(jobs), cores));
+  wave.Run(0, count, jobs, ShareOfCores(static_cast<int>(jobs), UsableProcessors()));
 }
 
 }  // namespace zektrel
