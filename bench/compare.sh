@@ -96,7 +96,7 @@ formats_table() {
   # Qt, made from the same JPEG; `zkt convert` of it against the format's own command-line decoder
   # writing raw pixels to tmpfs (heif-convert and avifdec: .y4m, dwebp: .ppm, ImageMagick: .ppm).
   # Needs libheif-examples, libavif-bin and webp.
-  local shm name decode peakkb
+  local name decode peakkb
   shm=$(mktemp -d /dev/shm/zkt-formats.XXXXXX)
   trap 'rm -rf "$work" "$shm"' EXIT
   build-bench/bench/make_photo_jpeg "$shm/photo.jpg" 4000 3000

@@ -113,26 +113,7 @@ BENCHMARK(BM_TurnedRowsOneThread)
 
 void BM_DecodeJpegFloat(benchmark::State& state) {
   static const std::vector<std::uint8_t> jpeg = EncodeJpeg(Photo());
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight * 3);
-  for (auto _ : state) {
-    jpeg_decompress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, jpeg.data(), jpeg.size());
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.dct_method = JDCT_FLOAT;
-    cinfo.do_block_smoothing = TRUE;
-    cinfo.out_color_space = JCS_EXT_BGR;
-    jpeg_start_decompress(&cinfo);
-    while (cinfo.output_scanline < cinfo.output_height) {
-      JSAMPROW row = &pixels[static_cast<std::size_t>(cinfo.output_scanline) * kWidth * 3];
-      jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    benchmark::DoNotOptimize(pixels.data());
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(PlainFloatDecode(jpeg, true));
   state.counters["ns/pixel"] = benchmark::Counter(
       static_cast<double>(kWidth) * kHeight,
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <random>
 
+#include "tests/source/jpeg_fixtures.h"
+
 namespace zektrel {
 
 RgbImage MakePhoto(int width, int height) {
@@ -30,32 +32,46 @@ RgbImage MakePhoto(int width, int height) {
   return image;
 }
 
+// The tests' one libjpeg encoder, given the picture's rows as RGB.
 std::vector<std::uint8_t> EncodeJpeg(const RgbImage& image, int verticalSampling, int restartRows) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr jerr;
-  cinfo.err = jpeg_std_error(&jerr);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(image.Width());
-  cinfo.image_height = static_cast<JDIMENSION>(image.Height());
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_EXT_BGR;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 90, TRUE);
-  cinfo.comp_info[0].v_samp_factor = verticalSampling;
-  cinfo.restart_in_rows = restartRows;
-  jpeg_start_compress(&cinfo, TRUE);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(image.Row(static_cast<int>(cinfo.next_scanline)));
-    jpeg_write_scanlines(&cinfo, &row, 1);
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(image.Width()) * image.Height() * 3);
+  for (int y = 0; y < image.Height(); ++y) {
+    const std::uint8_t* bgr = image.Row(y);
+    std::uint8_t* out = rgb.data() + static_cast<std::size_t>(y) * image.Width() * 3;
+    for (int x = 0; x < image.Width(); ++x) {
+      out[3 * x] = bgr[3 * x + 2];
+      out[3 * x + 1] = bgr[3 * x + 1];
+      out[3 * x + 2] = bgr[3 * x];
+    }
   }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::vector<std::uint8_t> bytes(buffer, buffer + size);
-  std::free(buffer);
-  return bytes;
+  return test::EncodeJpegAs(image.Width(), image.Height(), 3, rgb,
+                            [&](jpeg_compress_struct& cinfo) {
+                              jpeg_set_quality(&cinfo, 90, TRUE);
+                              cinfo.comp_info[0].v_samp_factor = verticalSampling;
+                              cinfo.restart_in_rows = restartRows;
+                            });
+}
+
+std::uint8_t PlainFloatDecode(const std::vector<std::uint8_t>& bytes, bool bitmap) {
+  jpeg_decompress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.dct_method = JDCT_FLOAT;
+  cinfo.do_block_smoothing = TRUE;
+  cinfo.out_color_space = JCS_EXT_BGR;
+  jpeg_start_decompress(&cinfo);
+  const std::size_t stride = cinfo.output_width * 3;
+  std::vector<std::uint8_t> pixels(stride * (bitmap ? cinfo.output_height : 1));
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW row = pixels.data() + (bitmap ? cinfo.output_scanline * stride : 0);
+    jpeg_read_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return pixels.back();
 }
 
 }  // namespace zektrel

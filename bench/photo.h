@@ -16,4 +16,8 @@ RgbImage MakePhoto(int width, int height);
 std::vector<std::uint8_t> EncodeJpeg(const RgbImage& image, int verticalSampling = 2,
                                      int restartRows = 0);
 
+// libjpeg's plain floating-point decode of `bytes` into BGR rows, into one bitmap or one row
+// buffer (`bitmap` false), as the benchmarks' reference; returns the last byte decoded.
+std::uint8_t PlainFloatDecode(const std::vector<std::uint8_t>& bytes, bool bitmap);
+
 }  // namespace zektrel

@@ -226,38 +226,16 @@ BENCHMARK(TwentyMegapixelConvert)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-void PlainDecode(benchmark::State& state, const std::vector<std::uint8_t>& bytes, bool bitmap) {
-  for (auto _ : state) {
-    jpeg_decompress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.dct_method = JDCT_FLOAT;
-    cinfo.do_block_smoothing = TRUE;
-    cinfo.out_color_space = JCS_EXT_BGR;
-    jpeg_start_decompress(&cinfo);
-    const std::size_t stride = cinfo.output_width * 3;
-    auto* pixels =
-        static_cast<std::uint8_t*>(std::malloc(stride * (bitmap ? cinfo.output_height : 1)));
-    while (cinfo.output_scanline < cinfo.output_height) {
-      JSAMPROW row = pixels + (bitmap ? cinfo.output_scanline * stride : 0);
-      jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    benchmark::DoNotOptimize(pixels[stride - 1]);
-    std::free(pixels);
-  }
-}
 void PlainLibjpegFloatDecode(benchmark::State& state) {
-  PlainDecode(state, Photo(), state.range(0) == 1);
+  for (auto _ : state) benchmark::DoNotOptimize(PlainFloatDecode(Photo(), state.range(0) == 1));
 }
 BENCHMARK(PlainLibjpegFloatDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void TwentyMegapixelPlainDecode(benchmark::State& state) {
-  PlainDecode(state, TwentyMegapixels(static_cast<int>(state.range(0))), false);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        PlainFloatDecode(TwentyMegapixels(static_cast<int>(state.range(0))), false));
+  }
 }
 BENCHMARK(TwentyMegapixelPlainDecode)
     ->ArgName("photo")
