@@ -31,7 +31,7 @@ std::int64_t ExpectedPeak(const std::string& input) {
   }
 }
 
-// Runs plan.converted[first .. end) on `jobs` threads, each input with `share` of the cores.
+// Runs plan.converted on `jobs` threads, each input with `share` of the cores.
 class Wave {
  public:
   Wave(const std::vector<std::string>& inputs, const OutputPlan& plan,
@@ -48,8 +48,9 @@ class Wave {
         stop_(stop),
         admission_(admission) {}
 
-  void Run(std::size_t first, std::size_t end, std::size_t jobs, CoreShare share) {
-    std::atomic<std::size_t> next = first;
+  void Run(std::size_t jobs, CoreShare share) {
+    const std::size_t end = plan_.converted.size();
+    std::atomic<std::size_t> next = 0;
     auto work = [&] {
       for (std::size_t i = next++; i < end; i = next++) {
         if (stop_ != nullptr && stop_->load()) return;
@@ -112,17 +113,9 @@ void RunPlannedConversions(const std::vector<std::string>& inputs, const OutputP
 
   // Each job has its share of the cores: with cores to spare, a decoder thread beside it or
   // several decoders on one picture; with every core busy, one decoder, whose rows are converted
-  // where they are decoded, still in that core's cache. The inputs that would be left for a last
-  // wave smaller than the others go first, while every core is free, each with its share of
-  // them (at the end, the cores of the jobs finishing at different moments would stay idle);
-  // the rest follow, `jobs` at once.
-  const int cores = UsableProcessors();
+  // where they are decoded, still in that core's cache.
   Wave wave(inputs, plan, options, text, started, finished, stop, admission);
-  const std::size_t rest = count > jobs ? count % jobs : 0;
-  const CoreShare restShare = ShareOfCores(static_cast<int>(rest), cores);
-  const std::size_t first = restShare.idle > 1 ? rest : 0;
-  if (first > 0) wave.Run(0, first, first, restShare);
-  wave.Run(first, count, jobs, ShareOfCores(static_cast<int>(jobs), cores));
+  wave.Run(jobs, ShareOfCores(static_cast<int>(jobs), UsableProcessors()));
 }
 
 }  // namespace zektrel
