@@ -158,7 +158,7 @@ TEST(BatchRun, AStopEndsTheFilesInProgressAndWritesNothing) {
           const std::lock_guard lock(mutex);
           if (!stopper.joinable()) {
             stopper = std::jthread([&] {
-              std::this_thread::sleep_for(std::chrono::milliseconds(30));
+              std::this_thread::sleep_for(std::chrono::milliseconds(10));
               stop = true;
             });
           }

@@ -1022,7 +1022,7 @@ TEST_F(WorkspaceTest, ACancelledBatchStopsThePictureInProgress) {
                   test::EncodeJpeg(test::JpegKind::Baseline420, 6000, 4000,
                                    test::TestCard(test::JpegKind::Baseline420, 6000, 4000)));
   window.folderReplies.push_back(folder.Root() + "/in");
-  window.cancelAfter = std::chrono::milliseconds(30);
+  window.cancelAfter = std::chrono::milliseconds(10);
   workspace.BatchMenu();
   EXPECT_EQ(window.log.back(),
             "ShowMessage 一括変換を中止しました: 0 枚を変換しました、1 枚は変換していません");
