@@ -58,7 +58,8 @@ class Wave {
         const MemoryAdmission::Ticket ticket =
             admission_.Admit(jobs > 1 ? ExpectedPeak(inputs_[input]) : 0);
         started_(i);
-        finished_(i, ConvertFile(inputs_[input], plan_.outputs[input], options_, text_, share));
+        finished_(i,
+                  ConvertFile(inputs_[input], plan_.outputs[input], options_, text_, share, stop_));
       }
     };
     std::vector<std::jthread> workers;

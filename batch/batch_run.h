@@ -15,7 +15,8 @@ namespace zektrel {
 
 // Converts the plan's inputs (plan.converted, in turn) on up to `options.jobs` threads, each with
 // ConvertFile. `started` and `finished` are called from the working threads with the position
-// in plan.converted; once `stop` is set no further input is started.
+// in plan.converted; once `stop` is set no further input is started, and those in progress end
+// at their next row, `stopped`, with nothing written.
 void RunPlannedConversions(const std::vector<std::string>& inputs, const OutputPlan& plan,
                            const ConvertOptions& options, const std::optional<std::string>& text,
                            const std::function<void(std::size_t)>& started,

@@ -37,6 +37,7 @@ std::optional<std::string> ExistingText(const std::filesystem::path& zkt) {
 std::optional<std::string> Convert(const std::string& input, const PlannedOutput& output,
                                    const ConvertOptions& options,
                                    const std::optional<std::string>& given, CoreShare share,
+                                   const std::atomic<bool>* stop,
                                    std::vector<std::string>& warnings,
                                    FileOutcome::Failure& failure, bool& textKept) {
   // A name that is no picture's fails as such below, even when another input's output (a
@@ -70,7 +71,7 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
   const Turn chosen = Then(options.rotate, options.flip);
   framing.turn = options.autoOrient ? Then(picture->Orientation(), chosen) : chosen;
   try {
-    PictureRows rows(*picture, share);
+    PictureRows rows(*picture, share, stop);
     ConvertFramedRows(picture->Width(), picture->Height(), framing, options.settings, image, dither,
                       rows);
   } catch (const ConversionError&) {
@@ -118,11 +119,13 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
 
 FileOutcome ConvertFile(const std::string& input, const PlannedOutput& output,
                         const ConvertOptions& options, const std::optional<std::string>& text,
-                        CoreShare share) {
+                        CoreShare share, const std::atomic<bool>* stop) {
   FileOutcome outcome;
   try {
-    outcome.error = Convert(input, output, options, text, share, outcome.warnings, outcome.failure,
-                            outcome.textKept);
+    outcome.error = Convert(input, output, options, text, share, stop, outcome.warnings,
+                            outcome.failure, outcome.textKept);
+  } catch (const DecodeStopped&) {
+    outcome.stopped = true;
   } catch (const std::bad_alloc&) {
     outcome.error = "too large";
   } catch (const std::exception& error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -19,9 +20,10 @@ inline constexpr char kTooSmallPictureReason[] = "smaller than 128 × 88";
 // on the other inputs or the number of jobs) and writes the .zkt file and its preview. `text` is
 // the appended text, already in code page 932; without one, a .zkt file replaced (-f) keeps its
 // own unless `options.keepText` is off. Never throws: every failure is the outcome's
-// plain reason. `share` is the cores the file's decoding and conversion may keep busy.
+// plain reason. `share` is the cores the file's decoding and conversion may keep busy. Once
+// `stop` is set, the conversion ends at its next row and the outcome is `stopped`.
 FileOutcome ConvertFile(const std::string& input, const PlannedOutput& output,
                         const ConvertOptions& options, const std::optional<std::string>& text,
-                        CoreShare share);
+                        CoreShare share, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace zektrel

@@ -18,6 +18,7 @@ struct FileOutcome {
   std::optional<std::string> error;
   Failure failure = Failure::Other;  // which, when `error` is set
   bool textKept = false;             // the text of the .zkt file it replaced is kept
+  bool stopped = false;  // the batch was stopped part way through it: nothing written, no error
 };
 
 }  // namespace zektrel

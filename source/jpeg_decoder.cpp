@@ -105,12 +105,19 @@ struct ScanWatch {
   int scan;
   std::int64_t blocks;  // passed over by the scans so far
   std::int64_t allowed;
+  JpegRowTarget* target;  // told how far the scans have been read
+  bool multiScan;
 };
 
 void WatchScans(j_common_ptr cinfo) {
   if (!cinfo->is_decompressor) return;
   const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
   auto& watch = *reinterpret_cast<ScanWatch*>(cinfo->progress);
+  // Until the first row, a multi-scan file is all input pass; then the rows count themselves.
+  if (watch.multiScan && cinfo->progress->completed_passes == 0 &&
+      cinfo->progress->pass_limit > 0) {
+    watch.target->Scanning(cinfo->progress->pass_counter, cinfo->progress->pass_limit);
+  }
   if (d->input_scan_number == watch.scan) return;
   watch.scan = d->input_scan_number;
   if (watch.scan > kMaxScans) {
@@ -312,6 +319,7 @@ void RunDecode(Job* job) {
     return;
   }
   Measure(*job);
+  job->progress.multiScan = job->multiScan;
   job->progress.allowed = std::max(kFreeScanBlocks, kMaxPassesPerBlock * job->blocks);
   // Whatever a header claims, the library holds no more than the coefficients it declares.
   cinfo->mem->max_memory_to_use = static_cast<long>(job->coefficientBytes + kLibraryWorkBytes);
@@ -401,6 +409,7 @@ JpegOutcome DecodeJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& me
   Job job{};
   Prepare(job, bytes, install);
   job.target = &target;
+  job.progress.target = &target;
   job.region = region;
   RunDecode(&job);
   CopyMessages(job.err, messages);
@@ -434,6 +443,7 @@ class BitmapTarget final : public JpegRowTarget {
 
   bool Start(int width, int height) noexcept override {
     if (progress_ != nullptr) progress_->height.store(height, std::memory_order_relaxed);
+    height_ = height;
     stride_ = static_cast<std::size_t>(width) * 3;
     pixels_.reset(AllocateLarge(stride_ * static_cast<std::size_t>(height)));
     return pixels_ != nullptr;
@@ -441,15 +451,35 @@ class BitmapTarget final : public JpegRowTarget {
   std::uint8_t* Row(int y) noexcept override { return pixels_.get() + y * stride_; }
   bool RowDone(int y) noexcept override {
     if (progress_ == nullptr) return true;
-    progress_->rows.store(y + 1, std::memory_order_relaxed);
+    progress_->rows.store(scanRows_ + y + 1, std::memory_order_relaxed);
     return !progress_->stop.load(std::memory_order_relaxed);
+  }
+  // The scans count as kScanWork times the rows' work; never backwards when libjpeg raises its
+  // estimate. A stop is still seen at the next row, once the scans are read.
+  void Scanning(long done, long of) noexcept override {
+    if (progress_ == nullptr) return;
+    if (scanRows_ == 0) {
+      scanRows_ = kScanWork * height_;
+      progress_->height.store(scanRows_ + height_, std::memory_order_relaxed);
+    }
+    const int rows = static_cast<int>(std::min<long long>(
+        scanRows_ - 1, static_cast<long long>(scanRows_) * done / std::max(of, 1L)));
+    if (rows > progress_->rows.load(std::memory_order_relaxed)) {
+      progress_->rows.store(rows, std::memory_order_relaxed);
+    }
   }
 
   LargeBuffer Take() { return std::move(pixels_); }
   std::size_t Stride() const { return stride_; }
 
  private:
+  // Reading a progressive file's scans takes four to seven times as long as making its rows from
+  // the coefficients.
+  static constexpr int kScanWork = 5;
+
   DecodeProgress* progress_;
+  int height_ = 0;
+  int scanRows_ = 0;  // the progress given to the scans, once a multi-scan file's are read
   std::size_t stride_ = 0;
   LargeBuffer pixels_;
 };

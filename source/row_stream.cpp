@@ -202,8 +202,8 @@ std::optional<std::string> SourcePicture::StreamRows(int firstRow, int endRow,
   });
 }
 
-PictureRows::PictureRows(SourcePicture& picture, CoreShare share)
-    : picture_(picture), share_(share) {}
+PictureRows::PictureRows(SourcePicture& picture, CoreShare share, const std::atomic<bool>* stop)
+    : picture_(picture), share_(share), stop_(stop) {}
 
 std::vector<int> PictureRows::Splits(const SourceRect& window) {
   const std::span<const std::uint8_t> bytes = picture_.Undecoded();
@@ -214,10 +214,18 @@ std::vector<int> PictureRows::Splits(const SourceRect& window) {
 
 namespace {
 
+// Throws once the owner has stopped the conversion; the decoders pass it on as a consumer's own.
+void ThrowIfStopped(const std::atomic<bool>* stop) {
+  if (stop != nullptr && stop->load(std::memory_order_relaxed)) throw DecodeStopped();
+}
+
 // A full-width row handed to `part` from the part's first column.
-RowConsumer PartConsumer(const RowPart& part) {
+RowConsumer PartConsumer(const RowPart& part, const std::atomic<bool>* stop) {
   const std::ptrdiff_t offset = 3 * static_cast<std::ptrdiff_t>(part.rows.x);
-  return [&part, offset](const std::uint8_t* row) { part.add(row + offset); };
+  return [&part, offset, stop](const std::uint8_t* row) {
+    ThrowIfStopped(stop);
+    part.add(row + offset);
+  };
 }
 
 }  // namespace
@@ -236,6 +244,7 @@ void PictureRows::Feed(std::span<const RowPart> parts) {
     for (const RowPart& part : parts) {
       const std::ptrdiff_t offset = 3 * static_cast<std::ptrdiff_t>(part.rows.x);
       for (int y = part.rows.y; y < part.rows.y + part.rows.height; ++y) {
+        ThrowIfStopped(stop_);
         part.add(view.Row(y) + offset);
       }
     }
@@ -249,7 +258,7 @@ void PictureRows::Feed(std::span<const RowPart> parts) {
     region.endRow = first.y + first.height;
     region.firstColumn = first.x;
     region.columns = first.width;
-    const RowConsumer add = PartConsumer(parts.front());
+    const RowConsumer add = PartConsumer(parts.front(), stop_);
     const DecodeThread thread = share_.idle >= 2 ? DecodeThread::Second : DecodeThread::Same;
     FeedSpending([&](std::span<const std::uint8_t> bytes, JpegMessages& messages) {
       return StreamJpegRegion(bytes, messages, width, region, add, thread, nullptr);
@@ -263,7 +272,7 @@ void PictureRows::Feed(std::span<const RowPart> parts) {
   std::vector<JpegBand> bands;
   for (const RowPart& part : parts) {
     const SourceRect& rows = part.rows;
-    adds.push_back(PartConsumer(part));
+    adds.push_back(PartConsumer(part, stop_));
     handOvers.push_back(
         std::make_unique<RowHandOver>(width, rows.y, rows.y + rows.height, adds.back()));
     bands.push_back({rows.y, rows.y + rows.height, handOvers.back().get()});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <span>
 #include <vector>
 
@@ -13,10 +14,11 @@ namespace zektrel {
 // yet is reconstructed only in the window, and spent afterwards: on the converting thread with one
 // idle core; with more, on a second thread, or in parts, one decoder and thread each, where the
 // file can be split. A decode failure throws SourceDecodeError once every part has ended (the parts
-// then hold no whole decode's rows), which ends the conversion.
+// then hold no whole decode's rows), which ends the conversion. Once `stop` is set, the next row
+// of any part throws DecodeStopped instead, after every part has ended.
 class PictureRows final : public RowSource {
  public:
-  PictureRows(SourcePicture& picture, CoreShare share);
+  PictureRows(SourcePicture& picture, CoreShare share, const std::atomic<bool>* stop = nullptr);
   std::vector<int> Splits(const SourceRect& window) override;
   void Feed(std::span<const RowPart> parts) override;
 
@@ -25,6 +27,7 @@ class PictureRows final : public RowSource {
 
   SourcePicture& picture_;
   const CoreShare share_;
+  const std::atomic<bool>* stop_;
   JpegLayout layout_;
 };
 

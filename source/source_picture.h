@@ -42,9 +42,18 @@ class SourceDecodeError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A streamed conversion's rows were stopped by their owner (PictureRows' stop): the conversion
+// ends without a result.
+class DecodeStopped : public std::runtime_error {
+ public:
+  DecodeStopped() : std::runtime_error("stopped") {}
+};
+
 // What a long decode reports while it runs, and how its owner stops it from another thread.
 struct DecodeProgress {
-  std::atomic<int> rows{0};       // rows decoded so far
+  // The work done, in rows: the rows decoded so far, after the scans of a multi-scan file, which
+  // count as several times its height.
+  std::atomic<int> rows{0};
   std::atomic<int> height{0};     // of this many; 0 until the decode has started
   std::atomic<bool> stop{false};  // set: the decode ends at the next row, as if the file ended
 };

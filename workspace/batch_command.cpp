@@ -111,7 +111,7 @@ void BatchCommand::Convert(ConvertOptions options, const std::optional<std::stri
   std::size_t done = 0;
   std::vector<std::string> damaged;  // converted in spite of a fault, which is named
   for (std::size_t i = 0; i < outcomes.size(); ++i) {
-    if (!outcomes[i]) continue;
+    if (!outcomes[i] || outcomes[i]->stopped) continue;  // left: not started, or stopped in it
     ++done;
     const std::string& picture = pictures[plan.converted[i]];
     if (outcomes[i]->error) {

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "batch/output_plan.h"
@@ -120,6 +123,58 @@ TEST(BatchRun, ConvertsEveryPhotoUnderAnAddressSpaceLimit) {
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0) << "inputs failed";
   ExpectSameOutputs(folder, inputs, "free", "limited");
+}
+
+// Stopped a moment after its files have started, a batch of large photos ends in them, and each
+// file in progress is stopped: not failed, not converted, and nothing of it is written. One job
+// decodes in bands on several cores; three share them.
+TEST(BatchRun, AStopEndsTheFilesInProgressAndWritesNothing) {
+  const test::TempFolder folder;
+  constexpr int kWidth = 6000, kHeight = 4000;
+  const std::vector<std::uint8_t> photo =
+      test::EncodeJpeg(test::JpegKind::Baseline420, kWidth, kHeight,
+                       test::TestCard(test::JpegKind::Baseline420, kWidth, kHeight));
+  std::vector<std::string> inputs;
+  for (int i = 0; i < 3; ++i) {
+    inputs.push_back(folder / ("big" + std::to_string(i) + ".jpg"));
+    test::WriteFile(inputs.back(), photo);
+  }
+  for (const int jobs : {1, 3}) {
+    SCOPED_TRACE(jobs);
+    const std::string out = folder / ("out" + std::to_string(jobs));
+    std::filesystem::create_directories(out);
+    ConvertOptions options;
+    options.inputs = inputs;
+    options.jobs = jobs;
+    options.preview = true;
+    const OutputPlan plan = PlanOutputs(inputs, out + "/", false);
+    std::atomic<bool> stop = false;
+    std::jthread stopper;
+    std::mutex mutex;
+    std::vector<FileOutcome> outcomes;
+    RunPlannedConversions(
+        inputs, plan, options, std::nullopt,
+        [&](std::size_t) {
+          const std::lock_guard lock(mutex);
+          if (!stopper.joinable()) {
+            stopper = std::jthread([&] {
+              std::this_thread::sleep_for(std::chrono::milliseconds(30));
+              stop = true;
+            });
+          }
+        },
+        [&](std::size_t, FileOutcome outcome) {
+          const std::lock_guard lock(mutex);
+          outcomes.push_back(std::move(outcome));
+        },
+        &stop);
+    ASSERT_FALSE(outcomes.empty());
+    for (const FileOutcome& outcome : outcomes) {
+      EXPECT_TRUE(outcome.stopped);
+      EXPECT_EQ(outcome.error, std::nullopt);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(out));  // no output, whole or partial, nor a temporary
+  }
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -140,6 +142,14 @@ class FakeWindow : public WindowPort {
                        std::shared_ptr<DecodeProgress> progress) override {
     log.push_back("RunWithProgress " + title + " " + std::to_string(progress->height));
     if (cancelProgress) progress->stop = true;  // as if Cancel was pressed at once
+    // As if Cancel was pressed while the work runs.
+    std::jthread canceller;
+    if (cancelAfter) {
+      canceller = std::jthread([progress, delay = *cancelAfter] {
+        std::this_thread::sleep_for(delay);
+        progress->stop = true;
+      });
+    }
     work();
   }
 
@@ -182,6 +192,7 @@ class FakeWindow : public WindowPort {
   };
   bool holdBackground = false;
   bool cancelProgress = false;
+  std::optional<std::chrono::milliseconds> cancelAfter;      // the work started
   BatchChoice batchChoice{"", BatchChoice::Existing::Keep};  // as zkt converts: nothing replaced
   bool cancelBatch = false;
   std::deque<Reply> folderReplies;

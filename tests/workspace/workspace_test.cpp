@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -14,6 +15,8 @@
 #include "datafile/zektrel_file.h"
 #include "datafile/zektrel_format.h"
 #include "tests/cli/run_zkt.h"
+#include "tests/source/jpeg_fixtures.h"
+#include "tests/source/test_files.h"
 #include "tests/workspace/fake_window.h"
 #include "tests/workspace/fixtures.h"
 #include "workspace/messages.h"
@@ -1009,6 +1012,22 @@ TEST_F(WorkspaceTest, BatchConvertsAFolderAsZktDoes) {
   EXPECT_EQ(window.log.back(), "ShowMessage 一括変換する画像がありません");
   EXPECT_EQ(window.details.back(),
             folder.Path("gone") + ": cannot be read: No such file or directory");
+}
+
+// Cancelled while a large picture is being converted, the batch stops in it: it is counted as left,
+// not as converted or failed, and nothing of it is written.
+TEST_F(WorkspaceTest, ACancelledBatchStopsThePictureInProgress) {
+  std::filesystem::create_directories(folder.Path("in"));
+  test::WriteFile(folder.Path("in/large.jpg"),
+                  test::EncodeJpeg(test::JpegKind::Baseline420, 6000, 4000,
+                                   test::TestCard(test::JpegKind::Baseline420, 6000, 4000)));
+  window.folderReplies.push_back(folder.Root() + "/in");
+  window.cancelAfter = std::chrono::milliseconds(30);
+  workspace.BatchMenu();
+  EXPECT_EQ(window.log.back(),
+            "ShowMessage 一括変換を中止しました: 0 枚を変換しました、1 枚は変換していません");
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("in/large.zkt")));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("in/large.png")));
 }
 
 TEST_F(WorkspaceTest, ExitPostsTheCloseRequest) {
