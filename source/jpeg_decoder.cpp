@@ -115,8 +115,9 @@ void WatchScans(j_common_ptr cinfo) {
   auto& watch = *reinterpret_cast<ScanWatch*>(cinfo->progress);
   // Until the first row, a multi-scan file is all input pass; then the rows count themselves.
   if (watch.multiScan && cinfo->progress->completed_passes == 0 &&
-      cinfo->progress->pass_limit > 0) {
-    watch.target->Scanning(cinfo->progress->pass_counter, cinfo->progress->pass_limit);
+      cinfo->progress->pass_limit > 0 &&
+      !watch.target->Scanning(cinfo->progress->pass_counter, cinfo->progress->pass_limit)) {
+    StopWith(cinfo, "stopped");
   }
   if (d->input_scan_number == watch.scan) return;
   watch.scan = d->input_scan_number;
@@ -455,9 +456,9 @@ class BitmapTarget final : public JpegRowTarget {
     return !progress_->stop.load(std::memory_order_relaxed);
   }
   // The scans count as kScanWork times the rows' work; never backwards when libjpeg raises its
-  // estimate. A stop is still seen at the next row, once the scans are read.
-  void Scanning(long done, long of) noexcept override {
-    if (progress_ == nullptr) return;
+  // estimate. A stop ends the scans' reading too.
+  bool Scanning(long done, long of) noexcept override {
+    if (progress_ == nullptr) return true;
     if (scanRows_ == 0) {
       scanRows_ = kScanWork * height_;
       progress_->height.store(scanRows_ + height_, std::memory_order_relaxed);
@@ -467,6 +468,7 @@ class BitmapTarget final : public JpegRowTarget {
     if (rows > progress_->rows.load(std::memory_order_relaxed)) {
       progress_->rows.store(rows, std::memory_order_relaxed);
     }
+    return !progress_->stop.load(std::memory_order_relaxed);
   }
 
   LargeBuffer Take() { return std::move(pixels_); }

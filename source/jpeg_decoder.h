@@ -47,8 +47,9 @@ class JpegRowTarget {
   // Row y is complete; false stops the decoding.
   virtual bool RowDone(int y) noexcept = 0;
   // A multi-scan file's scans are being read, before its first row: `done` of about `of` steps
-  // (libjpeg's estimate, which may grow as more scans come than it expected).
-  virtual void Scanning(long /*done*/, long /*of*/) noexcept {}
+  // (libjpeg's estimate, which may grow as more scans come than it expected); false stops the
+  // decoding before any row.
+  virtual bool Scanning(long /*done*/, long /*of*/) noexcept { return true; }
 };
 
 struct JpegOutcome {

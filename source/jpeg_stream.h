@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 
@@ -16,9 +17,11 @@ JpegOutcome StreamJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& me
                            int height, int firstRow, int endRow, const RowConsumer& consume,
                            DecodeThread thread, JpegSourceInstaller install = nullptr);
 
-// The same for the region's rows, reconstructing only as much of the picture as they need.
+// The same for the region's rows, reconstructing only as much of the picture as they need. Once
+// `stop` is set, a multi-scan file's scans are read no further (the rows are `consume`'s to stop).
 JpegOutcome StreamJpegRegion(std::span<const std::uint8_t> bytes, JpegMessages& messages, int width,
                              const JpegRegion& region, const RowConsumer& consume,
-                             DecodeThread thread, JpegSourceInstaller install);
+                             DecodeThread thread, JpegSourceInstaller install,
+                             const std::atomic<bool>* stop);
 
 }  // namespace zektrel

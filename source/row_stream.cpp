@@ -16,6 +16,10 @@
 namespace zektrel {
 namespace {
 
+bool Stopped(const std::atomic<bool>* stop) {
+  return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
+
 // Decoded rows on their way from the decoder thread to the consumer. The decoder waits while
 // the ring is full; the consumer waits while the next row is not decoded yet. The row counts are
 // atomic, so neither side takes the lock for a row it need not wait for, and each side wakes the
@@ -26,10 +30,11 @@ class RowRing final : public JpegRowTarget {
   static constexpr int kBatch = 16;
 
   // Rows above firstRow (which a grayscale file's decoder cannot skip) are not kept.
-  RowRing(int width, int firstRow)
+  RowRing(int width, int firstRow, const std::atomic<bool>* stop)
       : stride_(static_cast<std::size_t>(width) * 3),
         rows_(stride_ * (kRows + 1)),
         firstRow_(firstRow),
+        stop_(stop),
         consumed_(firstRow) {}
 
   bool Start(int width, int) noexcept override {
@@ -49,6 +54,7 @@ class RowRing final : public JpegRowTarget {
     if ((y + 1) % kBatch == 0) Wake();
     return !stopped_.load(std::memory_order_relaxed);
   }
+  bool Scanning(long, long) noexcept override { return !Stopped(stop_); }
 
   // Consumer side. Null once the decoder has finished without reaching row y.
   const std::uint8_t* WaitForRow(int y) {
@@ -82,6 +88,7 @@ class RowRing final : public JpegRowTarget {
   const std::size_t stride_;
   std::vector<std::uint8_t> rows_;
   const int firstRow_;
+  const std::atomic<bool>* stop_;  // the owner's, seen while a multi-scan file's scans are read
   std::mutex mutex_;
   std::condition_variable changed_;
   std::atomic<int> produced_ = 0;  // rows complete in the ring
@@ -93,11 +100,13 @@ class RowRing final : public JpegRowTarget {
 // Each decoded row straight to the consumer, on the decoding thread.
 class RowHandOver final : public JpegRowTarget {
  public:
-  RowHandOver(int width, int firstRow, int endRow, const RowConsumer& consume)
+  RowHandOver(int width, int firstRow, int endRow, const RowConsumer& consume,
+              const std::atomic<bool>* stop = nullptr)
       : row_(static_cast<std::size_t>(width) * 3),
         firstRow_(firstRow),
         endRow_(endRow),
-        consume_(consume) {}
+        consume_(consume),
+        stop_(stop) {}
 
   bool Start(int width, int) noexcept override {
     return static_cast<std::size_t>(width) * 3 == row_.size();
@@ -114,6 +123,7 @@ class RowHandOver final : public JpegRowTarget {
       return false;
     }
   }
+  bool Scanning(long, long) noexcept override { return !Stopped(stop_); }
   std::exception_ptr Failure() const { return failure_; }
 
  private:
@@ -121,14 +131,15 @@ class RowHandOver final : public JpegRowTarget {
   const int firstRow_;
   const int endRow_;
   const RowConsumer& consume_;
+  const std::atomic<bool>* stop_;  // the owner's, seen while a multi-scan file's scans are read
   std::exception_ptr failure_;
 };
 
 JpegOutcome HandOverJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& messages, int width,
                              const JpegRegion& region, const RowConsumer& consume,
-                             JpegSourceInstaller install) {
+                             JpegSourceInstaller install, const std::atomic<bool>* stop) {
   const int firstRow = region.firstRow, endRow = region.endRow;
-  RowHandOver handOver(width, firstRow, endRow, consume);
+  RowHandOver handOver(width, firstRow, endRow, consume, stop);
   const JpegOutcome outcome = DecodeJpegRows(bytes, messages, handOver, region, install);
   if (handOver.Failure()) std::rethrow_exception(handOver.Failure());
   const std::vector<std::uint8_t> white(static_cast<std::size_t>(width) * 3, 255);
@@ -138,8 +149,8 @@ JpegOutcome HandOverJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& 
 
 JpegOutcome RingJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& messages, int width,
                          const JpegRegion& region, const RowConsumer& consume,
-                         JpegSourceInstaller install) {
-  RowRing ring(width, region.firstRow);
+                         JpegSourceInstaller install, const std::atomic<bool>* stop) {
+  RowRing ring(width, region.firstRow, stop);
   JpegOutcome outcome;
   std::thread decoder;
   try {
@@ -149,7 +160,7 @@ JpegOutcome RingJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& mess
     });
   } catch (const std::system_error&) {
     // No thread to be had (a limit on processes or address space): decode on this one.
-    return HandOverJpegRows(bytes, messages, width, region, consume, install);
+    return HandOverJpegRows(bytes, messages, width, region, consume, install, stop);
   }
   std::exception_ptr failure;
   try {
@@ -172,11 +183,12 @@ JpegOutcome RingJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& mess
 
 JpegOutcome StreamJpegRegion(std::span<const std::uint8_t> bytes, JpegMessages& messages, int width,
                              const JpegRegion& region, const RowConsumer& consume,
-                             DecodeThread thread, JpegSourceInstaller install) {
+                             DecodeThread thread, JpegSourceInstaller install,
+                             const std::atomic<bool>* stop) {
   if (thread == DecodeThread::Same) {
-    return HandOverJpegRows(bytes, messages, width, region, consume, install);
+    return HandOverJpegRows(bytes, messages, width, region, consume, install, stop);
   }
-  return RingJpegRows(bytes, messages, width, region, consume, install);
+  return RingJpegRows(bytes, messages, width, region, consume, install, stop);
 }
 
 JpegOutcome StreamJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& messages, int width,
@@ -185,7 +197,7 @@ JpegOutcome StreamJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& me
   JpegRegion region;
   region.firstRow = firstRow;
   region.endRow = std::min(endRow, height);
-  return StreamJpegRegion(bytes, messages, width, region, consume, thread, install);
+  return StreamJpegRegion(bytes, messages, width, region, consume, thread, install, nullptr);
 }
 
 std::optional<std::string> SourcePicture::StreamRows(int firstRow, int endRow,
@@ -234,6 +246,7 @@ RowConsumer PartConsumer(const RowPart& part, const std::atomic<bool>* stop) {
 // ends the conversion.
 void PictureRows::FeedSpending(const SourcePicture::StreamedDecode& decode) {
   if (const std::optional<std::string> error = picture_.Spend(decode)) {
+    if (Stopped(stop_)) throw DecodeStopped();  // within a multi-scan file's scans
     throw SourceDecodeError(*error);
   }
 }
@@ -261,7 +274,7 @@ void PictureRows::Feed(std::span<const RowPart> parts) {
     const RowConsumer add = PartConsumer(parts.front(), stop_);
     const DecodeThread thread = share_.idle >= 2 ? DecodeThread::Second : DecodeThread::Same;
     FeedSpending([&](std::span<const std::uint8_t> bytes, JpegMessages& messages) {
-      return StreamJpegRegion(bytes, messages, width, region, add, thread, nullptr);
+      return StreamJpegRegion(bytes, messages, width, region, add, thread, nullptr, stop_);
     });
     return;
   }

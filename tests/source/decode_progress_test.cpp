@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "source/jpeg_decoder.h"
+#include "source/jpeg_stream.h"
 #include "source/libjpeg.h"
 #include "source/source_picture.h"
 #include "tests/source/jpeg_fixtures.h"
@@ -83,6 +84,35 @@ TEST(DecodeProgress, RisesThroughTheWholeDecode) {
     // of a progressive file, and each shows a step of its own.
     const std::set<int> distinct(seen.begin(), seen.end());
     EXPECT_GE(distinct.size(), 10u) << "hand-overs: " << seen.size();
+  }
+}
+
+// A stop ends a progressive file's decode within its scans, long before the file is read to its
+// end: the window's open and the streamed conversion, on either thread.
+TEST(DecodeProgress, AStopEndsTheScansReading) {
+  constexpr int kWidth = 2400, kHeight = 1600;
+  const std::vector<std::uint8_t> bytes =
+      test::EncodeJpeg(test::JpegKind::Progressive, kWidth, kHeight,
+                       test::TestCard(test::JpegKind::Progressive, kWidth, kHeight));
+  JpegMessages messages;
+  DecodeProgress progress;
+  progress.stop = true;
+  gFile = {};
+  gFile.progress = &progress;
+  const JpegBitmap open = DecodeJpeg(bytes, messages, InstallChunked, &progress);
+  EXPECT_NE(open.error, "");
+  EXPECT_LT(gFile.at, gFile.size / 10) << "read " << gFile.at << " of " << gFile.size;
+
+  for (const DecodeThread thread : {DecodeThread::Same, DecodeThread::Second}) {
+    SCOPED_TRACE(thread == DecodeThread::Same ? "same" : "second");
+    gFile = {};
+    gFile.progress = &progress;
+    JpegRegion region;
+    region.endRow = kHeight;
+    StreamJpegRegion(
+        bytes, messages, kWidth, region, [](const std::uint8_t*) {}, thread, InstallChunked,
+        &progress.stop);
+    EXPECT_LT(gFile.at, gFile.size / 10) << "read " << gFile.at << " of " << gFile.size;
   }
 }
 
