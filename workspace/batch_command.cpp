@@ -8,7 +8,7 @@
 #include "batch/convert_file.h"
 #include "datafile/zektrel_file.h"
 #include "engine/file_path.h"
-#include "source/source_formats.h"
+#include "source/picture_files.h"
 #include "workspace/messages.h"
 #include "workspace/reason_words.h"
 
@@ -31,7 +31,7 @@ std::vector<std::string> BatchCommand::AskPictures() {
        it.increment(listing)) {
     const std::string path = it->path().string();
     std::error_code error;
-    if (SourceFormatOf(path) != nullptr && it->is_regular_file(error)) pictures.push_back(path);
+    if (it->is_regular_file(error) && IsPictureFile(path)) pictures.push_back(path);
   }
   std::sort(pictures.begin(), pictures.end());
   if (pictures.empty()) {

@@ -957,11 +957,14 @@ TEST_F(WorkspaceTest, BatchConvertsAFolderAsZktDoes) {
   const std::vector<std::string> pictures = {"a.jpg", "b.bmp", "c.jpg", "tiny.bmp"};
   for (const std::string folderName : {"in", "zkt"}) {
     File(folderName + "/a.jpg", GrayJpeg(300, 200, 90));
-    GrayBmp(folderName + "/b.bmp", 60, 200, 150);
+    // The folder's pictures are found by content: a BMP named without an extension is one, a
+    // text named like a JPEG is not.
+    GrayBmp(folderName + (folderName == "in" ? "/b" : "/b.bmp"), 60, 200, 150);
     File(folderName + "/c.jpg", GrayJpeg(176, 121, 200));
     GrayBmp(folderName + "/tiny.bmp", 128, 100, 100);
   }
   File("in/notes.txt", "not a picture");
+  File("in/notes.jpg", "not a picture");
   const ConversionSettings settings{Anchor::BottomRight, GrayMethod::Mean, LevelMethod::Dither,
                                     130};
   std::vector<std::string> args = {"convert", "-a",     "bottom-right", "-g", "mean",
