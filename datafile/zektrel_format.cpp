@@ -4,6 +4,7 @@
 #include <string>
 
 #include "datafile/text.h"
+#include "engine/grouped_number.h"
 
 namespace zektrel {
 namespace {
@@ -50,14 +51,8 @@ std::size_t ZektrelContents::WholeBytes() const {
 
 std::optional<std::string> ZektrelDamage(const ZektrelContents& contents) {
   if (contents.fileBytes >= contents.WholeBytes()) return std::nullopt;
-  // Thousands grouped as the reasons write them: 2,818.
-  const auto grouped = [](std::size_t number) {
-    std::string digits = std::to_string(number);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return digits;
-  };
-  return "truncated: " + grouped(contents.fileBytes) + " of " + grouped(contents.WholeBytes()) +
-         " bytes";
+  return "truncated: " + Grouped(static_cast<std::int64_t>(contents.fileBytes)) + " of " +
+         Grouped(static_cast<std::int64_t>(contents.WholeBytes())) + " bytes";
 }
 
 std::string_view KeptText(std::string_view text) {
