@@ -24,25 +24,6 @@ const state = {
   zkt: null,         // the last result's .zkt bytes, without text
 };
 
-function WithBytes(bytes, call) {
-  const at = module._malloc(Math.max(1, bytes.length));
-  module.HEAPU8.set(bytes, at);
-  try {
-    return call(at, bytes.length);
-  } finally {
-    module._free(at);
-  }
-}
-function WithValues(call) {
-  const at = module._malloc(values.length * 8);
-  module.HEAPF64.set(values, at / 8);
-  try {
-    return call(at);
-  } finally {
-    values.set(module.HEAPF64.subarray(at / 8, at / 8 + values.length));
-    module._free(at);
-  }
-}
 const Utf8 = (text) => new TextEncoder().encode(text);
 const TextAt = (at) => module.UTF8ToString(at);
 
@@ -210,7 +191,7 @@ function BuildControls() {
       button.textContent = row.caption;
       button.title = row.tip;
       button.addEventListener('click', () => {
-        WithValues((at) => module._zw_turn(at, kind, index));
+        WithNumbers(module, values, (at) => module._zw_turn(at, kind, index));
         $('crop-on').checked = false;
         values[l.crop + 2] = 0;
         Changed();
@@ -438,7 +419,7 @@ function DrawPreview(canvas, scale) {
     context.fillRect(0, 0, width, height);
     return;
   }
-  const gray = WithValues((at) => {
+  const gray = WithNumbers(module, values, (at) => {
     const pixels = module._zw_preview(at, n, $('screen-preview').checked ? 1 : 0);
     return module.HEAPU8.slice(pixels, pixels + width * height);
   });
@@ -451,7 +432,7 @@ function DrawPreview(canvas, scale) {
 }
 
 function DrawPreviews() {
-  if (state.zkt) WithBytes(state.zkt, (at, size) => module._zw_read_zkt(at, size));
+  if (state.zkt) WithBytes(module, state.zkt, (at, size) => module._zw_read_zkt(at, size));
   DrawPreview($('preview1'), 1);
   DrawPreview($('preview2'), 2);
 }
@@ -460,14 +441,14 @@ function DrawPreviews() {
 
 function ShowTextSize() {
   const text = $('text').value;
-  $('text-size').textContent = WithBytes(Utf8(text), (at, size) => TextAt(module._zw_text_caption(at, size)));
+  $('text-size').textContent = WithBytes(module, Utf8(text), (at, size) => TextAt(module._zw_text_caption(at, size)));
 }
 
 // The .zkt file as Save writes it: the last result with the text, when it is appended.
 function SavedBytes() {
   const text = Utf8($('text').value);
-  WithBytes(state.zkt, (at, size) => module._zw_read_zkt(at, size));
-  const failed = WithBytes(text, (at, size) => module._zw_encode(at, size, $('append-text').checked ? 1 : 0));
+  WithBytes(module, state.zkt, (at, size) => module._zw_read_zkt(at, size));
+  const failed = WithBytes(module, text, (at, size) => module._zw_encode(at, size, $('append-text').checked ? 1 : 0));
   if (failed) {
     const character = module.UTF8ToString(module._zw_answer(), module._zw_answer_size());
     ShowMessage(settings.messages.unencodable + character, '');
@@ -478,7 +459,7 @@ function SavedBytes() {
 }
 
 function SaveName(name) {
-  return WithBytes(Utf8(name + '\0'), (at) => TextAt(module._zw_save_name(at)));
+  return WithBytes(module, Utf8(name + '\0'), (at) => TextAt(module._zw_save_name(at)));
 }
 
 function Download(bytes, name, type) {
@@ -498,7 +479,7 @@ function Save() {
     return;
   }
   if ($('append-text').checked) {
-    const question = WithBytes(Utf8($('text').value), (at, size) => TextAt(module._zw_cut_question(at, size)));
+    const question = WithBytes(module, Utf8($('text').value), (at, size) => TextAt(module._zw_cut_question(at, size)));
     if (question && !window.confirm(question)) return;
   }
   const bytes = SavedBytes();
@@ -621,7 +602,7 @@ async function ReadZkt(file) {
   state.turnedWidth = 0;
   DrawSource();
   const bytes = new Uint8Array(await file.arrayBuffer());
-  if (WithBytes(bytes, (at, size) => module._zw_read_zkt(at, size))) {
+  if (WithBytes(module, bytes, (at, size) => module._zw_read_zkt(at, size))) {
     ShowMessage(settings.messages.dataFormat, `${file.name}: ${TextAt(module._zw_reason())}`);
     state.zkt = null;
     $('save').disabled = true;
@@ -634,7 +615,7 @@ async function ReadZkt(file) {
   $('append-text').checked = text.length > 0;
   ShowTextSize();
   // Kept without its text: Save writes the text as edited.
-  WithBytes(new Uint8Array(0), (at) => module._zw_encode(at, 0, 0));
+  WithBytes(module, new Uint8Array(0), (at) => module._zw_encode(at, 0, 0));
   const answer = module._zw_answer();
   state.zkt = module.HEAPU8.slice(answer, answer + module._zw_answer_size());
   $('save').disabled = false;

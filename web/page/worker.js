@@ -1,7 +1,7 @@
 // Opens, decodes and converts off the page's thread, with the engine's module. One picture per
 // worker: the page ends a worker whose picture a newer open replaces.
 'use strict';
-importScripts('zektrel.js');
+importScripts('zektrel.js', 'module_memory.js');
 
 const ready = ZektrelModule({
   onProgress: (rows, total) => postMessage({ kind: 'progress', rows, total }),
@@ -44,22 +44,12 @@ async function BrowserPixels(file) {
   return { width: bitmap.width, height: bitmap.height, data, order: 0 };
 }
 
-function Call(module, bytes, call) {
-  const at = module._malloc(Math.max(1, bytes.length));
-  module.HEAPU8.set(bytes, at);
-  try {
-    return call(at);
-  } finally {
-    module._free(at);
-  }
-}
-
 async function Open(module, { name, file }) {
   if (!module.FS.analyzePath(folder).exists) module.FS.mkdir(folder);
   const path = `${folder}/${name.replace(/\//g, '_')}`;
   module.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
   const pathBytes = new TextEncoder().encode(path + '\0');
-  if (Call(module, pathBytes, (at) => module._zw_open(at))) {
+  if (WithBytes(module, pathBytes, (at) => module._zw_open(at))) {
     return { kind: 'failed', reason: Text(module, module._zw_reason()) };
   }
   if (module._zw_needs_pixels()) {
@@ -70,7 +60,7 @@ async function Open(module, { name, file }) {
     } catch (error) {
       return { kind: 'failed', reason: `the browser cannot read it (${error.message})` };
     }
-    const failed = Call(module, pixels.data, (at) =>
+    const failed = WithBytes(module, pixels.data, (at) =>
       module._zw_set_pixels(at, pixels.width, pixels.height, pixels.order));
     if (failed) return { kind: 'failed', reason: Text(module, module._zw_reason()) };
   }
@@ -83,9 +73,7 @@ async function Open(module, { name, file }) {
 }
 
 function Convert(module, { values }) {
-  const at = module._malloc(values.length * 8);
-  module.HEAPF64.set(values, at / 8);
-  try {
+  return WithNumbers(module, Float64Array.from(values), (at) => {
     const turnedWidth = module._zw_turned_width(at);
     const turnedHeight = module._zw_turned_height(at);
     const wholeTurn = module._zw_whole_turn(at);
@@ -95,9 +83,7 @@ function Convert(module, { values }) {
     const answer = module._zw_answer();
     const zkt = module.HEAPU8.slice(answer, answer + module._zw_answer_size());
     return { kind: 'converted', zkt, turnedWidth, turnedHeight, wholeTurn };
-  } finally {
-    module._free(at);
-  }
+  });
 }
 
 // Messages are handled one at a time, in order: an open finishes before the next convert.

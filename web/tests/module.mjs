@@ -3,11 +3,15 @@ import { createRequire } from 'node:module';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 
+// The page's own helpers for lending memory to the module, set by LoadModule.
+export let WithBytes, WithNumbers;
+
 export async function LoadModule(pageFolder) {
   const require = createRequire(import.meta.url);
   const factory = require(path.join(pageFolder, 'zektrel.js'));
   const module = await factory({ locateFile: (name) => path.join(pageFolder, name) });
   const settings = JSON.parse(readFileSync(path.join(pageFolder, 'settings.json'), 'utf8'));
+  ({ WithBytes, WithNumbers } = require(path.join(pageFolder, 'module_memory.js')));
   return { module, settings };
 }
 
@@ -30,16 +34,6 @@ export function Values(settings, changes = () => {}) {
   return v;
 }
 
-function WithBytes(module, bytes, call) {
-  const at = module._malloc(Math.max(1, bytes.length));
-  module.HEAPU8.set(bytes, at);
-  try {
-    return call(at);
-  } finally {
-    module._free(at);
-  }
-}
-
 // Opens `name` with `bytes`; `rgba` (width, height, data) for a picture the browser decodes.
 // Returns null or the reason.
 export function Open(module, name, bytes, rgba) {
@@ -47,10 +41,7 @@ export function Open(module, name, bytes, rgba) {
   if (!module.FS.analyzePath(folder).exists) module.FS.mkdir(folder);
   const file = `${folder}/${name}`;
   module.FS.writeFile(file, bytes);
-  const pathAt = module._malloc(file.length * 4 + 1);
-  module.stringToUTF8(file, pathAt, file.length * 4 + 1);
-  const failed = module._zw_open(pathAt);
-  module._free(pathAt);
+  const failed = WithBytes(module, new TextEncoder().encode(file + '\0'), (at) => module._zw_open(at));
   if (failed) return module.UTF8ToString(module._zw_reason());
   if (module._zw_needs_pixels()) {
     if (!rgba) return 'no pixels';
@@ -62,16 +53,12 @@ export function Open(module, name, bytes, rgba) {
 
 // Converts the opened picture; { zkt } or { reason }.
 export function Convert(module, values, text) {
-  const valuesAt = module._malloc(values.length * 8);
-  module.HEAPF64.set(values, valuesAt / 8);
   const utf8 = new TextEncoder().encode(text ?? '');
-  try {
+  return WithNumbers(module, values, (valuesAt) => {
     const failed = WithBytes(module, utf8, (at) =>
       module._zw_convert(valuesAt, at, utf8.length, text === undefined ? 0 : 1));
     if (failed) return { reason: module.UTF8ToString(module._zw_reason()) };
     const answer = module._zw_answer();
     return { zkt: module.HEAPU8.slice(answer, answer + module._zw_answer_size()) };
-  } finally {
-    module._free(valuesAt);
-  }
+  });
 }

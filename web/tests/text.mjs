@@ -8,7 +8,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { LoadModule } from './module.mjs';
+import { LoadModule, WithBytes } from './module.mjs';
 
 const [pageFolder, zkt] = process.argv.slice(2).map((p) => path.resolve(p));
 const { module } = await LoadModule(pageFolder);
@@ -19,15 +19,6 @@ writeFileSync(picture, execFileSync('cjpeg', [path.join(repository, 'tests/engin
 
 function Bytes(at, size) {
   return Buffer.from(module.HEAPU8.slice(at, at + size));
-}
-function Call(bytes, call) {
-  const at = module._malloc(Math.max(1, bytes.length));
-  module.HEAPU8.set(bytes, at);
-  try {
-    return call(at, bytes.length);
-  } finally {
-    module._free(at);
-  }
 }
 // zkt's .zkt of the picture with the UTF-8 text `text`; null and its reason when it refuses it.
 function ZktWith(text) {
@@ -44,8 +35,8 @@ function ZktWith(text) {
 }
 // The module's .zkt of the same image with `text`.
 function ModuleWith(image, text) {
-  Call(image, (at, size) => module._zw_read_zkt(at, size));
-  const failed = Call(Buffer.from(text), (at, size) => module._zw_encode(at, size, 1));
+  WithBytes(module, image, (at, size) => module._zw_read_zkt(at, size));
+  const failed = WithBytes(module, Buffer.from(text), (at, size) => module._zw_encode(at, size, 1));
   if (failed) return { reason: module.UTF8ToString(module._zw_reason()) };
   return { bytes: Bytes(module._zw_answer(), module._zw_answer_size()) };
 }
@@ -110,7 +101,7 @@ for (let i = 0; i < sequences.length; i += 1000) {
   const bytes = Buffer.concat([image, text]);
   writeFileSync(file, bytes);
   const expected = execFileSync(zkt, ['text', file]).toString().replace(/\n$/, '');
-  Call(bytes, (at, size) => module._zw_read_zkt(at, size));
+  WithBytes(module, bytes, (at, size) => module._zw_read_zkt(at, size));
   const got = module.UTF8ToString(module._zw_answer(), module._zw_answer_size());
   check(got === expected, `reading sequences from ${i}`);
   read += text.length;
