@@ -173,6 +173,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), workspace_(*this) {
   SceImege_->onCorner = [this](Workspace::Corner corner, int x, int y) {
     workspace_.DragCorner(corner, x, y);
   };
+  SceImege_->onDragStarted = [this] { workspace_.FrameDragStarted(); };
+  SceImege_->onDragEnded = [this] { workspace_.FrameDragEnded(); };
   SceScrollBox_->viewport()->installEventFilter(this);
   SceScrollBox_->installEventFilter(this);  // the view's keys, before the scroll box scrolls
   FramingBar_->onViewZoomChanged = [this] { UpdateSourceZoom(); };

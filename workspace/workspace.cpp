@@ -238,19 +238,20 @@ void Workspace::Reframe() {
 void Workspace::AutoOrientChanged(bool on) {
   autoOrient_ = on;
   crop_.reset();
+  ForgetCrops();
   Reframe();
 }
 
 void Workspace::TurnPicture(Turn turn) {
   chosenTurn_ = Then(chosenTurn_, turn);
-  RecordLook();
   crop_.reset();
+  RecordLook();
   Reframe();
 }
 
 void Workspace::AnchorChosen() {
-  RecordLook();
   crop_.reset();
+  RecordLook();
   Reframe();
 }
 
@@ -299,6 +300,7 @@ void Workspace::SetFrame(const Crop& crop) {
   if (!CurrentCrop()) return;  // no picture, or one too small for any window
   const auto [width, height] = ShownSize();
   crop_ = ClampCrop(width, height, crop);
+  RecordLook();
   Reframe();
 }
 
@@ -391,6 +393,7 @@ void Workspace::FinishOpen(Loaded& loaded) {
   currentFile_ = loaded.path;
   saved_ = Current();
   crop_.reset();
+  ForgetCrops();
   shownWindow_.reset();
   if (loaded.height == 0) {
     Publish();
@@ -467,6 +470,7 @@ void Workspace::LoadDataFile(const std::string& path) {
   sourceWidth_ = 0;
   sourceHeight_ = 0;
   crop_.reset();
+  ForgetCrops();
   stale_ = false;
   currentFile_ = path;
   addText_ = std::move(contents.text);
