@@ -92,8 +92,12 @@ inline std::uint32_t UncutGray(bool luminance, const std::uint8_t* bgr) {
 // uncut[x] (or uncut[count - 1 - x], mirrored) = the uncut gray of pixel x.
 inline void UncutGrayRow(bool luminance, const std::uint8_t* bgr, int count, std::uint32_t* uncut,
                          bool mirrored) {
-  for (int x = 0; x < count; ++x) {
-    uncut[mirrored ? count - 1 - x : x] = UncutGray(luminance, bgr + 3 * x);
+  if (mirrored) {
+    for (int x = 0; x < count; ++x) uncut[count - 1 - x] = UncutGray(luminance, bgr + 3 * x);
+  } else if (luminance) {
+    for (int x = 0; x < count; ++x) uncut[x] = UncutGray(true, bgr + 3 * x);
+  } else {
+    for (int x = 0; x < count; ++x) uncut[x] = UncutGray(false, bgr + 3 * x);
   }
 }
 

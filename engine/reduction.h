@@ -424,11 +424,18 @@ std::uint64_t BasicReduction<Steps>::UncutSample(std::uint32_t uncut) const {
 
 template <class Steps>
 void BasicReduction<Steps>::AddUncut(const std::uint32_t* uncut, int a, int b) {
+  // Up to full brightness no code sample reaches the cap: the grays' sum times the brightness.
+  const bool straight = !linearLight_ && brightness_ <= 100;
   for (int j = columns_.first; j < columns_.end; ++j) {
     const int lo = std::clamp(colStart_[j], a, b);
     const int hi = std::clamp(colStart_[j + 1], a, b);
     std::uint64_t sum = 0;
-    for (int x = lo; x < hi; ++x) sum += UncutSample(uncut[x - a]);
+    if (straight) {
+      for (int x = lo; x < hi; ++x) sum += uncut[x - a];
+      sum *= brightness_;
+    } else {
+      for (int x = lo; x < hi; ++x) sum += UncutSample(uncut[x - a]);
+    }
     uncutSum_[j] += sum;
   }
 }
