@@ -48,6 +48,20 @@ std::string ReasonOf(const std::exception_ptr& failure) {
   return "unknown failure";
 }
 
+// The character to write for those Shift-JIS cannot hold, `offered` at first: asked again, with
+// the reason, until it is one character Shift-JIS holds; nothing on Cancel.
+std::optional<std::string> ChooseSubstitute(WindowPort& window, const std::string& character,
+                                            std::string offered) {
+  std::string refusal;
+  for (;;) {
+    std::optional<std::string> chosen =
+        window.AskSubstitute(SubstituteQuestion(character, refusal), offered);
+    if (!chosen || IsOneCp932Character(*chosen)) return chosen;
+    refusal = NotASubstituteReason(*chosen);
+    offered = *chosen;
+  }
+}
+
 }  // namespace
 
 // A picture loaded and decoded off the window's thread.
@@ -125,7 +139,7 @@ struct Workspace::Conversion {
   }
 };
 
-Workspace::Workspace(WindowPort& window) : window_(window) {}
+Workspace::Workspace(WindowPort& window) : window_(window), substitute_(kTextSubstitute) {}
 
 Workspace::~Workspace() {
   if (pendingLoad_) pendingLoad_->stop = true;
@@ -555,14 +569,15 @@ void Workspace::EditText() {
       Publish();
       return;
     } catch (const TextEncodingError& error) {
-      // Offered a substitute, as zkt's --substitute; refused, the editor reopens with what was
-      // typed, so nothing is lost while the character is replaced by hand.
-      if (window_.Confirm(SubstituteQuestion(error.character()))) {
-        const SubstitutedText text = Utf8ToCp932Substituting(ToCrLf(*edited), kTextSubstitute);
+      // A substitute chosen, as zkt's --substitute takes one; on Cancel the editor reopens with
+      // what was typed, so nothing is lost while the character is replaced by hand.
+      if (const auto substitute = ChooseSubstitute(window_, error.character(), substitute_)) {
+        const SubstitutedText text = Utf8ToCp932Substituting(ToCrLf(*edited), *substitute);
         addText_ = TrimAppendText(text.cp932);
+        substitute_ = *substitute;  // offered first the next time
         std::string replaced;
         for (const std::string& character : text.replaced) replaced += character;
-        window_.ShowStatus(kSubstitutedStatus + replaced);
+        window_.ShowStatus(SubstitutedStatus(*substitute) + replaced);
         Publish();
         return;
       }
