@@ -87,7 +87,7 @@ BitmapHeader CheckTiff(const SourceFile& file) {
   if (!tiff) {
     throw SourceLoadError(
         "damaged TIFF (" + (input.error.empty() ? "no first page" : input.error) + ")",
-        SourceLoadError::Cause::Damaged);
+        PictureFault::Damaged);
   }
   std::uint32_t width = 0, height = 0;
   std::uint16_t bits = 8, samples = 1, extra = 0;

@@ -155,9 +155,27 @@ TEST_P(FailingDisk, SaveFailsClearlyAndChangesNothing) {
       expected.push_back(std::string("ShowMessage ") + kSaveFailedMessage);
       workspace.Save();
       EXPECT_EQ(window.TakeLog(), expected);
-      // The second line names the file and the system's reason, as zkt does.
-      EXPECT_EQ(window.details.back(), std::filesystem::path(target_).filename().string() +
-                                           ": cannot write the output (" + cause.message() + ")");
+      // The second line names the file and, in the window's words, what is wrong: the folder
+      // where that is where the fault lies.
+      const std::string& detail = window.details.back();
+      EXPECT_TRUE(detail.starts_with("picture.zkt: ")) << detail;
+      const auto says = [&](const std::string& words) {
+        EXPECT_NE(detail.find(words), std::string::npos) << detail;
+      };
+      switch (std::get<0>(GetParam())) {
+        case Situation::FullFileSystem:
+          says("空き容量が足りない");
+          says("ﾌｫﾙﾀﾞ " + folder_ + " に");
+          break;
+        case Situation::ReadOnlyFolder:
+        case Situation::FileCannotBeReplaced:
+          says("権限がありません");
+          says("ﾌｫﾙﾀﾞ " + folder_ + " に");
+          break;
+        case Situation::PathIsAFolder:
+          says("同じ名前のﾌｫﾙﾀﾞがある");
+          break;
+      }
       EXPECT_EQ(workspace.CurrentFile(), picture);
       break;
     }
