@@ -98,6 +98,7 @@ void TSourceView::Drag(QPointF viewPoint) {
 
 void TSourceView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || frame_.width == 0) return;
+  if (onDragStarted) onDragStarted();
   corner_ = CornerAt(event->position());
   if (corner_) return;  // sized as the handle moves
   const QPoint at = PicturePoint(event->position());
@@ -131,8 +132,10 @@ void TSourceView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TSourceView::mouseReleaseEvent(QMouseEvent*) {
+  if (!dragging_ && !corner_) return;
   dragging_ = false;
   corner_.reset();
+  if (onDragEnded) onDragEnded();
 }
 
 void TSourceView::wheelEvent(QWheelEvent* event) {

@@ -31,6 +31,9 @@ class TSourceView : public TImageView {
   std::function<void(int steps)> onZoom;     // wheel steps, away from the user positive
   // A corner handle dragged to the picture pixel (x, y).
   std::function<void(Workspace::Corner corner, int x, int y)> onCorner;
+  // A drag of the window or a handle begins (the button pressed) and ends (let go).
+  std::function<void()> onDragStarted;
+  std::function<void()> onDragEnded;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

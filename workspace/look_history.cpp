@@ -1,20 +1,42 @@
-// 元に戻す / やり直し and 初期値に戻す: the controls' looks before and after each change.
+// 元に戻す / やり直し and 初期値に戻す: the controls' looks and the window before and after each
+// change.
+#include <optional>
+#include <vector>
+
 #include "engine/adjustment_tables.h"
 #include "engine/setting_tables.h"
 #include "workspace/workspace.h"
 
 namespace zektrel {
+namespace {
 
-void Workspace::RecordLook() {
-  if (applyingLook_) return;  // the controls tell of what ApplyLook sets
-  const Preset look = LookWith(window_.PeekSettings());
-  if (look == recordedLook_) return;
-  undo_.push_back(recordedLook_);
-  redo_.clear();
-  recordedLook_ = look;
+// `steps`, the nearest last, lead back from `next` without their windows; a step that now
+// changes nothing goes.
+template <typename Step>
+void DropCrops(std::vector<Step>& steps, Step next) {
+  std::vector<Step> kept;  // the nearest first
+  for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+    step->crop.reset();
+    if (*step == next) continue;
+    next = *step;
+    kept.push_back(*step);
+  }
+  steps.assign(kept.rbegin(), kept.rend());
 }
 
-void Workspace::ApplyLook(const Preset& look) {
+}  // namespace
+
+void Workspace::RecordLook() {
+  if (applyingLook_ || draggingFrame_) return;  // told of at the end instead
+  const LookStep step{LookWith(window_.PeekSettings()), crop_};
+  if (step == recorded_) return;
+  undo_.push_back(recorded_);
+  redo_.clear();
+  recorded_ = step;
+}
+
+void Workspace::ApplyLook(const LookStep& step) {
+  const Preset& look = step.look;
   applyingLook_ = true;
   window_.SetSettings(look.settings);
   chosenTurn_ = look.framing.turn;
@@ -23,9 +45,22 @@ void Workspace::ApplyLook(const Preset& look) {
   enlarge_ = look.framing.enlarge;
   window_.ShowFramingChoices(fit_, pad_, enlarge_);
   applyingLook_ = false;
-  recordedLook_ = look;
-  crop_.reset();
+  recorded_ = step;
+  crop_ = step.crop;
   Reframe();
+}
+
+void Workspace::ForgetCrops() {
+  recorded_.crop.reset();
+  DropCrops(undo_, recorded_);
+  DropCrops(redo_, recorded_);
+}
+
+void Workspace::FrameDragStarted() { draggingFrame_ = true; }
+
+void Workspace::FrameDragEnded() {
+  draggingFrame_ = false;
+  RecordLook();
 }
 
 std::string Workspace::LookToKeep() {
@@ -38,7 +73,7 @@ void Workspace::RestoreKeptLook(const std::string& text) {
   try {
     Preset look = ParsePreset(text, "");
     look.framing.turn = kUnturned;
-    ApplyLook(look);
+    ApplyLook({look, std::nullopt});
   } catch (const PresetError&) {
   }
 }
@@ -46,29 +81,31 @@ void Workspace::RestoreKeptLook(const std::string& text) {
 void Workspace::Undo() {
   RecordLook();  // a change the window has not told of yet
   if (undo_.empty()) return;
-  redo_.push_back(recordedLook_);
-  const Preset look = undo_.back();
+  redo_.push_back(recorded_);
+  const LookStep step = undo_.back();
   undo_.pop_back();
-  ApplyLook(look);
+  ApplyLook(step);
 }
 
 void Workspace::Redo() {
   RecordLook();  // a new change drops what was undone
   if (redo_.empty()) return;
-  undo_.push_back(recordedLook_);
-  const Preset look = redo_.back();
+  undo_.push_back(recorded_);
+  const LookStep step = redo_.back();
   redo_.pop_back();
-  ApplyLook(look);
+  ApplyLook(step);
 }
 
 void Workspace::ResetGroup(LookGroup group) {
   RecordLook();
-  Preset look = recordedLook_;
+  LookStep step = recorded_;
+  Preset& look = step.look;
   const Preset defaults;
   ConversionSettings& settings = look.settings;
   switch (group) {
     case LookGroup::Anchor:
       settings.*kAnchors.field = defaults.settings.*kAnchors.field;
+      step.crop.reset();  // the window back at the anchor, as choosing one does
       break;
     case LookGroup::Gray:
       settings.*kGrayMethods.field = defaults.settings.*kGrayMethods.field;
@@ -86,12 +123,13 @@ void Workspace::ResetGroup(LookGroup group) {
       break;
     case LookGroup::Framing:
       look.framing = defaults.framing;
+      step.crop.reset();
       break;
   }
-  if (look == recordedLook_) return;
-  undo_.push_back(recordedLook_);
+  if (step == recorded_) return;
+  undo_.push_back(recorded_);
   redo_.clear();
-  ApplyLook(look);
+  ApplyLook(step);
 }
 
 }  // namespace zektrel

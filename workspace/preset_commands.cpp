@@ -66,9 +66,9 @@ void Workspace::LoadPresetMenu() {
   if (!look) return;  // removed while the dialog was open
   window_.ShowStatus(kPresetLoadedStatus + *name);
   RecordLook();
-  undo_.push_back(recordedLook_);
+  undo_.push_back(recorded_);
   redo_.clear();
-  ApplyLook(*look);
+  ApplyLook({*look, std::nullopt});
 }
 
 }  // namespace zektrel

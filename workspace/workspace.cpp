@@ -60,6 +60,20 @@ std::string WarningsWords(const std::vector<PictureReason>& warnings) {
   return words;
 }
 
+// The character to write for those Shift-JIS cannot hold, `offered` at first: asked again, with
+// the reason, until it is one character Shift-JIS holds; nothing on Cancel.
+std::optional<std::string> ChooseSubstitute(WindowPort& window, const std::string& character,
+                                            std::string offered) {
+  std::string refusal;
+  for (;;) {
+    std::optional<std::string> chosen =
+        window.AskSubstitute(SubstituteQuestion(character, refusal), offered);
+    if (!chosen || IsOneCp932Character(*chosen)) return chosen;
+    refusal = NotASubstituteReason(*chosen);
+    offered = *chosen;
+  }
+}
+
 }  // namespace
 
 // A picture loaded and decoded off the window's thread.
@@ -139,7 +153,7 @@ struct Workspace::Conversion {
   }
 };
 
-Workspace::Workspace(WindowPort& window) : window_(window) {}
+Workspace::Workspace(WindowPort& window) : window_(window), substitute_(kTextSubstitute) {}
 
 Workspace::~Workspace() {
   if (pendingLoad_) pendingLoad_->stop = true;
@@ -254,19 +268,20 @@ void Workspace::Reframe() {
 void Workspace::AutoOrientChanged(bool on) {
   autoOrient_ = on;
   crop_.reset();
+  ForgetCrops();
   Reframe();
 }
 
 void Workspace::TurnPicture(Turn turn) {
   chosenTurn_ = Then(chosenTurn_, turn);
-  RecordLook();
   crop_.reset();
+  RecordLook();
   Reframe();
 }
 
 void Workspace::AnchorChosen() {
-  RecordLook();
   crop_.reset();
+  RecordLook();
   Reframe();
 }
 
@@ -315,6 +330,7 @@ void Workspace::SetFrame(const Crop& crop) {
   if (!CurrentCrop()) return;  // no picture, or one too small for any window
   const auto [width, height] = ShownSize();
   crop_ = ClampCrop(width, height, crop);
+  RecordLook();
   Reframe();
 }
 
@@ -407,6 +423,7 @@ void Workspace::FinishOpen(Loaded& loaded) {
   currentFile_ = loaded.path;
   saved_ = Current();
   crop_.reset();
+  ForgetCrops();
   shownWindow_.reset();
   if (loaded.height == 0) {
     Publish();
@@ -490,6 +507,7 @@ void Workspace::LoadDataFile(const std::string& path) {
   sourceWidth_ = 0;
   sourceHeight_ = 0;
   crop_.reset();
+  ForgetCrops();
   stale_ = false;
   currentFile_ = path;
   addText_ = std::move(contents.text);
@@ -576,14 +594,15 @@ void Workspace::EditText() {
       Publish();
       return;
     } catch (const TextEncodingError& error) {
-      // Offered a substitute, as zkt's --substitute; refused, the editor reopens with what was
-      // typed, so nothing is lost while the character is replaced by hand.
-      if (window_.Confirm(SubstituteQuestion(error.character()))) {
-        const SubstitutedText text = Utf8ToCp932Substituting(ToCrLf(*edited), kTextSubstitute);
+      // A substitute chosen, as zkt's --substitute takes one; on Cancel the editor reopens with
+      // what was typed, so nothing is lost while the character is replaced by hand.
+      if (const auto substitute = ChooseSubstitute(window_, error.character(), substitute_)) {
+        const SubstitutedText text = Utf8ToCp932Substituting(ToCrLf(*edited), *substitute);
         addText_ = TrimAppendText(text.cp932);
+        substitute_ = *substitute;  // offered first the next time
         std::string replaced;
         for (const std::string& character : text.replaced) replaced += character;
-        window_.ShowStatus(kSubstitutedStatus + replaced);
+        window_.ShowStatus(SubstitutedStatus(*substitute) + replaced);
         Publish();
         return;
       }

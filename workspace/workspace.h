@@ -67,6 +67,10 @@ class Workspace {
   // directions, within the picture.
   enum class Corner { TopLeft, TopRight, BottomLeft, BottomRight };
   void DragCorner(Corner corner, int x, int y);
+  // A drag of the window or of a handle in the view: its moves are one step of 元に戻す, told
+  // when the button is let go.
+  void FrameDragStarted();
+  void FrameDragEnded();
   // X, Y and W as typed, brought within the picture.
   void SetFrame(const Crop& crop);
   // The whole picture on a pad instead of a window.
@@ -103,8 +107,9 @@ class Workspace {
   void ExportImage(int scale);
   static constexpr int kMaxExportScale = 4;
 
-  // 設定 → 元に戻す / やり直し (Ctrl+Z, Ctrl+Y): the settings and framing choices before the last
-  // change (or after the last undone one), back in the controls, the picture converted again.
+  // 設定 → 元に戻す / やり直し (Ctrl+Z, Ctrl+Y): the settings, framing choices and window before
+  // the last change (or after the last undone one), back in the controls, the picture converted
+  // again. A window moved on one picture is never undone into another.
   void Undo();
   void Redo();
   bool CanUndo() const { return !undo_.empty(); }
@@ -135,10 +140,19 @@ class Workspace {
   Preset CurrentLook();
   // The look of `settings` with the framing choices of now.
   Preset LookWith(const ConversionSettings& settings) const;
-  // The look after a change of the controls: the one before it goes on the undo list.
+  // One step of the history: a look, and the window where it stood (none: the anchor's).
+  struct LookStep {
+    Preset look;
+    std::optional<Crop> crop;
+    bool operator==(const LookStep&) const = default;
+  };
+  // The look and window after a change: the step before it goes on the undo list.
   void RecordLook();
-  // `look` in the controls and the framing, then converted (a preset, an undo, a reset).
-  void ApplyLook(const Preset& look);
+  // `step` in the controls and the framing, then converted (a preset, an undo, a reset).
+  void ApplyLook(const LookStep& step);
+  // The shown picture changed (another one opened, its EXIF turn taken or not): the history
+  // keeps its looks, not the windows of what was shown before.
+  void ForgetCrops();
 
   // A source picture with rows to convert.
   bool HasPicture() const;
@@ -184,6 +198,7 @@ class Workspace {
   std::optional<BigView> bigView_;
   std::string addText_;
   bool appendText_ = false;
+  std::string substitute_;  // the editor's last choice for what Shift-JIS cannot hold
   std::string currentFile_;
 
   bool autoOrient_ = true;
@@ -201,10 +216,11 @@ class Workspace {
   bool autoConvert_ = false;
   bool stale_ = false;  // a setting changed since the previews were converted
   bool keepSettings_ = false;
-  Preset recordedLook_;  // the controls' look as last recorded
+  LookStep recorded_;  // the controls' look and the window as last recorded
   bool applyingLook_ = false;
-  std::vector<Preset> undo_;
-  std::vector<Preset> redo_;
+  bool draggingFrame_ = false;  // the moves are recorded when the drag ends
+  std::vector<LookStep> undo_;
+  std::vector<LookStep> redo_;
 
   std::shared_ptr<DecodeProgress> pendingLoad_;  // the open in flight, if any
   std::shared_ptr<void> pasted_;  // the temporary folder of pasted pictures, removed with it

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -204,6 +205,14 @@ std::vector<std::uint8_t> HugeGif(std::vector<std::uint8_t> bytes) {
   return bytes;
 }
 
+// The first half of the file after its header turned to 0xFF bytes: the strips or tiles there no
+// longer inflate, while the directory at the end still reads.
+std::vector<std::uint8_t> ScrambledData(std::vector<std::uint8_t> bytes) {
+  std::fill(bytes.begin() + 16, bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2),
+            0xFF);
+  return bytes;
+}
+
 std::vector<std::uint8_t> FirstHalf(std::vector<std::uint8_t> bytes) {
   bytes.resize(bytes.size() / 2);
   return bytes;
@@ -246,12 +255,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "picture too large for its file size"},
         BadCase{"GifBomb", "gif_animated.gif", HugeGif, "picture too large for its file size"},
         BadCase{"TiffBomb", "tiff_rgb8.tif", HugeTiff, "picture too large for its file size"},
+        BadCase{"Tiff16BitBomb", "tiff_rgb16.tif", HugeTiff, "picture too large for its file size"},
         BadCase{"HeifCutShort", "heif.heic", FirstHalf, "damaged HEIF ("},
         BadCase{"AvifCutShort", "avif_lossless.avif", FirstHalf, "damaged AVIF ("},
         BadCase{"WebpCutShort", "webp_lossy.webp", FirstHalf, "damaged WebP (cut short)"},
         BadCase{"GifCutShort", "gif_animated.gif", FirstHalf,
                 "cut short: the GIF has no end, what is missing is white", true},
-        BadCase{"TiffCutShort", "tiff_rgb8.tif", FirstHalf, "damaged TIFF ("}),
+        BadCase{"TiffCutShort", "tiff_rgb8.tif", FirstHalf, "damaged TIFF ("},
+        BadCase{"Tiff16BitStripsScrambled", "tiff_rgb16.tif", ScrambledData,
+                "damaged TIFF (Decoding error at scanline 0)"},
+        BadCase{"Tiff16BitTilesScrambled", "tiff_rgb16_tiles.tif", ScrambledData,
+                "damaged TIFF (Decoding error at scanline 0)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -54,6 +54,43 @@ TEST(SourceViewTest, TheCursorShowsTheDragAndACornerHandleSizesTheWindow) {
   EXPECT_EQ(w->value(), 151);  // columns 0 to 150
 }
 
+// Each key and the drag (however many moves of the pointer) is one step of 元に戻す.
+TEST(SourceViewTest, CtrlZUndoesAnArrowKeyAndAWholeDrag) {
+  TestForm form;
+  Fixtures files;
+  form.show();
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  form.OpenCommandLine({files.Picture("photo.png")});
+  WaitIdle(form);
+  auto* box = Child<QWidget>(form, "SceScrollBox");
+  auto* view = Child<TSourceView>(form, "SceImege");
+  QTest::keyClick(box, Qt::Key_Minus);  // 160 wide: room to move
+  WaitIdle(form);
+  QTest::keyClick(box, Qt::Key_Right);
+  WaitIdle(form);
+  const std::optional<Crop> smaller = Crop{8, 6, 160};
+  const std::optional<Crop> moved = Crop{9, 6, 160};
+  ASSERT_EQ(form.workspace().framing().crop, moved);
+  QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(60, 50));
+  for (int step = 1; step <= 5; ++step) QTest::mouseMove(view, QPoint(60 + step, 50 + step / 2));
+  QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(65, 52));
+  WaitIdle(form);
+  ASSERT_EQ(form.workspace().framing().crop, (Crop{14, 8, 160}));
+
+  const std::optional<Crop> back[] = {moved, smaller, std::nullopt};
+  for (const std::optional<Crop>& crop : back) {
+    QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+    WaitIdle(form);
+    EXPECT_EQ(form.workspace().framing().crop, crop);
+  }
+  EXPECT_EQ(Child<QSpinBox>(form, "EdFrameW")->value(), 176);  // the anchor's window again
+  QTest::keyClick(&form, Qt::Key_Y, Qt::ControlModifier);
+  WaitIdle(form);
+  EXPECT_EQ(form.workspace().framing().crop, smaller);
+  EXPECT_EQ(Child<QSpinBox>(form, "EdFrameX")->value(), 8);
+}
+
 TEST(SourceViewTest, TheBeforePaneShowsThePicturesPartBesideTheResult) {
   TestForm form;
   Fixtures files;

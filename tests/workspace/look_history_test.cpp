@@ -20,6 +20,7 @@ class LookHistoryTest : public ::testing::Test {
     const std::vector<std::uint8_t> jpeg =
         test::EncodeJpeg(kind, 300, 240, test::TestCard(kind, 300, 240));
     WriteBytes(photo, std::string(jpeg.begin(), jpeg.end()));
+    WriteBytes(other, std::string(jpeg.begin(), jpeg.end()));
     workspace.OpenFile(photo);
   }
 
@@ -31,6 +32,7 @@ class LookHistoryTest : public ::testing::Test {
 
   TempFolder folder;
   const std::string photo = folder.Path("photo.jpg");
+  const std::string other = folder.Path("other.jpg");  // the same size, where a crop would fit
   FakeWindow window;
   Workspace workspace{window};
 };
@@ -85,6 +87,92 @@ TEST_F(LookHistoryTest, TurnsAreUndoneWithTheSettings) {
   EXPECT_EQ(*window.shownImage, upright);
   workspace.Redo();
   EXPECT_NE(*window.shownImage, upright);
+}
+
+TEST_F(LookHistoryTest, EachMoveOfTheWindowIsOneStepAndADragIsOne) {
+  const FrameRect anchors = *window.shownFrame;
+  const LevelImage anchorsImage = *window.shownImage;
+  workspace.SetFrame(Crop{20, 30, 200});  // X, Y and W typed
+  workspace.MoveFrame(21, 30);            // an arrow key
+  Change([](ConversionSettings& s) { s.levelMethod = LevelMethod::Atkinson; });
+  // A drag: many moves of the pointer, then the button let go.
+  workspace.FrameDragStarted();
+  for (int x = 22; x <= 40; ++x) workspace.MoveFrame(x, 35);
+  workspace.FrameDragEnded();
+  workspace.FrameDragStarted();
+  workspace.DragCorner(Workspace::Corner::BottomRight, 250, 200);
+  workspace.DragCorner(Workspace::Corner::BottomRight, 260, 210);
+  workspace.FrameDragEnded();
+  workspace.ZoomFrame(-1);  // a wheel step
+  const std::optional<Crop> last = workspace.framing().crop;
+  const LevelImage lastImage = *window.shownImage;
+
+  struct Back {
+    std::optional<Crop> crop;
+    LevelMethod method;
+  };
+  const Back steps[] = {
+      {Crop{40, 35, 255}, LevelMethod::Atkinson},  // before the wheel: the handle's drag
+      {Crop{40, 35, 200}, LevelMethod::Atkinson},  // the window's drag
+      {Crop{21, 30, 200}, LevelMethod::Atkinson},  // before the drag
+      {Crop{21, 30, 200}, LevelMethod::Uniform},   // the method
+      {Crop{20, 30, 200}, LevelMethod::Uniform},   // the arrow key
+      {std::nullopt, LevelMethod::Uniform},        // as opened: the anchor's window
+  };
+  for (const Back& step : steps) {
+    workspace.Undo();
+    EXPECT_EQ(workspace.framing().crop, step.crop);
+    EXPECT_EQ(window.settings.levelMethod, step.method);
+  }
+  EXPECT_FALSE(workspace.CanUndo());
+  EXPECT_EQ(*window.shownFrame, anchors);
+  EXPECT_EQ(*window.shownImage, anchorsImage);
+  for (std::size_t i = 0; i < std::size(steps); ++i) workspace.Redo();
+  EXPECT_FALSE(workspace.CanRedo());
+  EXPECT_EQ(workspace.framing().crop, last);
+  EXPECT_EQ(*window.shownImage, lastImage);
+}
+
+TEST_F(LookHistoryTest, ATurnUndoneBringsBackTheWindowBeforeIt) {
+  workspace.SetFrame(Crop{20, 30, 200});
+  workspace.TurnPicture(kTurnRight);
+  EXPECT_EQ(workspace.framing().crop, std::nullopt);  // the turned picture's anchor window
+  workspace.Undo();
+  EXPECT_EQ(workspace.framing().crop, (Crop{20, 30, 200}));
+  EXPECT_EQ(*window.shownFrame, (FrameRect{20, 30, 200, 138}));
+  workspace.Undo();
+  EXPECT_EQ(workspace.framing().crop, std::nullopt);
+  EXPECT_FALSE(workspace.CanUndo());
+}
+
+TEST_F(LookHistoryTest, AnotherPicturesHistoryHoldsNoWindowOfTheOneBefore) {
+  workspace.SetKeepSettings(true);
+  // Undone so far that a redo would move the window again, and a move still to undo.
+  Change([](ConversionSettings& s) { s.levelMethod = LevelMethod::Atkinson; });
+  workspace.SetFrame(Crop{20, 30, 200});
+  Change([](ConversionSettings& s) { s.tone.gamma = 2.0; });
+  workspace.MoveFrame(30, 40);
+  workspace.Undo();  // the move
+  workspace.Undo();  // the gamma
+  ASSERT_EQ(workspace.framing().crop, (Crop{20, 30, 200}));
+
+  window.saveChangesReplies.push_back(SaveChoice::Discard);
+  workspace.OpenFile(other);
+  const FrameRect anchors = *window.shownFrame;
+  ASSERT_EQ(workspace.framing().crop, std::nullopt);
+  // Only the looks are left: the gamma to redo, the method to undo, each one step.
+  workspace.Redo();
+  EXPECT_EQ(window.settings.tone.gamma, 2.0);
+  EXPECT_EQ(workspace.framing().crop, std::nullopt);
+  EXPECT_FALSE(workspace.CanRedo());
+  workspace.Undo();
+  EXPECT_EQ(window.settings.tone.gamma, 1.0);
+  EXPECT_EQ(window.settings.levelMethod, LevelMethod::Atkinson);
+  workspace.Undo();
+  EXPECT_EQ(window.settings.levelMethod, LevelMethod::Uniform);
+  EXPECT_EQ(workspace.framing().crop, std::nullopt);
+  EXPECT_EQ(*window.shownFrame, anchors);
+  EXPECT_FALSE(workspace.CanUndo());
 }
 
 TEST_F(LookHistoryTest, EachGroupResetsItsOwnSettingsOnly) {

@@ -730,9 +730,13 @@ constexpr char kOutputExistsWords[] =
 
 // ---- The appended text ----
 
-std::string EncodingQuestion(const std::string& character) {
-  return "ﾃｷｽﾄに保存できない文字があります: " + character +
-         "\n「?」に置き換えますか? (ｷｬﾝｾﾙで編集に戻ります)";
+// The question for a substitute as the fake logs it: the reason of a refusal first, the
+// character, and in brackets what the field holds.
+std::string EncodingQuestion(const std::string& character, const std::string& offered,
+                             const std::string& refusal = "") {
+  return "AskSubstitute " + (refusal.empty() ? "" : refusal + "\n") +
+         "ﾃｷｽﾄに保存できない文字があります: " + character +
+         "\n代わりに保存する文字 (Shift-JIS の1文字、ｷｬﾝｾﾙで編集に戻ります): [" + offered + "]";
 }
 
 TEST_F(WorkspaceTest, EditTextTrimsAndNeverLosesWhatWasTyped) {
@@ -742,7 +746,8 @@ TEST_F(WorkspaceTest, EditTextTrimsAndNeverLosesWhatWasTyped) {
     std::string kept;                // AddText afterwards
     std::vector<std::string> shown;  // what the editor was opened with, in turn
     Log messages;
-    std::vector<bool> substitute = {};  // the answers to the offer of "?"
+    std::vector<FakeWindow::Reply> substitutes = {};  // the answers to the question for one
+    std::string status = {};                          // the status line after a substitution
   };
   const std::string emoji = "行😀";
   const Case cases[] = {
@@ -754,20 +759,40 @@ TEST_F(WorkspaceTest, EditTextTrimsAndNeverLosesWhatWasTyped) {
        {emoji, "行"},
        Utf8ToCp932("行"),
        {"表紙", emoji},
-       {"Confirm " + EncodingQuestion("😀")},
-       {false}},
+       {EncodingQuestion("😀", "?")},
+       {std::nullopt}},
       {"unencodable_then_cancel",
        {emoji, std::nullopt},
        kCoverCp932,
        {"表紙", emoji},
-       {"Confirm " + EncodingQuestion("😀")},
-       {false}},
+       {EncodingQuestion("😀", "?")},
+       {std::nullopt}},
       {"unencodable_substituted",
        {"€ 行😀"},
        Utf8ToCp932("? 行?"),
        {"表紙"},
-       {"Confirm " + EncodingQuestion("€")},
-       {true}},
+       {EncodingQuestion("€", "?")},
+       {"?"},
+       "「?」に置き換えた文字: €😀"},
+      // Anything but one character Shift-JIS holds is refused with the reason and asked again.
+      {"chosen_after_refusals",
+       {"€ 行😀"},
+       Utf8ToCp932("■ 行■"),
+       {"表紙"},
+       {EncodingQuestion("€", "?"),
+        EncodingQuestion("€", "ab", "「ab」は Shift-JIS で保存できる1文字ではありません"),
+        EncodingQuestion("€", "😀", "「😀」は Shift-JIS で保存できる1文字ではありません"),
+        EncodingQuestion("€", "", "文字が入力されていません")},
+       {"ab", "😀", "", "■"},
+       "「■」に置き換えた文字: €😀"},
+      // The last choice is offered first the next time.
+      {"the_last_choice_offered",
+       {"😀"},
+       Utf8ToCp932("■"),
+       {"表紙"},
+       {EncodingQuestion("😀", "■")},
+       {"■"},
+       "「■」に置き換えた文字: 😀"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -775,21 +800,24 @@ TEST_F(WorkspaceTest, EditTextTrimsAndNeverLosesWhatWasTyped) {
     workspace.OpenFile(Zkt("cover.zkt", Pattern(), kCoverCp932));
     window.TakeLog();
     window.editorTexts.clear();
+    window.statuses.clear();
     window.editorReplies.assign(c.replies.begin(), c.replies.end());
-    window.confirmReplies.assign(c.substitute.begin(), c.substitute.end());
+    window.substituteReplies.assign(c.substitutes.begin(), c.substitutes.end());
     workspace.EditText();
     EXPECT_EQ(workspace.AddText(), c.kept);
     EXPECT_EQ(window.editorTexts, c.shown);
     EXPECT_TRUE(window.editorReplies.empty());
+    EXPECT_TRUE(window.substituteReplies.empty());
     Log messages;
     std::copy_if(window.log.begin(), window.log.end(), std::back_inserter(messages),
                  [](const std::string& call) {
-                   return call.starts_with("ShowMessage") || call.starts_with("Confirm");
+                   return call.starts_with("ShowMessage") || call.starts_with("AskSubstitute");
                  });
     EXPECT_EQ(messages, c.messages);
-    // The warning names every character replaced.
-    if (c.substitute == std::vector<bool>{true}) {
-      EXPECT_EQ(window.statuses.back(), "「?」に置き換えた文字: €😀");
+    // The status names the substitute and every character replaced.
+    if (!c.status.empty()) {
+      ASSERT_FALSE(window.statuses.empty());
+      EXPECT_EQ(window.statuses.back(), c.status);
     }
   }
 }
