@@ -59,7 +59,7 @@ std::optional<ConversionReason> Convert(const std::string& input, const PlannedO
   }
   std::optional<SourcePicture> picture;
   try {
-    picture.emplace(LoadSource(input));
+    picture.emplace(LoadSource(input, share));
   } catch (const SourceLoadError& error) {
     return ConversionReason(error.words());
   }

@@ -89,10 +89,10 @@ auto WithPath(const std::string& path, Read read) {
 
 }  // namespace
 
-SourcePicture LoadSource(const std::string& path) {
-  return WithPath(path, [](const SourceFile& file, const SourceFormat& format,
-                           std::optional<PictureReason> nameWarning) {
-    return SourcePicture(format.decoder->load(file, format), std::move(nameWarning));
+SourcePicture LoadSource(const std::string& path, CoreShare share) {
+  return WithPath(path, [share](const SourceFile& file, const SourceFormat& format,
+                                std::optional<PictureReason> nameWarning) {
+    return SourcePicture(format.decoder->load(file, format, share), std::move(nameWarning));
   });
 }
 
