@@ -58,8 +58,7 @@ std::int64_t BlockBytes(const Layout& layout, const TiffPage& page) {
 }
 
 [[noreturn]] void Damaged(const TiffFile& tiff, const char* otherwise) {
-  throw SourceLoadError("damaged TIFF (" + tiff.Error(otherwise) + ")",
-                        PictureFault::Damaged);
+  throw SourceLoadError("damaged TIFF (" + tiff.Error(otherwise) + ")", PictureFault::Damaged);
 }
 
 // One row of a block into BGR: sample s of pixel x is at plane[s][x * step].
