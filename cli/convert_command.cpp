@@ -14,13 +14,12 @@
 #include "cli/append_text.h"
 #include "cli/batch_report.h"
 #include "cli/convert_command_line.h"
+#include "cli/look_review.h"
 #include "cli/messages.h"
 #include "cli/output_folders.h"
 #include "cli/report.h"
 #include "cli/standard_input.h"
 #include "cli/usage_error.h"
-#include "engine/setting_tables.h"
-#include "engine/settings_check.h"
 #include "source/picture_files.h"
 
 namespace zektrel {
@@ -34,11 +33,6 @@ void InZktWords(FileOutcome& outcome, const ConvertOptions& options) {
     const Crop& crop = *options.framing.crop;
     outcome.error = CropOutside(crop.x, crop.y, crop.width, *outcome.error);
   }
-}
-
-// The level method as a user names it on the command line.
-std::string LevelsName(LevelMethod method) {
-  return "-l " + std::string(kLevelMethods.RowOf(method).label.name);
 }
 
 }  // namespace
@@ -85,11 +79,7 @@ int ConvertCommand::Run(Console& console) {
       options.previewFolder.empty()) {
     throw UsageError(kScaleNeedsPreview);
   }
-  const SettingsReview review = ReviewSettings(options.settings, options.framing, options.seed);
-  if (review.refusal) throw UsageError(RefusedSettings(*review.refusal));
-  for (const UnusedSetting& unused : review.unused) {
-    Report(console.err, {kWarning, NoEffect(unused, LevelsName(options.settings.levelMethod))});
-  }
+  ReviewLook(console.err, options.settings, options.framing, options.seed);
   OutputPlan plan;
   try {
     plan = PlanOutputs(options.inputs, options.output,
