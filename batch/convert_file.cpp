@@ -55,7 +55,7 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
   }
   std::optional<SourcePicture> picture;
   try {
-    picture.emplace(LoadSource(input));
+    picture.emplace(LoadSource(input, share));
   } catch (const SourceLoadError& error) {
     return error.reason();
   }

@@ -1,6 +1,5 @@
-// The HEIF and AVIF rows of the source formats: the primary image decoded by libheif (HEVC with
-// libde265, AV1 with dav1d or libaom), its rotation and mirror boxes applied by libheif, its EXIF
-// Orientation only when it has none.
+// The HEIF row of the source formats: the primary image decoded by libheif (HEVC with libde265),
+// its rotation and mirror boxes applied by libheif, its EXIF Orientation only when it has none.
 #include <libheif/heif.h>
 
 #include <algorithm>
@@ -12,7 +11,7 @@
 #include "source/exif_orientation.h"
 #include "source/file_bytes.h"
 #include "source/hevc_threads.h"
-#include "source/machine.h"
+#include "source/iso_brands.h"
 #include "source/over_white.h"
 #include "source/source_bitmap.h"
 #include "source/source_formats.h"
@@ -21,27 +20,10 @@
 namespace zektrel {
 namespace {
 
-std::uint32_t BigEndian32(const std::uint8_t* b) {
-  return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3];
-}
-
-// The brands of the file's ftyp box (major, then compatible) include one of `brands`.
-bool HasBrand(std::span<const std::uint8_t> head, std::initializer_list<std::string_view> brands) {
-  if (head.size() < 16 || std::memcmp(head.data() + 4, "ftyp", 4) != 0) return false;
-  const std::size_t end = std::min<std::size_t>(BigEndian32(head.data()), head.size());
-  for (std::size_t at = 8; at + 4 <= end; at += at == 8 ? 8 : 4) {  // the minor version skipped
-    const std::string_view brand(reinterpret_cast<const char*>(head.data() + at), 4);
-    if (std::find(brands.begin(), brands.end(), brand) != brands.end()) return true;
-  }
-  return false;
-}
-
-bool IsAvif(std::span<const std::uint8_t> head) { return HasBrand(head, {"avif", "avis"}); }
-
 // An AVIF file names the general brands too.
 bool IsHeif(std::span<const std::uint8_t> head) {
   return HasBrand(head, {"heic", "heix", "heim", "heis", "hevc", "hevx"}) ||
-         (HasBrand(head, {"mif1", "msf1"}) && !IsAvif(head));
+         (HasBrand(head, {"mif1", "msf1"}) && !HasAvifBrand(head));
 }
 
 struct HeifDeleter {
@@ -145,12 +127,13 @@ SourceEstimate EstimateHeif(const SourceFile& file, const SourceFormat& format) 
   return {heif.width, heif.height, heif.cost + file.Size(), heif.cost + file.Size()};
 }
 
-std::unique_ptr<SourcePicture::Impl> LoadHeif(const SourceFile& file, const SourceFormat& format) {
+std::unique_ptr<SourcePicture::Impl> LoadHeif(const SourceFile& file, const SourceFormat& format,
+                                              CoreShare share) {
   HeifFile heif = OpenHeif(file, format);
   const HeifPointer<heif_decoding_options> options(heif_decoding_options_alloc());
   options->convert_hdr_to_8bit = 1;
-  // The cores idle now (one each in a busy batch); past 8 a 12-MP picture decodes no sooner.
-  ShareHevcDecoding(std::clamp(ShareOfCores(1).idle, 1, 8));
+  // Past 8 threads a 12-MP picture decodes no sooner.
+  ShareHevcDecoding(std::clamp(share.cores, 1, 8));
   heif_image* decoded = nullptr;
   if (const heif_error error = heif_decode_image(
           heif.primary.get(), &decoded, heif_colorspace_RGB,
@@ -190,6 +173,5 @@ std::unique_ptr<SourcePicture::Impl> LoadHeif(const SourceFile& file, const Sour
 }  // namespace
 
 const SourceDecoder kHeifDecoder{&IsHeif, &EstimateHeif, &LoadHeif, false};
-const SourceDecoder kAvifDecoder{&IsAvif, &EstimateHeif, &LoadHeif, false};
 
 }  // namespace zektrel

@@ -122,7 +122,8 @@ SourceEstimate EstimateJpeg(const SourceFile& file, const SourceFormat&) {
   return {header.width, header.height, header.streamedBytes, header.heldBytes};
 }
 
-std::unique_ptr<SourcePicture::Impl> LoadJpeg(const SourceFile& file, const SourceFormat&) {
+std::unique_ptr<SourcePicture::Impl> LoadJpeg(const SourceFile& file, const SourceFormat&,
+                                              CoreShare) {
   auto picture = std::make_unique<JpegPicture>();
   picture->Load(file);
   return picture;

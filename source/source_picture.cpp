@@ -83,10 +83,10 @@ auto WithPath(const std::string& path, Read read) {
 
 }  // namespace
 
-SourcePicture LoadSource(const std::string& path) {
+SourcePicture LoadSource(const std::string& path, CoreShare share) {
   return WithPath(
-      path, [](const SourceFile& file, const SourceFormat& format, std::string nameWarning) {
-        return SourcePicture(format.decoder->load(file, format), std::move(nameWarning));
+      path, [share](const SourceFile& file, const SourceFormat& format, std::string nameWarning) {
+        return SourcePicture(format.decoder->load(file, format, share), std::move(nameWarning));
       });
 }
 

@@ -12,6 +12,7 @@
 
 #include "engine/image.h"
 #include "engine/turn.h"
+#include "source/machine.h"
 
 namespace zektrel {
 
@@ -117,7 +118,7 @@ class SourcePicture {
 
  private:
   SourcePicture(std::unique_ptr<Impl> impl, std::string nameWarning);
-  friend SourcePicture LoadSource(const std::string& path);
+  friend SourcePicture LoadSource(const std::string& path, CoreShare share);
   friend class PictureRows;
 
   // The file's bytes of a JPEG not decoded yet; empty once it is decoded or spent, and for a
@@ -131,8 +132,10 @@ class SourcePicture {
   std::string nameWarning_;
 };
 
-// Loads as the file's first bytes say (SourceFormatOfBytes). Throws SourceLoadError.
-SourcePicture LoadSource(const std::string& path);
+// Loads as the file's first bytes say (SourceFormatOfBytes); a format decoded as it loads keeps
+// no more than `share` of the cores busy (a batch's job its own share, a single picture the whole
+// machine's idle cores). Throws SourceLoadError.
+SourcePicture LoadSource(const std::string& path, CoreShare share = ShareOfCores(1));
 
 // What a picture will cost before it is loaded: its header, read without the body.
 struct SourceEstimate {

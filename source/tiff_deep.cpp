@@ -4,22 +4,11 @@
 #include <array>
 #include <vector>
 
+#include "source/over_white.h"
 #include "source/source_picture.h"
 
 namespace zektrel {
 namespace {
-
-// As Qt turns a 16-bit channel into 8 bits (QRgba64's div_257).
-constexpr unsigned To8(unsigned x) {
-  x += 128;
-  return (x - (x >> 8)) >> 8;
-}
-
-// As Qt premultiplies a 16-bit channel by its alpha.
-constexpr unsigned Premultiplied16(unsigned c, unsigned a) {
-  const unsigned t = c * a;
-  return (t + (t >> 16) + 0x8000u) >> 16;
-}
 
 enum class Colour { Gray, Rgb, Cmyk };
 

@@ -51,7 +51,8 @@ SourceEstimate EstimateTiff(const SourceFile& file, const SourceFormat&) {
   return {header.width, header.height, header.bytes, header.bytes};
 }
 
-std::unique_ptr<SourcePicture::Impl> LoadTiff(const SourceFile& file, const SourceFormat& format) {
+std::unique_ptr<SourcePicture::Impl> LoadTiff(const SourceFile& file, const SourceFormat& format,
+                                              CoreShare) {
   {
     const TiffFile tiff(file);
     const TiffPage page = ReadTiffPage(tiff);

@@ -129,7 +129,8 @@ void DecodeStill(const FileBytes& bytes, const WebPBitstreamFeatures& features,
   if (rgba) OverWhite(rgba.get(), bitmap);
 }
 
-std::unique_ptr<SourcePicture::Impl> LoadWebp(const SourceFile& file, const SourceFormat&) {
+std::unique_ptr<SourcePicture::Impl> LoadWebp(const SourceFile& file, const SourceFormat&,
+                                              CoreShare) {
   const WebpHeader header = ReadWebpHeader(ReadHead(file, kWebpHeadBytes), file.Size());
   const FileBytes bytes = ReadFileBytes(file);
   SourceBitmap bitmap = NewBitmap(header.features.width, header.features.height);

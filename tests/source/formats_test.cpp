@@ -17,6 +17,7 @@
 #include "engine/dither.h"
 #include "source/source_formats.h"
 #include "source/source_picture.h"
+#include "tests/source/avif_fixtures.h"
 #include "tests/source/exif_fixtures.h"
 #include "tests/source/test_files.h"
 
@@ -149,6 +150,56 @@ TEST(Heif, WithoutBoxesTheExifOrientationIsItsTurn) {
   for (int value = 1; value <= 8; ++value) {
     SCOPED_TRACE(value);
     SourcePicture tagged = LoadSource(WriteHeic("tagged.heic", 1, value));
+    EXPECT_EQ(tagged.Orientation(), kUpright[value - 1]);
+    EXPECT_EQ(tagged.Width(), 40);
+  }
+}
+
+// A 40 x 24 AVIF with the rotation and mirror boxes `boxes` and an EXIF block of orientation
+// `exif` (0: none).
+std::string WriteAvif(const std::string& name, test::AvifPicture boxes, int exif) {
+  if (exif != 0) boxes.exif = test::ExifBlock(exif);
+  const std::string path = test::TempPath(name);
+  test::WriteFile(path, test::EncodeAvif(boxes));
+  return path;
+}
+
+// Each EXIF orientation said as the rotation (quarters anticlockwise) then the mirror
+// (0: top and bottom exchanged, 1: left and right) of an AVIF's boxes; -1 for no box.
+struct AvifBoxes {
+  int angle;
+  int mode;
+};
+const AvifBoxes kAvifBoxes[8] = {{-1, -1}, {-1, 1}, {2, -1}, {-1, 0},
+                                 {1, 0},   {3, -1}, {1, 1},  {1, -1}};
+
+test::AvifPicture WithBoxes(AvifBoxes boxes) {
+  test::AvifPicture picture;
+  picture.angle = boxes.angle;
+  picture.mode = boxes.mode;
+  return picture;
+}
+
+// The rotation and mirror boxes turn the pixels as they come, like a HEIF's; an EXIF orientation
+// beside them is the same fact said twice, and is not applied again.
+TEST(Avif, RotationAndMirrorBoxesStandThePictureUpright) {
+  SourcePicture plain = LoadSource(WriteAvif("plain.avif", {}, 0));
+  const RgbView stored = plain.Pixels().view;
+  for (int value = 1; value <= 8; ++value) {
+    SCOPED_TRACE(value);
+    SourcePicture boxed =
+        LoadSource(WriteAvif("boxed.avif", WithBoxes(kAvifBoxes[value - 1]), value));
+    EXPECT_EQ(boxed.Orientation(), kUnturned);
+    const RgbImage upright = TurnImage(stored, kUpright[value - 1]);
+    EXPECT_EQ(test::PackedPixels(boxed.Pixels().view), test::PackedPixels(upright.View()));
+  }
+}
+
+// Without boxes, the EXIF orientation stands it upright, as it does a JPEG.
+TEST(Avif, WithoutBoxesTheExifOrientationIsItsTurn) {
+  for (int value = 1; value <= 8; ++value) {
+    SCOPED_TRACE(value);
+    SourcePicture tagged = LoadSource(WriteAvif("tagged.avif", {}, value));
     EXPECT_EQ(tagged.Orientation(), kUpright[value - 1]);
     EXPECT_EQ(tagged.Width(), 40);
   }
