@@ -16,16 +16,16 @@ namespace zektrel {
 class SourceFile;
 struct SourceFormat;
 
-// A loaded picture as its decoder holds it; SourcePicture answers through it. Either its file's
-// bytes are kept and decoded as rows when first needed (Undecoded, Spend: a JPEG), or it was
-// decoded into a bitmap as it loaded (HeldBitmap).
+// A loaded picture as its decoder holds it; SourcePicture answers through it. Either its file is
+// kept and decoded as rows when first needed (Undecoded, Spend: a JPEG), or it was decoded into
+// a bitmap as it loaded (HeldBitmap).
 struct SourcePicture::Impl {
   virtual ~Impl() = default;
   virtual int Width() const = 0;
   virtual int Height() const = 0;
   virtual SourcePixels Pixels(DecodeProgress* progress) = 0;
-  virtual std::span<const std::uint8_t> Undecoded() const { return {}; }
-  // Only called while Undecoded() is not empty.
+  virtual const JpegData* Undecoded() const { return nullptr; }
+  // Only called while Undecoded() is not null.
   virtual std::optional<std::string> Spend(const StreamedDecode& decode);
   // The first warning the decoder gave so far, or empty.
   virtual std::string DecoderWarning() const = 0;
@@ -41,7 +41,7 @@ struct SourceDecoder {
   bool (*recognises)(std::span<const std::uint8_t> head);
   // Size and cost from the header alone. Throws SourceLoadError.
   SourceEstimate (*estimate)(const SourceFile& file, const SourceFormat& format);
-  // The header checked, then the bytes kept or the bitmap decoded. Throws SourceLoadError.
+  // The header checked, then the file kept or the bitmap decoded. Throws SourceLoadError.
   std::unique_ptr<SourcePicture::Impl> (*load)(const SourceFile& file, const SourceFormat& format);
   // Its reading loads the Qt image module, which a program running readers on threads of its
   // own prepares first (PrepareQtImage).
