@@ -84,6 +84,10 @@ void BM_ReductionOneThread(benchmark::State& state) {
 BENCHMARK(BM_ReductionOneThread)
     ->ArgNames({"gray", "levels", "brightness"})
     ->ArgsProduct({Every(kGrayMethods), {0}, {100, 150, 110}})
+    // A newer method's uncut grays.
+    ->ArgsProduct({Every(kGrayMethods),
+                   {static_cast<std::int64_t>(kLevelMethods.Position(LevelMethod::FloydSteinberg))},
+                   {100, 110}})
     ->Unit(benchmark::kMillisecond);
 
 // zkt's streamed path for a turned photo, the whole conversion on one thread: the stored rows

@@ -80,6 +80,9 @@ class SilentWindow final : public WindowPort {
   void ShowStatus(const std::string&) override {}
   void ShowDocument(const DocumentState&) override {}
   bool Confirm(const std::string&) override { return false; }
+  std::optional<std::string> AskSubstitute(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
   bool AskReplace(const std::string&) override { return false; }
   SaveChoice AskSaveChanges() override { return SaveChoice::Cancel; }
   void PostClose() override {}

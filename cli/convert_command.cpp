@@ -14,13 +14,12 @@
 #include "cli/append_text.h"
 #include "cli/batch_report.h"
 #include "cli/convert_command_line.h"
+#include "cli/look_review.h"
 #include "cli/messages.h"
 #include "cli/output_folders.h"
 #include "cli/report.h"
 #include "cli/standard_input.h"
 #include "cli/usage_error.h"
-#include "engine/setting_tables.h"
-#include "engine/settings_check.h"
 #include "source/picture_files.h"
 
 namespace zektrel {
@@ -28,17 +27,12 @@ namespace {
 
 // A failure that the command line could mend, told with the option that would.
 void InZktWords(FileOutcome& outcome, const ConvertOptions& options) {
-  if (outcome.failure == FileOutcome::Failure::TooSmall) {
-    outcome.error = TooSmallForZkt(*outcome.error);
-  } else if (outcome.failure == FileOutcome::Failure::CropOutside) {
+  if (outcome.error->fault == ConversionFault::TooSmall) {
+    outcome.error->text = TooSmallForZkt(outcome.error->text);
+  } else if (outcome.error->fault == ConversionFault::CropOutside) {
     const Crop& crop = *options.framing.crop;
-    outcome.error = CropOutside(crop.x, crop.y, crop.width, *outcome.error);
+    outcome.error->text = CropOutside(crop.x, crop.y, crop.width, outcome.error->text);
   }
-}
-
-// The level method as a user names it on the command line.
-std::string LevelsName(LevelMethod method) {
-  return "-l " + std::string(kLevelMethods.RowOf(method).label.name);
 }
 
 }  // namespace
@@ -85,11 +79,7 @@ int ConvertCommand::Run(Console& console) {
       options.previewFolder.empty()) {
     throw UsageError(kScaleNeedsPreview);
   }
-  const SettingsReview review = ReviewSettings(options.settings, options.framing, options.seed);
-  if (review.refusal) throw UsageError(RefusedSettings(*review.refusal));
-  for (const UnusedSetting& unused : review.unused) {
-    Report(console.err, {kWarning, NoEffect(unused, LevelsName(options.settings.levelMethod))});
-  }
+  ReviewLook(console.err, options.settings, options.framing, options.seed);
   OutputPlan plan;
   try {
     plan = PlanOutputs(options.inputs, options.output,
@@ -104,7 +94,7 @@ int ConvertCommand::Run(Console& console) {
   if (plan.Refused()) {
     // Nothing is written: the user mends the names and runs again.
     for (std::size_t i = 0; i < options.inputs.size(); ++i) {
-      if (plan.refusals[i]) Report(console.err, {shown[i], *plan.refusals[i]});
+      if (plan.refusals[i]) Report(console.err, {shown[i], plan.refusals[i]->text});
     }
     return 1;
   }
@@ -128,7 +118,7 @@ int ConvertCommand::Run(Console& console) {
       options.inputs, plan, options, text, [&](std::size_t i) { report.Started(i); },
       [&](std::size_t i, FileOutcome outcome) {
         if (outcome.error) {
-          if (outcome.failure == FileOutcome::Failure::CropOutside) usage = true;
+          if (outcome.error->fault == ConversionFault::CropOutside) usage = true;
           InZktWords(outcome, options);
         }
         report.Finished(i, std::move(outcome));

@@ -5,10 +5,10 @@
 #include <tuple>
 
 #include "cli/convert_command_line.h"
+#include "cli/look_review.h"
 #include "cli/messages.h"
 #include "cli/report.h"
 #include "cli/usage_error.h"
-#include "engine/settings_check.h"
 #include "presets/preset_store.h"
 
 namespace zektrel {
@@ -28,7 +28,7 @@ void AddPresetOption(CLI::App& command, ConvertOptions& options) {
           },
           "The settings saved as NAME (zkt presets lists them); the options given beside it "
           "change them")
-      ->type_name("NAME");
+      ->type_name(kPresetValue);
 }
 
 Preset LookOf(const ConvertOptions& options) {
@@ -43,14 +43,15 @@ Preset LookOf(const ConvertOptions& options) {
 
 CLI::App* PresetsCommand::Define(CLI::App& app) {
   CLI::App* presets = app.add_subcommand(
-      "presets",
+      kPresetsCommand,
       "List the presets, the settings saved under a name by the window or by 'zkt presets save' "
       "(in $XDG_CONFIG_HOME/zektrel/presets, ~/.config/zektrel/presets by default)");
   presets->require_subcommand(0, 1);
   save_ = presets->add_subcommand(
       "save", "Save the settings the options give (zkt convert's) as the preset NAME");
-  save_->add_option("NAME", options_.name, "The preset's name")
+  save_->add_option(kPresetValue, options_.name, "The preset's name")
       ->required()
+      ->type_name(kPresetValue)
       ->check(CLI::Validator(
           [](std::string& name) {
             const auto fault = PresetNameFaultOf(name);
@@ -72,9 +73,7 @@ int PresetsCommand::Run(Console& console) {
       throw UsageError(PresetExistsReason(options_.name));
     }
     const Preset look = LookOf(options_.look);
-    if (const auto refusal = ReviewSettings(look.settings, look.framing).refusal) {
-      throw UsageError(RefusedSettings(*refusal));
-    }
+    ReviewLook(console.err, look.settings, look.framing);  // saved with what it warns of
     SavePreset(options_.name, look);
     return 0;
   } catch (const PresetError& error) {

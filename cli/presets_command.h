@@ -11,6 +11,12 @@ class App;
 
 namespace zektrel {
 
+// The command that lists the presets, and the word that stands for a preset's name on the
+// command line (--preset's value, the argument of `presets save`): completion offers the names
+// that command lists for every value of that name.
+inline constexpr char kPresetsCommand[] = "presets";
+inline constexpr char kPresetValue[] = "NAME";
+
 // --preset NAME: the preset's settings become the options' values before any other option's
 // callback runs, so that an option given beside it wins. An unknown name is a usage error; a
 // damaged preset throws PresetError.

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "cli/presets_command.h"
 #include "cli/zkt_app.h"
 #include "engine/setting_tables.h"
 #include "packaging/command_line_doc.h"
@@ -56,6 +57,7 @@ OptionDoc Describe(const CLI::Option& option) {
     doc.choices = Choices(doc.value);
     doc.extensions = Extensions(doc.value);
   }
+  if (doc.value == kPresetValue) doc.valuesFrom = kPresetsCommand;
   if (option.get_positional()) {
     doc.repeated = option.get_expected_max() > 1;
     return doc;

@@ -27,7 +27,8 @@ struct GrayRange {
 };
 
 // What the first pass gives every level method: each output pixel's average gray value t
-// (brightness applied, rounded half up, 0 .. 255) and the range of them all.
+// (brightness applied, rounded half up, 0 .. 255) and the range of them all. For the newer level
+// methods each pixel's gray is averaged without the whole-number cut (AveragesUncutGrays).
 struct GrayAverages {
   static constexpr int kWidth = LevelImage::kWidth;
   static constexpr int kHeight = LevelImage::kHeight;

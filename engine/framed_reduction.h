@@ -34,8 +34,9 @@ inline std::pair<int, int> StoredLines(int first, int end, int offset, int lengt
 // gray as it comes and turned as grays, a byte a pixel: a mirrored row is its grays reversed.
 // The grays of one band's stored rows are held until the band is complete, because a turned
 // picture's band is added in its own order: the rows of a picture mirrored top to bottom come
-// bottom up, and a quarter turn makes each band of stored rows one column of bands.
-template <class Steps>
+// bottom up, and a quarter turn makes each band of stored rows one column of bands. `Gray` is a
+// byte, or for the newer level methods an uncut gray (AveragesUncutGrays).
+template <class Steps, class Gray = std::uint8_t>
 class FramedReduction {
  public:
   // Turned in bands (`InBands`), the reduction may take only some of the bands (rows of output
@@ -122,7 +123,7 @@ class FramedReduction {
       const auto stride = static_cast<std::size_t>(heldWidth_);
       const std::size_t slot = static_cast<std::size_t>(y_ - part_->firstStored);
       if (held_.size() < (slot + 1) * stride) held_.resize((slot + 1) * stride);
-      std::uint8_t* grays = held_.data() + slot * stride;
+      Gray* grays = held_.data() + slot * stride;
       const BasicReduction<Steps>& shape = *shape_;
       if (turn_.transpose) {
         shape.Grays(bgr + 3 * static_cast<std::ptrdiff_t>(heldFirst_), heldWidth_, grays);
@@ -173,8 +174,7 @@ class FramedReduction {
     if (first < end) {
       const bool direct =
           factor == 1 && !turn_.mirrorX && frame_.left == 0 && frame_.canvasWidth == width_;
-      std::vector<std::uint8_t> grays(direct ? 0
-                                             : static_cast<std::size_t>(endColumn - firstColumn));
+      std::vector<Gray> grays(direct ? 0 : static_cast<std::size_t>(endColumn - firstColumn));
       int y = first;
       feed(first, end, [&](const std::uint8_t* bgr) {
         const int rowTop = top + y * factor;
@@ -205,7 +205,7 @@ class FramedReduction {
     BasicReduction<Steps> band = Band(k);
     // The grays of the band's canvas rows that show the picture, `stride` apart from the one of
     // stored line `firstRow` (a stored row, or for a quarter turn a stored column).
-    const std::uint8_t* rows = held_.data();
+    const Gray* rows = held_.data();
     int firstRow = firstStored;
     std::ptrdiff_t stride = heldWidth_;
     // The band's canvas columns first .. end - 1 show the picture; the rest is pad.
@@ -220,10 +220,10 @@ class FramedReduction {
       for (int s0 = 0; s0 < heldWidth_; s0 += kTile) {
         const int s1 = std::min(s0 + kTile, heldWidth_);
         for (int m = 0; m < count; ++m) {
-          std::uint8_t* out = turned_.data() + m;
+          Gray* out = turned_.data() + m;
           const int px = first + m - frame_.left;
           const int sy = turn_.mirrorX ? turnedWidth_ - 1 - px : px;
-          const std::uint8_t* in = held_.data() + (sy - firstStored) * stride;
+          const Gray* in = held_.data() + (sy - firstStored) * stride;
           for (int s = s0; s < s1; ++s) out[s * count] = in[s];
         }
       }
@@ -255,7 +255,7 @@ class FramedReduction {
   // the canvas row made from stored row `bgr` (not transposed): the picture's pixels, mirrored
   // left to right if asked, each `factor` times.
   void PictureGrays(const BasicReduction<Steps>& reduction, const std::uint8_t* bgr, int first,
-                    int end, std::uint8_t* out) {
+                    int end, Gray* out) {
     const int width = turnedWidth_;
     const int left = frame_.left;
     const int factor = frame_.factor;
@@ -285,17 +285,17 @@ class FramedReduction {
   const Frame frame_;
   const ConversionSettings settings_;
   GrayAverages& averages_;
-  std::uint8_t padGray_ = 0;
-  std::vector<std::uint8_t> pictureGrays_;  // a small picture's row, before it is enlarged
+  Gray padGray_ = 0;
+  std::vector<Gray> pictureGrays_;  // a small picture's row, before it is enlarged
   // The grays of the band's stored rows being gathered, heldWidth_ a row: the canvas columns
   // heldFirst_ .. heldFirst_ + heldWidth_ - 1 that show the picture, or (a quarter turn) the
   // stored columns heldFirst_ .. heldFirst_ + heldWidth_ - 1.
-  std::vector<std::uint8_t> held_;
+  std::vector<Gray> held_;
   int heldFirst_ = 0;
   int heldWidth_ = 0;
-  std::vector<std::uint8_t> turned_;  // a quarter turn's band: the held grays transposed
-  std::vector<int> bands_;            // in bands: those this reduction takes
-  std::vector<Part> parts_;           // in bands: the bands in the order of their stored rows
+  std::vector<Gray> turned_;  // a quarter turn's band: the held grays transposed
+  std::vector<int> bands_;    // in bands: those this reduction takes
+  std::vector<Part> parts_;   // in bands: the bands in the order of their stored rows
   std::optional<BasicReduction<Steps>> shape_;  // any band: the columns every band reads
   typename std::vector<Part>::iterator part_;   // the band being gathered
   int y_ = 0;                                   // the stored row that comes next
@@ -305,6 +305,14 @@ class FramedReduction {
 }  // namespace zektrel
 
 namespace zektrel {
+
+// `reduce.template operator()<Gray>()` with the gray a framed reduction holds a pixel for these
+// settings: a byte, or an uncut gray.
+template <class Reduce>
+decltype(auto) WithHeldGrays(const ConversionSettings& settings, const Reduce& reduce) {
+  if (AveragesUncutGrays(settings)) return reduce.template operator()<std::uint32_t>();
+  return reduce.template operator()<std::uint8_t>();
+}
 
 // ConvertRows for a `width` x `height` picture framed as `framing` says. Throws ConversionError
 // or FramingError before any row is asked for.
@@ -317,21 +325,25 @@ Frame BasicConvertFramedRows(int width, int height, const Framing& framing,
       MakeFrame<Steps>(TurnedWidth(framing.turn, width, height),
                        TurnedHeight(framing.turn, width, height), framing, settings.anchor);
   GrayAverages averages;
-  if (frame.factor > 1 && framing.turn != kUnturned) {
-    // An enlarged picture is at most 128 x 88: it is turned whole, and enlarged unturned.
-    RgbImage stored(width, height);
-    int y = 0;
-    feed(0, height, [&](const std::uint8_t* bgr) {
-      std::memcpy(stored.Row(y++), bgr, static_cast<std::size_t>(width) * 3);
-    });
-    const RgbImage turned = TurnImage(stored.View(), framing.turn);
-    FramedReduction<Steps>(turned.Width(), turned.Height(), kUnturned, frame, settings, averages)
-        .Run([&](int first, int end, const std::function<void(const std::uint8_t*)>& add) {
-          for (int row = first; row < end; ++row) add(turned.Row(row));
-        });
-  } else {
-    FramedReduction<Steps>(width, height, framing.turn, frame, settings, averages).Run(feed);
-  }
+  WithHeldGrays(settings, [&]<class Gray>() {
+    if (frame.factor > 1 && framing.turn != kUnturned) {
+      // An enlarged picture is at most 128 x 88: it is turned whole, and enlarged unturned.
+      RgbImage stored(width, height);
+      int y = 0;
+      feed(0, height, [&](const std::uint8_t* bgr) {
+        std::memcpy(stored.Row(y++), bgr, static_cast<std::size_t>(width) * 3);
+      });
+      const RgbImage turned = TurnImage(stored.View(), framing.turn);
+      FramedReduction<Steps, Gray>(turned.Width(), turned.Height(), kUnturned, frame, settings,
+                                   averages)
+          .Run([&](int first, int end, const std::function<void(const std::uint8_t*)>& add) {
+            for (int row = first; row < end; ++row) add(turned.Row(row));
+          });
+    } else {
+      FramedReduction<Steps, Gray>(width, height, framing.turn, frame, settings, averages)
+          .Run(feed);
+    }
+  });
   if (reduced) *reduced = averages;
   ApplyLevels(averages, settings, dither, output);
   if (framing.fit) {
@@ -360,13 +372,11 @@ std::pair<int, int> StoredColumns(int width, Turn turn, const Frame& frame,
 // stored rows split where `source` asks: the bands whose stored rows begin in one part of them
 // go to one reduction, fed by that part. False, having read nothing, when the framing is not in
 // bands or the source asks for no split.
-template <class Steps>
-bool ReduceFramedInParts(int width, int height, const Framing& framing, const Frame& frame,
-                         const ConversionSettings& settings, std::pair<int, int> columns,
-                         RowSource& source, GrayAverages& averages) {
-  // An enlarged picture is turned whole first.
-  if (frame.factor > 1) return false;
-  const FramedReduction<Steps> whole(width, height, framing.turn, frame, settings, averages);
+template <class Steps, class Gray>
+bool ReduceFramedInPartsOf(int width, int height, const Framing& framing, const Frame& frame,
+                           const ConversionSettings& settings, std::pair<int, int> columns,
+                           RowSource& source, GrayAverages& averages) {
+  const FramedReduction<Steps, Gray> whole(width, height, framing.turn, frame, settings, averages);
   if (!whole.InBands()) return false;
   std::vector<std::pair<int, int>> storedRows;  // of each band
   for (int k = 0; k < whole.BandCount(); ++k) storedRows.push_back(whole.StoredRowsOf(k));
@@ -387,12 +397,12 @@ bool ReduceFramedInParts(int width, int height, const Framing& framing, const Fr
     const int first = storedRows[static_cast<std::size_t>(k)].first;
     groups[std::upper_bound(splits.begin(), splits.end(), first) - splits.begin()].push_back(k);
   }
-  std::deque<FramedReduction<Steps>> reductions;
+  std::deque<FramedReduction<Steps, Gray>> reductions;
   std::vector<RowPart> parts;
   const std::ptrdiff_t rowStart = 3 * static_cast<std::ptrdiff_t>(firstColumn);
   for (std::vector<int>& bands : groups) {
     if (bands.empty()) continue;
-    FramedReduction<Steps>& reduction = reductions.emplace_back(
+    FramedReduction<Steps, Gray>& reduction = reductions.emplace_back(
         width, height, framing.turn, frame, settings, averages, std::move(bands));
     const auto [first, end] = reduction.BeginBands();
     if (first == end) continue;
@@ -402,9 +412,21 @@ bool ReduceFramedInParts(int width, int height, const Framing& framing, const Fr
                      }});
   }
   if (!parts.empty()) source.Feed(parts);
-  for (const FramedReduction<Steps>& reduction : reductions)
+  for (const FramedReduction<Steps, Gray>& reduction : reductions)
     averages.range.Include(reduction.Range());
   return true;
+}
+
+template <class Steps>
+bool ReduceFramedInParts(int width, int height, const Framing& framing, const Frame& frame,
+                         const ConversionSettings& settings, std::pair<int, int> columns,
+                         RowSource& source, GrayAverages& averages) {
+  // An enlarged picture is turned whole first.
+  if (frame.factor > 1) return false;
+  return WithHeldGrays(settings, [&]<class Gray>() {
+    return ReduceFramedInPartsOf<Steps, Gray>(width, height, framing, frame, settings, columns,
+                                              source, averages);
+  });
 }
 
 // BasicConvertFramedRows with the rows from `source`. An unturned window reads the same stored

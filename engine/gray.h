@@ -79,6 +79,28 @@ struct MeanKernel {
   std::uint8_t One(const std::uint8_t* bgr) const { return MeanGray<Steps>(bgr, corrections); }
 };
 
+// A pixel's gray without the whole-number cut of the formulas above, for the newer level
+// methods: in units of 1/3000 of a code, in which both a luminance (thousandths) and a channel
+// mean (thirds) are whole. A gray pixel gives exactly 3000 g.
+inline constexpr std::uint32_t kUncutGrayUnits = 3000;
+
+inline std::uint32_t UncutGray(bool luminance, const std::uint8_t* bgr) {
+  return luminance ? 3u * (114u * bgr[0] + 587u * bgr[1] + 299u * bgr[2])
+                   : 1000u * (0u + bgr[0] + bgr[1] + bgr[2]);
+}
+
+// uncut[x] (or uncut[count - 1 - x], mirrored) = the uncut gray of pixel x.
+inline void UncutGrayRow(bool luminance, const std::uint8_t* bgr, int count, std::uint32_t* uncut,
+                         bool mirrored) {
+  if (mirrored) {
+    for (int x = 0; x < count; ++x) uncut[count - 1 - x] = UncutGray(luminance, bgr + 3 * x);
+  } else if (luminance) {
+    for (int x = 0; x < count; ++x) uncut[x] = UncutGray(true, bgr + 3 * x);
+  } else {
+    for (int x = 0; x < count; ++x) uncut[x] = UncutGray(false, bgr + 3 * x);
+  }
+}
+
 // A pixel's sample in whole units: min(gray x multiplier, cap).
 struct SampleUnits {
   int multiplier = 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <numeric>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/frame.h"
 #include "engine/gray.h"
 #include "engine/sample_sum.h"
+#include "engine/setting_tables.h"
 
 namespace zektrel {
 
@@ -29,6 +31,12 @@ struct Columns {
   int first = 0;
   int end = LevelImage::kWidth;
 };
+
+// Whether a conversion's first pass averages each pixel's gray without the whole-number cut: the
+// newer level methods read the picture as it is; the original ones keep their exact arithmetic.
+inline bool AveragesUncutGrays(const ConversionSettings& settings) {
+  return kLevelMethods.RowOf(settings.levelMethod).family != LevelFamily::Original;
+}
 
 // The first pass of the conversion: chooses the window of the source that maps onto 128 x 88
 // and averages each output pixel's block of the window to one gray value with the brightness
@@ -75,15 +83,26 @@ class BasicReduction {
   // (the last pixel's first): a row can be turned as grays, a byte a pixel, and added with
   // AddGrays exactly as AddColumns adds it.
   void Grays(const std::uint8_t* bgr, int count, std::uint8_t* gray, bool mirrored = false) const;
-  // The next row's part FirstColumn() .. EndColumn() - 1 as gray values.
+  // The same as uncut grays (when AveragesUncutGrays), a 32-bit number a pixel.
+  void Grays(const std::uint8_t* bgr, int count, std::uint32_t* uncut, bool mirrored = false) const;
+  // The next row's part FirstColumn() .. EndColumn() - 1 as gray values (or uncut grays).
   void AddGrays(const std::uint8_t* gray);
+  void AddGrays(const std::uint32_t* uncut);
   // The next row as AddGrays would add it with columns `first` .. `end` - 1 (within the bands'
   // columns) from `gray` and every other column of gray `pad`, in steps of the pad's columns
   // within each output column rather than one per pixel. One pad gray per reduction.
   void AddGraysOnPad(const std::uint8_t* gray, int first, int end, std::uint8_t pad);
+  void AddGraysOnPad(const std::uint32_t* uncut, int first, int end, std::uint32_t pad);
   // `count` rows wholly of gray `pad`, as AddGrays would add them, in steps of the output's
   // columns and bands rather than one per pixel.
-  void AddPadRows(std::uint8_t pad, int count);
+  void AddPadRows(std::uint8_t pad, int count) {
+    pad_ = pad;
+    AddPadPixels(count);
+  }
+  void AddPadRows(std::uint32_t pad, int count) {
+    uncutPad_ = pad;
+    AddPadPixels(count);
+  }
   // Lowest and highest average of the bands, once every row has been added.
   const GrayRange& Range() const { return range_; }
 
@@ -93,8 +112,14 @@ class BasicReduction {
   // The pad samples column j is owed added to its sum, which they come before in its order.
   void AddPendingPad(int j);
   void AddAllPendingPad();
+  void AddPadPixels(int count);
   void RowDone();
   void FinishOutputRow();
+  // The uncut path: each pixel's sample in whole units (the brightness applied, capped; with
+  // linearReduce its light), added as integers, so that the order of the additions is free.
+  std::uint64_t UncutSample(std::uint32_t uncut) const;
+  void AddUncut(const std::uint32_t* uncut, int a, int b);
+  void FinishUncut(int i, int bandRows);
 
   GrayAverages& averages_;
   Bands bands_;
@@ -122,6 +147,21 @@ class BasicReduction {
   std::uint8_t pad_ = 0;
   bool padPending_ = false;
   std::array<std::uint64_t, LevelImage::kWidth> padCount_{};
+  // Uncut: a sample is the gray in kUncutGrayUnits times the brightness in percent, capped at
+  // 255; with linearReduce, its light in 2^-24 of full light times kLightStep (between sixteenths
+  // of a code the light is taken on the straight line between theirs: within 3e-8 of full light).
+  static constexpr std::uint64_t kUncutSample = std::uint64_t{kUncutGrayUnits} * 100;
+  static constexpr int kLightBits = 24;
+  static constexpr int kLightSteps = 16;  // a code's
+  static constexpr std::uint64_t kLightStep = kUncutSample / kLightSteps;
+  static constexpr int kLightEntries = 255 * kLightSteps + 2;
+  static const std::array<std::uint64_t, kLightEntries>& UncutLight();
+  bool uncut_ = false;
+  bool luminance_ = true;
+  std::uint64_t brightness_ = 100;
+  std::uint32_t uncutPad_ = 0;
+  std::array<std::uint64_t, LevelImage::kWidth> uncutSum_{};
+  std::vector<std::uint32_t> uncutRow_;
   int outputRow_ = 0;
   int rowsLeftInBand_ = 0;
   GrayRange range_;
@@ -154,7 +194,10 @@ BasicReduction<Steps>::BasicReduction(const zektrel::Window& window,
   if (linearLight_) {
     for (double& v : sample_) v = 255.0 * SrgbToLinear(v);
   }
-  unitSamples_ = settings.brightness % 25 == 0 && !linearLight_;
+  uncut_ = AveragesUncutGrays(settings);
+  luminance_ = settings.grayMethod == GrayMethod::Luminance;
+  brightness_ = static_cast<std::uint64_t>(std::max(settings.brightness, 0));
+  unitSamples_ = settings.brightness % 25 == 0 && !linearLight_ && !uncut_;
   if (unitSamples_) {
     // factor = quarters / 4 = multiplier / unitsPerSample_ in lowest terms
     const int quarters = settings.brightness / 25;
@@ -163,7 +206,9 @@ BasicReduction<Steps>::BasicReduction(const zektrel::Window& window,
     units_ = {quarters / common, 255 * unitsPerSample_};
   }
   const auto width = static_cast<std::size_t>(EndColumn() - FirstColumn());
-  if (unitSamples_) {
+  if (uncut_) {
+    uncutRow_.resize(width);
+  } else if (unitSamples_) {
     columnUnits_.assign(width, 0);
   } else {
     grayRow_.resize(width);
@@ -175,6 +220,11 @@ BasicReduction<Steps>::BasicReduction(const zektrel::Window& window,
 template <class Steps>
 void BasicReduction<Steps>::AddColumns(const std::uint8_t* bgr) {
   const int width = EndColumn() - FirstColumn();
+  if (uncut_) {
+    UncutGrayRow(luminance_, bgr, width, uncutRow_.data(), false);
+    AddGrays(uncutRow_.data());
+    return;
+  }
   const auto add = [&](const auto& kernel) {
     if (unitSamples_) {
       AddUnitsRow(kernel, bgr, width, units_, columnUnits_.data());
@@ -207,6 +257,18 @@ void BasicReduction<Steps>::Grays(const std::uint8_t* bgr, int count, std::uint8
   } else {
     row(MeanKernel<Steps>{});
   }
+}
+
+template <class Steps>
+void BasicReduction<Steps>::Grays(const std::uint8_t* bgr, int count, std::uint32_t* uncut,
+                                  bool mirrored) const {
+  UncutGrayRow(luminance_, bgr, count, uncut, mirrored);
+}
+
+template <class Steps>
+void BasicReduction<Steps>::AddGrays(const std::uint32_t* uncut) {
+  AddUncut(uncut, colStart_[columns_.first], colStart_[columns_.end]);
+  RowDone();
 }
 
 template <class Steps>
@@ -251,16 +313,30 @@ void BasicReduction<Steps>::AddGraysOnPad(const std::uint8_t* gray, int first, i
 }
 
 template <class Steps>
-void BasicReduction<Steps>::AddPadRows(std::uint8_t pad, int count) {
-  pad_ = pad;
+void BasicReduction<Steps>::AddGraysOnPad(const std::uint32_t* uncut, int first, int end,
+                                          std::uint32_t pad) {
+  uncutPad_ = pad;
+  const int a = first - x0_;
+  const int b = end - x0_;
+  for (int j = columns_.first; j < columns_.end; ++j) {
+    const int lo = std::clamp(a, colStart_[j], colStart_[j + 1]);
+    const int hi = std::clamp(b, lo, colStart_[j + 1]);
+    padCount_[j] += static_cast<std::uint64_t>(colStart_[j + 1] - colStart_[j] - (hi - lo));
+  }
+  if (a < b) AddUncut(uncut, a, b);
+  RowDone();
+}
+
+template <class Steps>
+void BasicReduction<Steps>::AddPadPixels(int count) {
   while (count > 0 && outputRow_ < bands_.end) {
     const int rows = std::min(count, rowsLeftInBand_);
     for (int j = columns_.first; j < columns_.end; ++j) {
       const auto pixels = static_cast<std::uint64_t>(rows) *
                           static_cast<std::uint64_t>(colStart_[j + 1] - colStart_[j]);
-      padCount_[j] += unitSamples_ ? pixels * units_.Of(pad) : pixels;
+      padCount_[j] += unitSamples_ ? pixels * units_.Of(pad_) : pixels;
     }
-    padPending_ = !unitSamples_;
+    padPending_ = !unitSamples_ && !uncut_;
     count -= rows;
     rowsLeftInBand_ -= rows;
     if (rowsLeftInBand_ == 0) FinishOutputRow();
@@ -322,9 +398,85 @@ void BasicReduction<Steps>::AddSamples(const std::uint8_t* grays, int a, int b) 
 }
 
 template <class Steps>
+const std::array<std::uint64_t, BasicReduction<Steps>::kLightEntries>&
+BasicReduction<Steps>::UncutLight() {
+  static const std::array<std::uint64_t, kLightEntries> light = [] {
+    std::array<std::uint64_t, kLightEntries> table{};
+    for (int step = 0; step < kLightEntries - 1; ++step) {
+      table[step] = static_cast<std::uint64_t>(std::llround(
+          std::ldexp(SrgbToLinear(static_cast<double>(step) / kLightSteps), kLightBits)));
+    }
+    table[kLightEntries - 1] = table[kLightEntries - 2];  // read only with no fraction
+    return table;
+  }();
+  return light;
+}
+
+template <class Steps>
+std::uint64_t BasicReduction<Steps>::UncutSample(std::uint32_t uncut) const {
+  const std::uint64_t sample = std::min(uncut * brightness_, 255 * kUncutSample);
+  if (!linearLight_) return sample;
+  const std::array<std::uint64_t, kLightEntries>& light = UncutLight();
+  const std::uint64_t step = sample / kLightStep;
+  const std::uint64_t fraction = sample % kLightStep;
+  return light[step] * kLightStep + (light[step + 1] - light[step]) * fraction;
+}
+
+template <class Steps>
+void BasicReduction<Steps>::AddUncut(const std::uint32_t* uncut, int a, int b) {
+  // Up to full brightness no code sample reaches the cap: the grays' sum times the brightness.
+  const bool straight = !linearLight_ && brightness_ <= 100;
+  for (int j = columns_.first; j < columns_.end; ++j) {
+    const int lo = std::clamp(colStart_[j], a, b);
+    const int hi = std::clamp(colStart_[j + 1], a, b);
+    std::uint64_t sum = 0;
+    if (straight) {
+      for (int x = lo; x < hi; ++x) sum += uncut[x - a];
+      sum *= brightness_;
+    } else {
+      for (int x = lo; x < hi; ++x) sum += UncutSample(uncut[x - a]);
+    }
+    uncutSum_[j] += sum;
+  }
+}
+
+// Per pixel at most 2^24 x 18,750 < 2^39, so a sum holds 2^25 pixels, far more than any
+// output pixel's block.
+template <class Steps>
+void BasicReduction<Steps>::FinishUncut(int i, int bandRows) {
+  for (int j = columns_.first; j < columns_.end; ++j) {
+    const auto count = static_cast<std::uint64_t>(bandRows) *
+                       static_cast<std::uint64_t>(colStart_[j + 1] - colStart_[j]);
+    const std::uint64_t sum = uncutSum_[j] + padCount_[j] * UncutSample(uncutPad_);
+    double mean;
+    int t;
+    if (linearLight_) {
+      mean = LinearToSrgb(std::ldexp(
+          static_cast<double>(sum) / static_cast<double>(count * kLightStep), -kLightBits));
+      t = std::min(static_cast<int>(mean + 0.5), 255);
+    } else {
+      mean = static_cast<double>(sum) / static_cast<double>(count * kUncutSample);
+      t = static_cast<int>((2 * sum + count * kUncutSample) / (2 * count * kUncutSample));
+    }
+    range_.Include(t);
+    averages_.Set(j, i, static_cast<std::uint8_t>(t));
+    averages_.mean.At(j, i) = static_cast<float>(mean);
+  }
+  uncutSum_.fill(0);
+  padCount_.fill(0);
+}
+
+template <class Steps>
 void BasicReduction<Steps>::FinishOutputRow() {
   const int i = outputRow_;
   const int bandRows = rowStart_[i + 1] - rowStart_[i];
+  if (uncut_) {
+    FinishUncut(i, bandRows);
+    if (++outputRow_ < bands_.end) {
+      rowsLeftInBand_ = rowStart_[outputRow_ + 1] - rowStart_[outputRow_];
+    }
+    return;
+  }
   AddAllPendingPad();
   for (int j = columns_.first; j < columns_.end; ++j) {
     const std::int64_t count = std::int64_t{bandRows} * (colStart_[j + 1] - colStart_[j]);

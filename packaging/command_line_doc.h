@@ -14,7 +14,8 @@ struct OptionDoc {
   std::string defaultValue;             // empty: none shown
   std::vector<std::string> choices;     // the named values, when the value is one of them
   std::vector<std::string> extensions;  // file names to complete: these endings, or "*" for any
-  bool repeated = false;                // a positional taking several values
+  std::string valuesFrom;  // a command of the program that lists the values, one a line
+  bool repeated = false;   // a positional taking several values
   bool required = false;
   bool valueOptional = false;  // the value may be left off (then the next word is no part of it)
 };

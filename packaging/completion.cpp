@@ -1,5 +1,6 @@
 #include "packaging/completion.h"
 
+#include <algorithm>
 #include <string>
 
 namespace zektrel {
@@ -23,6 +24,12 @@ std::vector<std::string> Names(const std::vector<OptionDoc>& options) {
 
 // What completes the value of `option` or a positional argument.
 std::string BashValue(const OptionDoc& option) {
+  if (!option.valuesFrom.empty()) {
+    // The values the program lists, one a line, quoted for the line (a name may hold a space).
+    return "local IFS=$'\\n'; COMPREPLY=($(compgen -W \"$(\"${words[0]}\" " + option.valuesFrom +
+           " 2>/dev/null)\" -- \"$cur\" | while read -r value; do printf '%q\\n' \"$value\"; "
+           "done))";
+  }
   if (!option.choices.empty()) {
     return "COMPREPLY=($(compgen -W '" + Join(option.choices, " ") + "' -- \"$cur\"))";
   }
@@ -77,27 +84,33 @@ std::string ZshQuoted(const std::string& text, const std::string& escaped) {
 std::string ZshArgumentText(const std::string& text) { return ZshQuoted(text, "[]:"); }
 std::string ZshDescribeText(const std::string& text) { return ZshQuoted(text, ":"); }
 
-std::string ZshAction(const OptionDoc& option) {
+std::string ZshProgram(const std::string& program) { return "_" + program + "_program"; }
+
+// The function that offers the values a command of the program lists, one a line.
+std::string ZshListedFunction(const std::string& program) { return "_" + program + "_listed"; }
+
+std::string ZshAction(const std::string& program, const OptionDoc& option) {
+  if (!option.valuesFrom.empty()) return ZshListedFunction(program) + " " + option.valuesFrom;
   if (!option.choices.empty()) return "(" + Join(option.choices, " ") + ")";
   if (option.extensions.empty()) return " ";
   if (option.extensions.front() == "*") return "_files";
   return "_files -g \"*.(#i)(" + Join(option.extensions, "|") + ")(-.)\"";
 }
 
-std::string ZshOption(const OptionDoc& option, bool endsAll) {
+std::string ZshOption(const std::string& program, const OptionDoc& option, bool endsAll) {
   std::string entry = "'(" + (endsAll ? std::string("- *") : Join(option.names, " ")) + ")'";
   entry += option.names.size() == 1 ? option.names.front() : "{" + Join(option.names, ",") + "}";
   entry += "'[" + ZshArgumentText(option.description) + "]";
   if (!option.value.empty()) {
     entry += (option.valueOptional ? "::" : ":") + ZshArgumentText(option.value) + ":" +
-             ZshAction(option);
+             ZshAction(program, option);
   }
   return entry + "'";
 }
 
-std::string ZshPositional(const OptionDoc& positional) {
+std::string ZshPositional(const std::string& program, const OptionDoc& positional) {
   return std::string("'") + (positional.repeated ? "*" : "") + ":" +
-         ZshArgumentText(positional.value) + ":" + ZshAction(positional) + "'";
+         ZshArgumentText(positional.value) + ":" + ZshAction(program, positional) + "'";
 }
 
 bool EndsAll(const OptionDoc& option) {
@@ -108,17 +121,57 @@ bool EndsAll(const OptionDoc& option) {
   return false;
 }
 
-void ZshArguments(std::ostream& out, const CommandDoc& command, const std::string& indent,
-                  const std::vector<std::string>& tail) {
-  out << indent << "_arguments -s -S";
+// The function completing `command` ("presets save": _zkt_presets_save).
+std::string ZshFunction(const std::string& program, const std::string& command) {
+  std::string function = "_" + program;
+  if (!command.empty()) function += "_" + command;
+  std::replace(function.begin(), function.end(), ' ', '_');
+  return function;
+}
+
+// One function per command: its options and arguments, and its own commands, each completed by
+// its function once named.
+void ZshCommand(std::ostream& out, const ProgramDoc& doc, const CommandDoc& command) {
+  out << ZshFunction(doc.name, command.name) << "() {\n";
+  // The program as typed, which the functions of its commands ask for names.
+  if (command.name.empty()) out << "  local " << ZshProgram(doc.name) << "=$words[1]\n";
+  out << "  local curcontext=$curcontext state line\n"
+      << "  typeset -A opt_args\n"
+      << "  _arguments -s -S";
   for (const OptionDoc& option : command.options) {
-    out << " \\\n" << indent << "  " << ZshOption(option, EndsAll(option));
+    out << " \\\n    " << ZshOption(doc.name, option, EndsAll(option));
   }
   for (const OptionDoc& positional : command.positionals) {
-    out << " \\\n" << indent << "  " << ZshPositional(positional);
+    out << " \\\n    " << ZshPositional(doc.name, positional);
   }
-  for (const std::string& entry : tail) out << " \\\n" << indent << "  " << entry;
-  out << "\n";
+  if (command.subcommands.empty()) {
+    out << "\n}\n";
+    return;
+  }
+  const std::string prefix = command.name.empty() ? "" : command.name + " ";
+  out << " \\\n    '1:command:->command' \\\n    '*::argument:->argument'\n"
+      << "  case $state in\n"
+      << "    command)\n"
+      << "      local -a commands=(\n";
+  for (const CommandDoc& sub : doc.commands) {
+    for (const std::string& name : command.subcommands) {
+      if (sub.name != prefix + name) continue;
+      out << "        '" << ZshDescribeText(name) << ":" << ZshDescribeText(sub.summary) << "'\n";
+    }
+  }
+  out << "      )\n"
+      << "      _describe -t commands '" << ZshDescribeText(doc.name + " " + prefix)
+      << "command' commands\n"
+      << "      ;;\n"
+      << "    argument)\n"
+      << "      case $line[1] in\n";
+  for (const std::string& name : command.subcommands) {
+    out << "        " << name << ") " << ZshFunction(doc.name, prefix + name) << " ;;\n";
+  }
+  out << "      esac\n"
+      << "      ;;\n"
+      << "  esac\n"
+      << "}\n";
 }
 
 }  // namespace
@@ -159,38 +212,15 @@ void WriteZshCompletion(std::ostream& out, const ProgramDoc& doc) {
   out << "#compdef " << doc.name << "\n"
       << "# zsh completion for " << doc.name
       << ", generated from its own command line definition.\n"
-      << function << "() {\n"
-      << "  local curcontext=$curcontext state line\n"
-      << "  typeset -A opt_args\n";
-  ZshArguments(out, doc.program, "  ", {"'1:command:->command'", "'*::argument:->argument'"});
-  out << "  case $state in\n"
-      << "    command)\n"
-      << "      local -a commands=(\n";
-  for (const CommandDoc& command : doc.commands) {
-    if (command.name.find(' ') != std::string::npos) continue;
-    out << "        '" << ZshDescribeText(command.name) << ":" << ZshDescribeText(command.summary)
-        << "'\n";
-  }
-  out << "      )\n"
-      << "      _describe -t commands '" << doc.name << " command' commands\n"
-      << "      ;;\n"
-      << "    argument)\n"
-      << "      case $line[1] in\n";
-  for (const CommandDoc& command : doc.commands) {
-    if (command.name.find(' ') != std::string::npos) continue;
-    std::vector<std::string> tail;
-    if (!command.subcommands.empty()) {
-      tail.push_back("'1:command:(" + Join(command.subcommands, " ") + ")'");
-    }
-    out << "        " << command.name << ")\n";
-    ZshArguments(out, command, "          ", tail);
-    out << "          ;;\n";
-  }
-  out << "      esac\n"
-      << "      ;;\n"
-      << "  esac\n"
-      << "}\n"
-      << function << " \"$@\"\n";
+      // _arguments puts compadd's options before the command's name.
+      << ZshListedFunction(doc.name) << "() {\n"
+      << "  local -a listed=(${(f)\"$(${~" << ZshProgram(doc.name)
+      << "} ${@[-1]} 2>/dev/null)\"})\n"
+      << "  compadd \"${@[1,-2]}\" -a listed\n"
+      << "}\n";
+  ZshCommand(out, doc, doc.program);
+  for (const CommandDoc& command : doc.commands) ZshCommand(out, doc, command);
+  out << function << " \"$@\"\n";
 }
 
 }  // namespace zektrel

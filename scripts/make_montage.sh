@@ -19,8 +19,9 @@ zkt=build/cli/zkt
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The level methods' names: the lines after the heading of -l in the help, up to the blank one.
-methods=$("$zkt" convert --help | sed -n '/^How gray becomes four levels/,/^$/p' | awk 'NF > 1 && /^  / {print $1}')
+# The level methods' names: the lines after the heading of -l in the help that start with one
+# (a wrapped summary goes on further in), up to the blank one.
+methods=$("$zkt" convert --help | sed -n '/^How gray becomes four levels/,/^$/p' | awk '/^  [^ ]/ {print $1}')
 tiles=()
 n=0
 for method in $methods; do

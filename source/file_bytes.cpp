@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "engine/input_file.h"
 #include "source/source_picture.h"
@@ -12,15 +13,21 @@
 namespace zektrel {
 namespace {
 
-[[noreturn]] void Unreadable(int error) {
-  throw SourceLoadError(UnreadableReason(error), SourceLoadError::Cause::Unreadable);
+// The kind of a refusal to read, with the system's own words for the window.
+[[noreturn]] void Unreadable(const std::string& reason, int error) {
+  const PictureFault fault = error == ENOENT || error == ENOTDIR ? PictureFault::Missing
+                             : error == EACCES || error == EPERM ? PictureFault::NoRights
+                                                                 : PictureFault::Unreadable;
+  throw SourceLoadError(reason, fault, std::strerror(error));
 }
 
 std::unique_ptr<InputFile> Open(const std::string& path) {
   try {
     return std::make_unique<InputFile>(path);
   } catch (const InputFileError& error) {
-    throw SourceLoadError(error.what(), SourceLoadError::Cause::Unreadable);
+    if (error.systemError() != 0) Unreadable(error.what(), error.systemError());
+    throw SourceLoadError(error.what(),
+                          error.folder() ? PictureFault::Folder : PictureFault::NotAFile);
   }
 }
 
@@ -44,7 +51,9 @@ int SourceFile::ReadOrError(std::uint8_t* bytes, std::size_t count, std::int64_t
 
 std::size_t SourceFile::Read(std::uint8_t* bytes, std::size_t count, std::int64_t from) const {
   std::size_t done = 0;
-  if (const int error = ReadOrError(bytes, count, from, done)) Unreadable(error);
+  if (const int error = ReadOrError(bytes, count, from, done)) {
+    Unreadable(UnreadableReason(error), error);
+  }
   return done;
 }
 
@@ -55,7 +64,7 @@ FileBytes ReadFileBytes(const SourceFile& file) {
   bytes.data.reset(AllocateLarge(size));
   if (!bytes.data) {
     throw SourceLoadError("not enough memory to hold the file (" + std::to_string(size) + " bytes)",
-                          SourceLoadError::Cause::TooLarge);
+                          PictureFault::OutOfMemory);
   }
   bytes.size = file.Read(bytes.data.get(), size);
   return bytes;

@@ -1,6 +1,5 @@
-// The HEIF and AVIF rows of the source formats: the primary image decoded by libheif (HEVC with
-// libde265, AV1 with dav1d or libaom), its rotation and mirror boxes applied by libheif, its EXIF
-// Orientation only when it has none.
+// The HEIF row of the source formats: the primary image decoded by libheif (HEVC with libde265),
+// its rotation and mirror boxes applied by libheif, its EXIF Orientation only when it has none.
 #include <libheif/heif.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 
 #include "source/exif_orientation.h"
 #include "source/file_bytes.h"
+#include "source/iso_brands.h"
 #include "source/over_white.h"
 #include "source/source_bitmap.h"
 #include "source/source_formats.h"
@@ -19,27 +19,10 @@
 namespace zektrel {
 namespace {
 
-std::uint32_t BigEndian32(const std::uint8_t* b) {
-  return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3];
-}
-
-// The brands of the file's ftyp box (major, then compatible) include one of `brands`.
-bool HasBrand(std::span<const std::uint8_t> head, std::initializer_list<std::string_view> brands) {
-  if (head.size() < 16 || std::memcmp(head.data() + 4, "ftyp", 4) != 0) return false;
-  const std::size_t end = std::min<std::size_t>(BigEndian32(head.data()), head.size());
-  for (std::size_t at = 8; at + 4 <= end; at += at == 8 ? 8 : 4) {  // the minor version skipped
-    const std::string_view brand(reinterpret_cast<const char*>(head.data() + at), 4);
-    if (std::find(brands.begin(), brands.end(), brand) != brands.end()) return true;
-  }
-  return false;
-}
-
-bool IsAvif(std::span<const std::uint8_t> head) { return HasBrand(head, {"avif", "avis"}); }
-
 // An AVIF file names the general brands too.
 bool IsHeif(std::span<const std::uint8_t> head) {
   return HasBrand(head, {"heic", "heix", "heim", "heis", "hevc", "hevx"}) ||
-         (HasBrand(head, {"mif1", "msf1"}) && !IsAvif(head));
+         (HasBrand(head, {"mif1", "msf1"}) && !HasAvifBrand(head));
 }
 
 struct HeifDeleter {
@@ -54,11 +37,10 @@ using HeifPointer = std::unique_ptr<T, HeifDeleter>;
 // libheif's message in the format's reason: "damaged HEIF (Invalid input: No 'ftyp' box)".
 [[noreturn]] void Fail(const SourceFormat& format, const heif_error& error) {
   if (error.code == heif_error_Memory_allocation_error) {
-    throw SourceLoadError("not enough memory to load the picture",
-                          SourceLoadError::Cause::TooLarge);
+    throw SourceLoadError("not enough memory to load the picture", PictureFault::OutOfMemory);
   }
   throw SourceLoadError("damaged " + std::string(format.name) + " (" + error.message + ")",
-                        SourceLoadError::Cause::Damaged);
+                        PictureFault::Damaged);
 }
 
 // The file's bytes and libheif's reading of its boxes, and the primary image's handle.
@@ -143,7 +125,8 @@ SourceEstimate EstimateHeif(const SourceFile& file, const SourceFormat& format) 
   return {heif.width, heif.height, heif.cost + file.Size(), heif.cost + file.Size()};
 }
 
-std::unique_ptr<SourcePicture::Impl> LoadHeif(const SourceFile& file, const SourceFormat& format) {
+std::unique_ptr<SourcePicture::Impl> LoadHeif(const SourceFile& file, const SourceFormat& format,
+                                              CoreShare) {
   HeifFile heif = OpenHeif(file, format);
   const HeifPointer<heif_decoding_options> options(heif_decoding_options_alloc());
   options->convert_hdr_to_8bit = 1;
@@ -162,7 +145,7 @@ std::unique_ptr<SourcePicture::Impl> LoadHeif(const SourceFile& file, const Sour
       heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
   if (rows == nullptr || width <= 0 || height <= 0) {
     throw SourceLoadError("damaged " + std::string(format.name) + " (no picture decoded)",
-                          SourceLoadError::Cause::Damaged);
+                          PictureFault::Damaged);
   }
   SourceBitmap bitmap = NewBitmap(width, height);
   auto* out = const_cast<std::uint8_t*>(bitmap.pixels);
@@ -182,6 +165,5 @@ std::unique_ptr<SourcePicture::Impl> LoadHeif(const SourceFile& file, const Sour
 }  // namespace
 
 const SourceDecoder kHeifDecoder{&IsHeif, &EstimateHeif, &LoadHeif, false};
-const SourceDecoder kAvifDecoder{&IsAvif, &EstimateHeif, &LoadHeif, false};
 
 }  // namespace zektrel

@@ -58,6 +58,7 @@ struct ErrorManager {
   int sampling[4][2];  // h, v of the first four components
   int warnings;
   char firstWarning[JMSG_LENGTH_MAX];
+  bool firstRanOut;  // the first warning says the data ended before the decoder was done
 };
 
 ErrorManager& Errors(j_common_ptr cinfo) { return *reinterpret_cast<ErrorManager*>(cinfo->err); }
@@ -84,7 +85,10 @@ void StopWithError(j_common_ptr cinfo) {
 void KeepWarning(j_common_ptr cinfo, int level) {
   if (level >= 0) return;  // trace output, not a warning
   ErrorManager& err = Errors(cinfo);
-  if (err.warnings++ == 0) cinfo->err->format_message(cinfo, err.firstWarning);
+  if (err.warnings++ == 0) {
+    cinfo->err->format_message(cinfo, err.firstWarning);
+    err.firstRanOut = cinfo->err->msg_code == JWRN_JPEG_EOF;
+  }
 }
 
 void PrintNothing(j_common_ptr) {}
@@ -291,8 +295,33 @@ std::string ErrorReason(const ErrorManager& err) {
   }
 }
 
+// The kind of the reason ErrorReason gives.
+PictureFault ErrorFault(const ErrorManager& err) {
+  switch (err.code) {
+    case JERR_NO_SOI:
+      return PictureFault::NotTheFormat;
+    case JERR_BAD_PRECISION:
+    case JERR_SOF_UNSUPPORTED:
+    case JERR_BAD_MCU_SIZE:
+    case JERR_BAD_SAMPLING:
+      return PictureFault::Unsupported;
+    case JERR_IMAGE_TOO_BIG:
+      return PictureFault::TooLarge;
+    case JERR_FILE_READ:
+      return PictureFault::Unreadable;
+    case JERR_NO_BACKING_STORE:
+    case JERR_OUT_OF_MEMORY:
+      return PictureFault::TooLargeForFile;
+    default:
+      return PictureFault::Damaged;
+  }
+}
+
 void CopyMessages(const ErrorManager& err, JpegMessages& messages) {
-  if (err.warnings > 0 && messages.warnings == 0) messages.firstWarning = err.firstWarning;
+  if (err.warnings > 0 && messages.warnings == 0) {
+    messages.firstWarning = err.firstWarning;
+    messages.firstCutShort = err.firstRanOut;
+  }
   messages.warnings += err.warnings;
 }
 
@@ -430,12 +459,7 @@ JpegHeader ReadJpegHeader(const JpegData& data, JpegMessages& messages) {
     std::free(job.exif);
   }
   if (job.failed) {
-    const int code = job.err.code;
-    throw SourceLoadError(ErrorReason(job.err),
-                          code == JERR_NO_SOI          ? SourceLoadError::Cause::Rejected
-                          : code == JERR_IMAGE_TOO_BIG ? SourceLoadError::Cause::TooLarge
-                          : code == JERR_FILE_READ     ? SourceLoadError::Cause::Unreadable
-                                                       : SourceLoadError::Cause::Damaged);
+    throw SourceLoadError(ErrorReason(job.err), ErrorFault(job.err));
   }
   CheckSourceSize(job.width, job.height);
   // The window holds the whole bitmap; a multi-scan file is read into its coefficients first.
@@ -460,12 +484,16 @@ JpegOutcome DecodeJpegRows(const JpegData& data, JpegMessages& messages, JpegRow
   JpegOutcome outcome;
   if (job.tooLarge) {
     outcome.error = "picture too large";
+    outcome.fault = PictureFault::TooLarge;
   } else if (job.outOfMemory) {
     outcome.error = "not enough memory to decode " + PixelsText(job.width, job.height);
+    outcome.fault = PictureFault::OutOfMemory;
   } else if (job.failed && !job.started) {
     outcome.error = ErrorReason(job.err);
+    outcome.fault = ErrorFault(job.err);
   } else {
     if (job.failed) {
+      outcome.fault = ErrorFault(job.err);
       outcome.error = ErrorReason(job.err) + " after row " + Grouped(job.rowsDone) + " of " +
                       Grouped(job.height);
     }
@@ -535,6 +563,7 @@ JpegBitmap DecodeJpeg(const JpegData& data, JpegMessages& messages, JpegSourceIn
   const JpegOutcome outcome = DecodeJpegRows(data, messages, target, {}, install);
   JpegBitmap bitmap;
   bitmap.error = outcome.error;
+  bitmap.fault = outcome.fault;
   if (outcome.width > 0) {
     bitmap.width = outcome.width;
     bitmap.height = outcome.height;

@@ -44,6 +44,7 @@ class JpegPicture final : public SourcePicture::Impl {
         } catch (const std::bad_alloc&) {
           decode_ = JpegBitmap();
           decode_.error = "not enough memory to decode the JPEG";
+          decode_.fault = PictureFault::OutOfMemory;
         }
         LetFileGo();
       }
@@ -51,13 +52,16 @@ class JpegPicture final : public SourcePicture::Impl {
     SourcePixels pixels;
     pixels.view = RgbView(decode_.width, decode_.height,
                           static_cast<std::ptrdiff_t>(decode_.width) * 3, decode_.pixels.get());
-    if (!decode_.error.empty()) pixels.error = decode_.error;
+    if (!decode_.error.empty()) {
+      pixels.error = decode_.error;
+      pixels.fault = decode_.fault;
+    }
     return pixels;
   }
 
   const JpegData* Undecoded() const override { return decoded_ || !file_ ? nullptr : &data_; }
 
-  std::optional<std::string> Spend(const SourcePicture::StreamedDecode& decode) override {
+  std::optional<PictureReason> Spend(const SourcePicture::StreamedDecode& decode) override {
     decoded_ = true;
     JpegOutcome outcome;
     try {
@@ -68,10 +72,15 @@ class JpegPicture final : public SourcePicture::Impl {
     }
     LetFileGo();
     if (outcome.error.empty()) return std::nullopt;
-    return outcome.error;
+    return PictureReason{outcome.fault, outcome.error, outcome.error};
   }
 
-  std::string DecoderWarning() const override { return messages_.firstWarning; }
+  std::optional<PictureReason> DecoderWarning() const override {
+    if (messages_.warnings == 0) return std::nullopt;
+    return PictureReason{
+        messages_.firstCutShort ? PictureFault::JpegCutShort : PictureFault::Flawed,
+        messages_.firstWarning, messages_.firstWarning};
+  }
 
  private:
   void LetFileGo() {
@@ -98,7 +107,8 @@ SourceEstimate EstimateJpeg(const SourceFile& file, const SourceFormat&) {
   return {header.width, header.height, header.streamedBytes, header.heldBytes};
 }
 
-std::unique_ptr<SourcePicture::Impl> LoadJpeg(const SourceFile& file, const SourceFormat&) {
+std::unique_ptr<SourcePicture::Impl> LoadJpeg(const SourceFile& file, const SourceFormat&,
+                                              CoreShare) {
   auto picture = std::make_unique<JpegPicture>(file);
   picture->Load();
   return picture;

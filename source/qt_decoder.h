@@ -37,7 +37,7 @@ template <const QtReading& reading>
 constexpr SourceDecoder QtDecoder(bool (*recognises)(std::span<const std::uint8_t> head)) {
   return {recognises,
           [](const SourceFile& file, const SourceFormat&) { return EstimateWithQt(file, reading); },
-          [](const SourceFile& file, const SourceFormat& format) {
+          [](const SourceFile& file, const SourceFormat& format, CoreShare) {
             return LoadWithQt(file, format, reading);
           },
           true};

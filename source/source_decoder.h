@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/turn.h"
+#include "source/machine.h"
 #include "source/source_picture.h"
 
 namespace zektrel {
@@ -26,9 +27,9 @@ struct SourcePicture::Impl {
   virtual SourcePixels Pixels(DecodeProgress* progress) = 0;
   virtual const JpegData* Undecoded() const { return nullptr; }
   // Only called while Undecoded() is not null.
-  virtual std::optional<std::string> Spend(const StreamedDecode& decode);
-  // The first warning the decoder gave so far, or empty.
-  virtual std::string DecoderWarning() const = 0;
+  virtual std::optional<PictureReason> Spend(const StreamedDecode& decode);
+  // The first warning the decoder gave so far.
+  virtual std::optional<PictureReason> DecoderWarning() const = 0;
 
   Turn orientation;
 };
@@ -41,8 +42,10 @@ struct SourceDecoder {
   bool (*recognises)(std::span<const std::uint8_t> head);
   // Size and cost from the header alone. Throws SourceLoadError.
   SourceEstimate (*estimate)(const SourceFile& file, const SourceFormat& format);
-  // The header checked, then the file kept or the bitmap decoded. Throws SourceLoadError.
-  std::unique_ptr<SourcePicture::Impl> (*load)(const SourceFile& file, const SourceFormat& format);
+  // The header checked, then the file kept or the bitmap decoded, a decoder that decodes as it
+  // loads keeping no more than `share` of the cores busy. Throws SourceLoadError.
+  std::unique_ptr<SourcePicture::Impl> (*load)(const SourceFile& file, const SourceFormat& format,
+                                               CoreShare share);
   // Its reading loads the Qt image module, which a program running readers on threads of its
   // own prepares first (PrepareQtImage).
   bool usesQt;

@@ -22,7 +22,7 @@ extern const SourceDecoder kGifDecoder;   // gif_header.cpp
 extern const SourceDecoder kTiffDecoder;  // tiff_header.cpp
 extern const SourceDecoder kWebpDecoder;  // webp_decoder.cpp
 extern const SourceDecoder kHeifDecoder;  // heif_decoder.cpp
-extern const SourceDecoder kAvifDecoder;  // heif_decoder.cpp
+extern const SourceDecoder kAvifDecoder;  // avif_decoder.cpp
 
 struct SourceFormat {
   std::string_view name;        // in reasons and texts ("damaged PNG (…)")

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -681,6 +682,19 @@ bool TMainForm::Confirm(const std::string& question) {
   box.setEscapeButton(cancel);
   ExecDialog(box);
   return Clicked(box, cancel) == ok;
+}
+
+std::optional<std::string> TMainForm::AskSubstitute(const std::string& question,
+                                                    const std::string& substitute) {
+  QInputDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("SubstituteDialog"));
+  dialog.setWindowTitle(kAppTitle);
+  dialog.setLabelText(QString::fromStdString(question));
+  dialog.setTextValue(QString::fromStdString(substitute));
+  dialog.setOkButtonText(QStringLiteral("OK"));
+  dialog.setCancelButtonText(QStringLiteral("キャンセル"));
+  if (ExecDialog(dialog) != QDialog::Accepted) return std::nullopt;
+  return dialog.textValue().toStdString();
 }
 
 bool TMainForm::AskReplace(const std::string& path) {

@@ -60,6 +60,8 @@ class TMainForm : public QMainWindow, public WindowPort {
   void ShowStatus(const std::string& text) override;
   void ShowDocument(const DocumentState& state) override;
   bool Confirm(const std::string& question) override;
+  std::optional<std::string> AskSubstitute(const std::string& question,
+                                           const std::string& substitute) override;
   bool AskReplace(const std::string& path) override;
   SaveChoice AskSaveChanges() override;
   void PostClose() override;

@@ -22,13 +22,21 @@ inline constexpr char kNoPictureInZktMessage[] =
 inline constexpr char kSettingsRefusedMessage[] = "この設定では変換できません";
 // The edited text holds a character that Shift-JIS, the handheld's code, has no place for.
 inline constexpr char kUnencodableMessage[] = "ﾃｷｽﾄに保存できない文字があります: ";
-// What the editor offers instead: the character zkt's --substitute writes by default.
+// What the editor offers instead at first: the character zkt's --substitute writes by default.
 inline constexpr char kTextSubstitute[] = "?";
-inline std::string SubstituteQuestion(const std::string& character) {
-  return kUnencodableMessage + character + "\n「" + kTextSubstitute +
-         "」に置き換えますか? (ｷｬﾝｾﾙで編集に戻ります)";
+// The question above the field where the substitute is chosen; after a refusal, its reason first.
+inline std::string SubstituteQuestion(const std::string& character, const std::string& refusal) {
+  return (refusal.empty() ? "" : refusal + "\n") + kUnencodableMessage + character +
+         "\n代わりに保存する文字 (Shift-JIS の1文字、ｷｬﾝｾﾙで編集に戻ります):";
 }
-inline constexpr char kSubstitutedStatus[] = "「?」に置き換えた文字: ";
+// What was typed is not one character Shift-JIS holds (the rule of zkt's --substitute).
+inline std::string NotASubstituteReason(const std::string& typed) {
+  return typed.empty() ? std::string("文字が入力されていません")
+                       : "「" + typed + "」は Shift-JIS で保存できる1文字ではありません";
+}
+inline std::string SubstitutedStatus(const std::string& substitute) {
+  return "「" + substitute + "」に置き換えた文字: ";
+}
 // Save with nothing converted, before any dialog opens.
 inline constexpr char kNothingToSaveMessage[] = "保存する画像がありません";
 // The chosen file is the picture that was opened: saving would destroy it.
@@ -53,6 +61,8 @@ inline constexpr char kBatchNoPictures[] = "一括変換する画像がありま
 inline constexpr char kBatchConverted[] = " 枚を変換しました";
 inline constexpr char kBatchFailed[] = " 枚は変換できませんでした";
 inline constexpr char kBatchDamaged[] = " 枚は傷があるまま変換しました";
+// Converted whole, with something worth knowing (a name that says another format).
+inline constexpr char kBatchNoticed[] = " 枚には注意があります";
 inline constexpr char kBatchFolderFailed[] = "保存先ﾌｫﾙﾀﾞを作れません。別のﾌｫﾙﾀﾞを選んでください";
 inline constexpr char kBatchSkipped[] = " 枚は .zkt ﾌｧｲﾙが既にあるので飛ばしました";
 inline constexpr char kBatchLeft[] = " 枚は変換していません";

@@ -108,6 +108,10 @@ class WindowPort {
   virtual void ShowDocument(const DocumentState& state) = 0;
   // A question with OK and Cancel; true for OK.
   virtual bool Confirm(const std::string& question) = 0;
+  // The text editor's question for a character Shift-JIS cannot hold: `question` above a field
+  // holding `substitute`; what the field holds on OK, nothing on Cancel.
+  virtual std::optional<std::string> AskSubstitute(const std::string& question,
+                                                   const std::string& substitute) = 0;
   // The save dialog's own question whether the existing file at `path` is to be replaced.
   virtual bool AskReplace(const std::string& path) = 0;
   // Whether to save the changes before the window closes.

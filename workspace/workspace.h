@@ -198,6 +198,7 @@ class Workspace {
   std::optional<BigView> bigView_;
   std::string addText_;
   bool appendText_ = false;
+  std::string substitute_;  // the editor's last choice for what Shift-JIS cannot hold
   std::string currentFile_;
 
   bool autoOrient_ = true;

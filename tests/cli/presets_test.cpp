@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "presets/preset.h"
 #include "presets/preset_store.h"
 #include "tests/cli/fixtures.h"
 #include "tests/cli/run_zkt.h"
@@ -135,6 +137,46 @@ TEST_F(ZktPresets, PresetsAreListedAndNotReplacedUnasked) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(LoadPreset("warm")->settings.tone.gamma, 1.2);
   EXPECT_EQ(LoadPreset("warm")->settings.levelMethod, LevelMethod::Bayer4);
+}
+
+// A setting without effect is warned of as convert warns of it, and the preset is still saved
+// with it (a later -l that reads it gives it its effect).
+TEST_F(ZktPresets, SavingWarnsOfSettingsWithoutEffectAsConvertDoes) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> flags;
+    std::string warning;  // the test's own words, convert's line
+    bool (*kept)(const Preset&);
+  };
+  const Case cases[] = {
+      {"uniform",
+       {"-l", "uniform", "--strength", "50"},
+       "zkt: warning: --strength has no effect with -l uniform\n",
+       [](const Preset& p) { return p.settings.diffusion.strength == 50; }},
+      {"fitted",
+       {"--fit", "-a", "top-left"},
+       "zkt: warning: -a has no effect with --fit\n",
+       [](const Preset& p) { return p.settings.anchor == Anchor::TopLeft && p.framing.fit; }},
+      {"read",
+       {"-l", "atkinson", "--strength", "50"},
+       "",
+       [](const Preset& p) { return p.settings.diffusion.strength == 50; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"presets", "save", c.name};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    const ZktRun saved = Zkt(args);
+    EXPECT_EQ(saved.status, 0);
+    EXPECT_EQ(saved.out, "");
+    EXPECT_EQ(saved.err, c.warning);
+    std::vector<std::string> convert = {"convert", photo_, "-f", "-o", folder_ / "c.zkt"};
+    convert.insert(convert.end(), c.flags.begin(), c.flags.end());
+    EXPECT_EQ(Zkt(convert).err, saved.err);
+    const std::optional<Preset> preset = LoadPreset(c.name);
+    ASSERT_TRUE(preset);
+    EXPECT_TRUE(c.kept(*preset));
+  }
 }
 
 TEST_F(ZktPresets, AnUnknownNameIsAUsageErrorNamingIt) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <set>
@@ -184,6 +187,67 @@ TEST(ConvertImage, ColourUsesTheExtendedLuminance) {
     }
   }
   EXPECT_EQ(Averages(source).At(3, 3), 19);
+}
+
+// The newer methods average each pixel's gray as it is, with the brightness applied and capped:
+// a luminance's thousandths and a mean's thirds are kept, in codes or (averaged in light) as
+// light; the original methods keep the whole-number cut. Each 2 x 2 block holds two pixels of
+// each colour.
+TEST(ConvertImage, NewerMethodsAverageEachPixelsGrayUncut) {
+  struct Case {
+    std::array<std::uint8_t, 3> a, b;  // B, G, R
+    GrayMethod gray;
+    int brightness;
+    bool light;
+  };
+  const Case table[] = {
+      {{0, 0, 1}, {0, 0, 1}, GrayMethod::Luminance, 100, false},  // 0.299
+      {{0, 0, 1}, {0, 2, 2}, GrayMethod::Mean, 100, false},       // 1/3 and 4/3
+      {{10, 20, 30}, {200, 100, 50}, GrayMethod::Luminance, 150, false},
+      {{255, 255, 200}, {1, 2, 3}, GrayMethod::Luminance, 200, false},  // one capped
+      {{1, 2, 3}, {200, 100, 50}, GrayMethod::Luminance, 100, true},
+      {{7, 0, 0}, {250, 251, 252}, GrayMethod::Mean, 130, true},
+      {{0, 0, 1}, {255, 254, 254}, GrayMethod::Luminance, 200, true},
+  };
+  const auto exact = [](const std::array<std::uint8_t, 3>& p, const Case& c) {
+    const double gray = c.gray == GrayMethod::Luminance
+                            ? (114.0 * p[0] + 587.0 * p[1] + 299.0 * p[2]) / 1000
+                            : (0.0 + p[0] + p[1] + p[2]) / 3;
+    const double sample = std::min(gray * c.brightness / 100, 255.0);
+    return c.light ? SrgbToLinear(sample) : sample;
+  };
+  for (const Case& c : table) {
+    RgbImage source(256, 176);
+    for (int y = 0; y < 176; ++y) {
+      for (int x = 0; x < 256; ++x) {
+        const auto& p = (x + y) % 2 ? c.b : c.a;
+        std::copy(p.begin(), p.end(), source.Row(y) + 3 * x);
+      }
+    }
+    const double mixed = (exact(c.a, c) + exact(c.b, c)) / 2;
+    const double expected = c.light ? LinearToSrgb(mixed) : mixed;
+    SCOPED_TRACE(testing::Message() << "expected " << expected);
+    ConversionSettings settings;
+    settings.grayMethod = c.gray;
+    settings.brightness = c.brightness;
+    settings.linearReduce = c.light;
+    settings.levelMethod = LevelMethod::FloydSteinberg;
+    const GrayAverages averages = Averages(source, settings);
+    EXPECT_NEAR(averages.mean.At(5, 7), expected, 1e-3);
+    EXPECT_EQ(averages.At(5, 7), static_cast<int>(std::floor(expected + 0.5)));
+    // The original methods' averages are those of the cut grays.
+    settings.levelMethod = LevelMethod::Uniform;
+    const GrayAverages cut = Averages(source, settings);
+    const auto whole = [&](const std::array<std::uint8_t, 3>& p) {
+      const int gray = c.gray == GrayMethod::Luminance
+                           ? (114 * p[0] + 587 * p[1] + 299 * p[2]) / 1000
+                           : (p[0] + p[1] + p[2]) / 3;
+      const double sample = std::min(gray * c.brightness / 100.0, 255.0);
+      return c.light ? SrgbToLinear(sample) : sample;
+    };
+    const double cutMixed = (whole(c.a) + whole(c.b)) / 2;
+    EXPECT_NEAR(cut.mean.At(5, 7), c.light ? LinearToSrgb(cutMixed) : cutMixed, 1e-4);
+  }
 }
 
 // Every method leaves only the four levels, also where max-min levels come out negative.

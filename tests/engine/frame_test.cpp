@@ -94,11 +94,18 @@ LevelImage Framed(const RgbImage& stored, const Framing& framing,
 }
 
 // Every setting that adds samples differently: whole units, any brightness, both grays; the
-// averages themselves (dithering) and the max-min stretch, which depends on the range.
+// averages themselves (dithering) and the max-min stretch, which depends on the range; a newer
+// method's uncut grays, in codes and in light.
+ConversionSettings InLight(ConversionSettings settings) {
+  settings.linearReduce = true;
+  return settings;
+}
 const ConversionSettings kSettings[] = {
     {Anchor::Center, GrayMethod::Luminance, LevelMethod::Dither, 100},
     {Anchor::TopLeft, GrayMethod::Mean, LevelMethod::Dither, 137},
     {Anchor::BottomRight, GrayMethod::Luminance, LevelMethod::MaxMin, 75},
+    {Anchor::Center, GrayMethod::Luminance, LevelMethod::FloydSteinberg, 100},
+    InLight({Anchor::TopLeft, GrayMethod::Mean, LevelMethod::FloydSteinberg, 137}),
 };
 
 TEST(Turn, ComposesLikeTurningTwice) {
@@ -346,7 +353,8 @@ TEST(FramedConversion, EveryTurnOfAFitEqualsFittingTheTurnedPicture) {
 }
 
 // A thin picture's fit is mostly pad, added a column's run at a time: still exactly the pad laid
-// by hand, at brightnesses whose sums round, in light and in codes, turned or not.
+// by hand, at brightnesses whose sums round, in light and in codes, turned or not, cut grays or
+// uncut.
 TEST(FramedConversion, FitOfAThinPictureEqualsItsPadLaidByHand) {
   // As in the fit above, the canvas by hand has one line more than the bands read, so that it
   // has the fit's scale: 2,062 rows read, the picture at row 1,029; 3,054 columns, at 1,525.
@@ -358,6 +366,8 @@ TEST(FramedConversion, FitOfAThinPictureEqualsItsPadLaidByHand) {
       {Anchor::Center, GrayMethod::Luminance, LevelMethod::Dither, 137},
       {Anchor::Center, GrayMethod::Mean, LevelMethod::MaxMin, 75},
       light,
+      {Anchor::Center, GrayMethod::Luminance, LevelMethod::FloydSteinberg, 137},  // uncut grays
+      InLight({Anchor::Center, GrayMethod::Mean, LevelMethod::FloydSteinberg, 137}),
   };
   for (const ConversionSettings& s : settings) {
     SCOPED_TRACE(testing::Message() << "brightness " << s.brightness);

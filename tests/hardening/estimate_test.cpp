@@ -11,6 +11,7 @@
 #include "tests/cli/run_zkt.h"
 #include "tests/hardening/bad_files.h"
 #include "tests/hardening/scratch.h"
+#include "tests/source/avif_fixtures.h"
 #include "tests/source/bmp_fixtures.h"
 #include "tests/source/jpeg_fixtures.h"
 
@@ -37,6 +38,16 @@ test::Bytes Bmp(int width, int height) {
 template <test::JpegKind kKind>
 test::Bytes Jpeg(int width, int height) {
   return test::EncodeJpeg(kKind, width, height, test::TestCard(kKind, width, height));
+}
+
+template <int kDepth, bool kAlpha>
+test::Bytes Avif(int width, int height) {
+  test::AvifPicture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.depth = kDepth;
+  picture.alpha = kAlpha;
+  return test::EncodeAvif(picture);
 }
 
 class Estimate : public testing::TestWithParam<KindCase> {};
@@ -99,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"progressive.jpg", Jpeg<test::JpegKind::Progressive>},
         KindCase{"gray.jpg", Jpeg<test::JpegKind::Gray>},
         KindCase{"cmyk.jpg", Jpeg<test::JpegKind::Cmyk>},
-        KindCase{"ycck.jpg", Jpeg<test::JpegKind::Ycck>}),
+        KindCase{"ycck.jpg", Jpeg<test::JpegKind::Ycck>}, KindCase{"avif8.avif", Avif<8, false>},
+        KindCase{"avif10.avif", Avif<10, false>}, KindCase{"avif8_alpha.avif", Avif<8, true>}),
     [](const auto& info) {
       std::string name = info.param.name;
       for (char& c : name) {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -273,23 +274,30 @@ TEST(InstallTree, ManualPageDescribesTheChoicesAndGivesExamples) {
   EXPECT_NE(roff.find("\\fBzkt convert photo.jpg\\fR"), std::string::npos);
 }
 
+// What bash's completion of zkt offers for `line` (Tab at its end), sorted, in `folder`.
+std::string BashCompletions(const InstalledTree& tree, const fs::path& folder,
+                            const std::string& line,
+                            const std::vector<std::string>& environment = {}) {
+  const std::string script = tree.data("bash-completion/completions/zkt").string();
+  const std::string program =
+      "source /usr/share/bash-completion/bash_completion && source '" + script + "' && cd '" +
+      folder.string() + "' && COMP_LINE='" + line +
+      "' && COMP_POINT=${#COMP_LINE} && read -ra COMP_WORDS <<< \"$COMP_LINE\" && "
+      "{ [[ $COMP_LINE == *' ' ]] && COMP_WORDS+=(''); true; } && "
+      "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) && _zkt && printf '%s\\n' \"${COMPREPLY[@]}\" | "
+      "sort";
+  const CommandRun run = RunCommand({"bash", "-c", program}, environment);
+  EXPECT_EQ(run.status, 0) << run.output;
+  return run.output;
+}
+
 // Completion offers an option's named values and, for a file argument, the files it takes.
 TEST(InstallTree, CompletionOffersNamedValuesAndFilesByExtension) {
   const InstalledTree tree;
   TempFolder folder;
   for (const char* name : {"a.jpg", "b.PNG", "c.zkt", "d.txt"}) WriteBytes(folder / name, "");
-  const std::string script = tree.data("bash-completion/completions/zkt").string();
   const auto complete = [&](const std::string& line) {
-    const std::string program =
-        "source /usr/share/bash-completion/bash_completion && source '" + script + "' && cd '" +
-        folder / "" + "' && COMP_LINE='" + line +
-        "' && COMP_POINT=${#COMP_LINE} && read -ra COMP_WORDS <<< \"$COMP_LINE\" && "
-        "{ [[ $COMP_LINE == *' ' ]] && COMP_WORDS+=(''); true; } && "
-        "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) && _zkt && printf '%s\\n' \"${COMPREPLY[@]}\" | "
-        "sort";
-    const CommandRun run = RunCommand({"bash", "-c", program});
-    EXPECT_EQ(run.status, 0) << run.output;
-    return run.output;
+    return BashCompletions(tree, folder.Root(), line);
   };
   EXPECT_EQ(complete("zkt "), "convert\nexport\ninfo\npresets\ntext\n");
   EXPECT_EQ(complete("zkt presets "), "save\n");
@@ -304,6 +312,51 @@ TEST(InstallTree, CompletionOffersNamedValuesAndFilesByExtension) {
   const CommandRun zsh =
       RunCommand({"zsh", "-n", tree.data("zsh/vendor-completions/_zkt").string()});
   EXPECT_EQ(zsh.status, 0) << zsh.output;
+}
+
+// `presets save` completes convert's setting options, and wherever a preset's name goes the
+// presets saved are offered (a name with a space quoted as it must be typed), in bash and in
+// zsh's own line editor.
+TEST(InstallTree, CompletionOffersPresetsSaveOptionsAndThePresetsNames) {
+  const InstalledTree tree;
+  TempFolder folder;
+  const std::vector<std::string> environment = {
+      "XDG_CONFIG_HOME=" + (folder / "config"),
+      "PATH=" + tree.bin("zkt").parent_path().string() + ":" + std::getenv("PATH")};
+  for (const char* name : {"夜", "day one"}) {
+    const CommandRun saved = RunCommand(
+        {tree.bin("zkt").string(), "presets", "save", name, "-l", "atkinson"}, environment);
+    ASSERT_EQ(saved.status, 0) << saved.output;
+  }
+  // zsh lists in the order of the definition; the names are the presets' own order.
+  const auto zsh = [&](const std::string& line) {
+    const CommandRun run = RunCommand(
+        {"zsh", ZSH_COMPLETE, tree.data("zsh/vendor-completions").string(), line}, environment);
+    EXPECT_EQ(run.status, 0) << line << ": " << run.output;
+    return run.output;
+  };
+  const auto bash = [&](const std::string& line) {
+    return BashCompletions(tree, folder.Root(), line, environment);
+  };
+  struct Case {
+    std::string line;
+    std::string zsh;
+    std::string bash;  // sorted
+  };
+  const Case cases[] = {
+      {"zkt presets ", "save\n", "save\n"},
+      {"zkt presets save --ga", "--gamma\n", "--gamma\n"},
+      {"zkt presets save -l at", "atkinson\n", "atkinson\n"},
+      {"zkt presets save --fit --pad ", "white\nblack\n", "black\nwhite\n"},
+      {"zkt presets save ", "day\\ one\n夜\n", "day\\ one\n夜\n"},  // one to replace
+      {"zkt presets save new --preset ", "day\\ one\n夜\n", "day\\ one\n夜\n"},
+      {"zkt convert --preset ", "day\\ one\n夜\n", "day\\ one\n夜\n"},
+      {"zkt convert --preset d", "day\\ one\n", "day\\ one\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(zsh(c.line), c.zsh) << c.line;
+    EXPECT_EQ(bash(c.line), c.bash) << c.line;
+  }
 }
 
 }  // namespace

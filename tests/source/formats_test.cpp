@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "engine/dither.h"
 #include "source/source_formats.h"
 #include "source/source_picture.h"
+#include "tests/source/avif_fixtures.h"
 #include "tests/source/exif_fixtures.h"
 #include "tests/source/test_files.h"
 
@@ -153,6 +155,56 @@ TEST(Heif, WithoutBoxesTheExifOrientationIsItsTurn) {
   }
 }
 
+// A 40 x 24 AVIF with the rotation and mirror boxes `boxes` and an EXIF block of orientation
+// `exif` (0: none).
+std::string WriteAvif(const std::string& name, test::AvifPicture boxes, int exif) {
+  if (exif != 0) boxes.exif = test::ExifBlock(exif);
+  const std::string path = test::TempPath(name);
+  test::WriteFile(path, test::EncodeAvif(boxes));
+  return path;
+}
+
+// Each EXIF orientation said as the rotation (quarters anticlockwise) then the mirror
+// (0: top and bottom exchanged, 1: left and right) of an AVIF's boxes; -1 for no box.
+struct AvifBoxes {
+  int angle;
+  int mode;
+};
+const AvifBoxes kAvifBoxes[8] = {{-1, -1}, {-1, 1}, {2, -1}, {-1, 0},
+                                 {1, 0},   {3, -1}, {1, 1},  {1, -1}};
+
+test::AvifPicture WithBoxes(AvifBoxes boxes) {
+  test::AvifPicture picture;
+  picture.angle = boxes.angle;
+  picture.mode = boxes.mode;
+  return picture;
+}
+
+// The rotation and mirror boxes turn the pixels as they come, like a HEIF's; an EXIF orientation
+// beside them is the same fact said twice, and is not applied again.
+TEST(Avif, RotationAndMirrorBoxesStandThePictureUpright) {
+  SourcePicture plain = LoadSource(WriteAvif("plain.avif", {}, 0));
+  const RgbView stored = plain.Pixels().view;
+  for (int value = 1; value <= 8; ++value) {
+    SCOPED_TRACE(value);
+    SourcePicture boxed =
+        LoadSource(WriteAvif("boxed.avif", WithBoxes(kAvifBoxes[value - 1]), value));
+    EXPECT_EQ(boxed.Orientation(), kUnturned);
+    const RgbImage upright = TurnImage(stored, kUpright[value - 1]);
+    EXPECT_EQ(test::PackedPixels(boxed.Pixels().view), test::PackedPixels(upright.View()));
+  }
+}
+
+// Without boxes, the EXIF orientation stands it upright, as it does a JPEG.
+TEST(Avif, WithoutBoxesTheExifOrientationIsItsTurn) {
+  for (int value = 1; value <= 8; ++value) {
+    SCOPED_TRACE(value);
+    SourcePicture tagged = LoadSource(WriteAvif("tagged.avif", {}, value));
+    EXPECT_EQ(tagged.Orientation(), kUpright[value - 1]);
+    EXPECT_EQ(tagged.Width(), 40);
+  }
+}
+
 // The 32-bit field of `bytes` at `at`, in the byte order the file says.
 void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value, bool big) {
   for (int i = 0; i < 4; ++i)
@@ -204,6 +256,14 @@ std::vector<std::uint8_t> HugeGif(std::vector<std::uint8_t> bytes) {
   return bytes;
 }
 
+// The first half of the file after its header turned to 0xFF bytes: the strips or tiles there no
+// longer inflate, while the directory at the end still reads.
+std::vector<std::uint8_t> ScrambledData(std::vector<std::uint8_t> bytes) {
+  std::fill(bytes.begin() + 16, bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2),
+            0xFF);
+  return bytes;
+}
+
 std::vector<std::uint8_t> FirstHalf(std::vector<std::uint8_t> bytes) {
   bytes.resize(bytes.size() / 2);
   return bytes;
@@ -246,12 +306,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "picture too large for its file size"},
         BadCase{"GifBomb", "gif_animated.gif", HugeGif, "picture too large for its file size"},
         BadCase{"TiffBomb", "tiff_rgb8.tif", HugeTiff, "picture too large for its file size"},
+        BadCase{"Tiff16BitBomb", "tiff_rgb16.tif", HugeTiff, "picture too large for its file size"},
         BadCase{"HeifCutShort", "heif.heic", FirstHalf, "damaged HEIF ("},
         BadCase{"AvifCutShort", "avif_lossless.avif", FirstHalf, "damaged AVIF ("},
         BadCase{"WebpCutShort", "webp_lossy.webp", FirstHalf, "damaged WebP (cut short)"},
         BadCase{"GifCutShort", "gif_animated.gif", FirstHalf,
                 "cut short: the GIF has no end, what is missing is white", true},
-        BadCase{"TiffCutShort", "tiff_rgb8.tif", FirstHalf, "damaged TIFF ("}),
+        BadCase{"TiffCutShort", "tiff_rgb8.tif", FirstHalf, "damaged TIFF ("},
+        BadCase{"Tiff16BitStripsScrambled", "tiff_rgb16.tif", ScrambledData,
+                "damaged TIFF (Decoding error at scanline 0)"},
+        BadCase{"Tiff16BitTilesScrambled", "tiff_rgb16_tiles.tif", ScrambledData,
+                "damaged TIFF (Decoding error at scanline 0)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -386,7 +387,8 @@ TEST_F(MainFormTest, ADamagedPngIsReportedInItsMessageAlone) {
   close(saved);
 
   ASSERT_EQ(form_.messages.size(), 1u);
-  EXPECT_TRUE(form_.messages[0].endsWith("bad_crc.png: damaged PNG (CRC error in IHDR)"))
+  EXPECT_TRUE(form_.messages[0].endsWith(
+      "bad_crc.png: 画像が壊れているので読み込めません (damaged PNG (CRC error in IHDR))"))
       << form_.messages[0].toStdString();
   QFile written(QString::fromStdString(errors));
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -666,6 +668,42 @@ TEST_F(MainFormTest, MessagesArePlainWithOneOkThatEnterAndEscPress) {
     EXPECT_EQ(form_.messages, std::vector<QString>{QString::fromUtf8(kNoPictureMessage)});
     EXPECT_TRUE(Child<TImageView>(form_, "NormalImage")->Image().isNull());
   }
+}
+
+// The question for a character Shift-JIS cannot hold offers "?" in a field; what the user types
+// there is written instead.
+TEST_F(MainFormTest, AnUnsavableCharacterBecomesTheSubstituteTyped) {
+  Child<QCheckBox>(form_, "CbAddText")->click();
+  QStringList asked;
+  form_.answer = [&](QDialog& dialog) {
+    if (auto* editor = dynamic_cast<TTextEditDlg*>(&dialog)) {
+      editor->show();
+      Child<QPlainTextEdit>(*editor, "Memo")->insertPlainText(QStringLiteral("表紙😀"));
+      return int{QDialog::Accepted};
+    }
+    auto* question = qobject_cast<QInputDialog*>(&dialog);
+    if (question == nullptr || question->objectName() != "SubstituteDialog") {
+      ADD_FAILURE() << "unexpected dialog " << dialog.objectName().toStdString();
+      return int{QDialog::Rejected};
+    }
+    asked << question->labelText();
+    // At first zkt's default, after a refusal what was typed.
+    EXPECT_EQ(question->textValue(), asked.size() == 1 ? "?" : "ab");
+    auto* field = question->findChild<QLineEdit*>();
+    EXPECT_NE(field, nullptr);
+    if (field == nullptr) return int{QDialog::Rejected};
+    question->show();
+    field->selectAll();
+    field->insert(asked.size() == 1 ? QStringLiteral("ab") : QStringLiteral("■"));
+    return int{QDialog::Accepted};
+  };
+  Child<QPushButton>(form_, "BtnTextEdit")->click();
+  ASSERT_EQ(asked.size(), 2);  // "ab" refused, with the reason, then asked again
+  EXPECT_TRUE(asked[0].contains(QStringLiteral("😀")));
+  EXPECT_TRUE(
+      asked[1].startsWith(QStringLiteral("「ab」は Shift-JIS で保存できる1文字ではありません")));
+  EXPECT_EQ(form_.workspace().AddText(), Utf8ToCp932("表紙■"));
+  EXPECT_EQ(form_.statusBar()->currentMessage(), QStringLiteral("「■」に置き換えた文字: 😀"));
 }
 
 TEST_F(MainFormTest, EditedTextIsAppendedWithCrLf) {

@@ -82,6 +82,11 @@ class FakeWindow : public WindowPort {
     log.push_back("Confirm " + question);
     return Next(confirmReplies);
   }
+  std::optional<std::string> AskSubstitute(const std::string& question,
+                                           const std::string& substitute) override {
+    log.push_back("AskSubstitute " + question + " [" + substitute + "]");
+    return Next(substituteReplies);
+  }
   bool AskReplace(const std::string& path) override {
     log.push_back("AskReplace " + path);
     return Next(replaceReplies);
@@ -167,6 +172,7 @@ class FakeWindow : public WindowPort {
   std::deque<Reply> saveReplies;
   std::deque<Reply> editorReplies;
   std::deque<bool> confirmReplies;
+  std::deque<Reply> substituteReplies;
   std::deque<bool> replaceReplies;
   std::deque<SaveChoice> saveChangesReplies;
   ConversionSettings settings;  // what the controls show

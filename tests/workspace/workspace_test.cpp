@@ -730,9 +730,13 @@ constexpr char kOutputExistsWords[] =
 
 // ---- The appended text ----
 
-std::string EncodingQuestion(const std::string& character) {
-  return "ﾃｷｽﾄに保存できない文字があります: " + character +
-         "\n「?」に置き換えますか? (ｷｬﾝｾﾙで編集に戻ります)";
+// The question for a substitute as the fake logs it: the reason of a refusal first, the
+// character, and in brackets what the field holds.
+std::string EncodingQuestion(const std::string& character, const std::string& offered,
+                             const std::string& refusal = "") {
+  return "AskSubstitute " + (refusal.empty() ? "" : refusal + "\n") +
+         "ﾃｷｽﾄに保存できない文字があります: " + character +
+         "\n代わりに保存する文字 (Shift-JIS の1文字、ｷｬﾝｾﾙで編集に戻ります): [" + offered + "]";
 }
 
 TEST_F(WorkspaceTest, EditTextTrimsAndNeverLosesWhatWasTyped) {
@@ -742,7 +746,8 @@ TEST_F(WorkspaceTest, EditTextTrimsAndNeverLosesWhatWasTyped) {
     std::string kept;                // AddText afterwards
     std::vector<std::string> shown;  // what the editor was opened with, in turn
     Log messages;
-    std::vector<bool> substitute = {};  // the answers to the offer of "?"
+    std::vector<FakeWindow::Reply> substitutes = {};  // the answers to the question for one
+    std::string status = {};                          // the status line after a substitution
   };
   const std::string emoji = "行😀";
   const Case cases[] = {
@@ -754,20 +759,40 @@ TEST_F(WorkspaceTest, EditTextTrimsAndNeverLosesWhatWasTyped) {
        {emoji, "行"},
        Utf8ToCp932("行"),
        {"表紙", emoji},
-       {"Confirm " + EncodingQuestion("😀")},
-       {false}},
+       {EncodingQuestion("😀", "?")},
+       {std::nullopt}},
       {"unencodable_then_cancel",
        {emoji, std::nullopt},
        kCoverCp932,
        {"表紙", emoji},
-       {"Confirm " + EncodingQuestion("😀")},
-       {false}},
+       {EncodingQuestion("😀", "?")},
+       {std::nullopt}},
       {"unencodable_substituted",
        {"€ 行😀"},
        Utf8ToCp932("? 行?"),
        {"表紙"},
-       {"Confirm " + EncodingQuestion("€")},
-       {true}},
+       {EncodingQuestion("€", "?")},
+       {"?"},
+       "「?」に置き換えた文字: €😀"},
+      // Anything but one character Shift-JIS holds is refused with the reason and asked again.
+      {"chosen_after_refusals",
+       {"€ 行😀"},
+       Utf8ToCp932("■ 行■"),
+       {"表紙"},
+       {EncodingQuestion("€", "?"),
+        EncodingQuestion("€", "ab", "「ab」は Shift-JIS で保存できる1文字ではありません"),
+        EncodingQuestion("€", "😀", "「😀」は Shift-JIS で保存できる1文字ではありません"),
+        EncodingQuestion("€", "", "文字が入力されていません")},
+       {"ab", "😀", "", "■"},
+       "「■」に置き換えた文字: €😀"},
+      // The last choice is offered first the next time.
+      {"the_last_choice_offered",
+       {"😀"},
+       Utf8ToCp932("■"),
+       {"表紙"},
+       {EncodingQuestion("😀", "■")},
+       {"■"},
+       "「■」に置き換えた文字: 😀"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -775,21 +800,24 @@ TEST_F(WorkspaceTest, EditTextTrimsAndNeverLosesWhatWasTyped) {
     workspace.OpenFile(Zkt("cover.zkt", Pattern(), kCoverCp932));
     window.TakeLog();
     window.editorTexts.clear();
+    window.statuses.clear();
     window.editorReplies.assign(c.replies.begin(), c.replies.end());
-    window.confirmReplies.assign(c.substitute.begin(), c.substitute.end());
+    window.substituteReplies.assign(c.substitutes.begin(), c.substitutes.end());
     workspace.EditText();
     EXPECT_EQ(workspace.AddText(), c.kept);
     EXPECT_EQ(window.editorTexts, c.shown);
     EXPECT_TRUE(window.editorReplies.empty());
+    EXPECT_TRUE(window.substituteReplies.empty());
     Log messages;
     std::copy_if(window.log.begin(), window.log.end(), std::back_inserter(messages),
                  [](const std::string& call) {
-                   return call.starts_with("ShowMessage") || call.starts_with("Confirm");
+                   return call.starts_with("ShowMessage") || call.starts_with("AskSubstitute");
                  });
     EXPECT_EQ(messages, c.messages);
-    // The warning names every character replaced.
-    if (c.substitute == std::vector<bool>{true}) {
-      EXPECT_EQ(window.statuses.back(), "「?」に置き換えた文字: €😀");
+    // The status names the substitute and every character replaced.
+    if (!c.status.empty()) {
+      ASSERT_FALSE(window.statuses.empty());
+      EXPECT_EQ(window.statuses.back(), c.status);
     }
   }
 }
@@ -816,10 +844,18 @@ TEST_F(WorkspaceTest, MessagesNameTheFileAndTheReason) {
   const Case cases[] = {
       {"missing_picture",
        [](WorkspaceTest& t) { t.workspace.OpenFile(t.folder.Root() + "/gone.jpg"); },
-       "ﾌｧｲﾙ読み込みｴﾗｰ", "gone.jpg: cannot be read: No such file or directory"},
+       "ﾌｧｲﾙ読み込みｴﾗｰ",
+       "gone.jpg: ﾌｧｲﾙが見つかりません。移動したか名前が変わっていないか確かめてください"},
+      {"folder",
+       [](WorkspaceTest& t) {
+         std::filesystem::create_directories(t.folder.Path("photos.jpg"));
+         t.workspace.OpenFile(t.folder.Path("photos.jpg"));
+       },
+       "ﾌｧｲﾙ読み込みｴﾗｰ", "photos.jpg: ﾌｫﾙﾀﾞです。ﾌｫﾙﾀﾞの画像は ﾌｧｲﾙ → 一括変換 で変換できます"},
       {"too_small",
        [](WorkspaceTest& t) { t.workspace.OpenFile(t.GrayBmp("small.bmp", 128, 100, 100)); },
-       "画像変換失敗", "small.bmp: smaller than 128 × 88"},
+       "画像変換失敗",
+       "small.bmp: 128 × 88 より小さい画像です。「全体」をｵﾝにすると拡大して変換できます"},
       {"missing_data_file",
        [](WorkspaceTest& t) { t.workspace.OpenFile(t.folder.Root() + "/gone.zkt"); },
        "ﾌｧｲﾙ読込失敗", "gone.zkt: cannot be read: No such file or directory"},
@@ -829,7 +865,20 @@ TEST_F(WorkspaceTest, MessagesNameTheFileAndTheReason) {
          t.window.saveReplies.push_back(t.folder.Root() + "/no/such/out.zkt");
          t.workspace.Save();
        },
-       "ﾌｧｲﾙ保存失敗", "out.zkt: cannot write the output (No such file or directory)"},
+       "ﾌｧｲﾙ保存失敗",
+       "out.zkt: ﾌｫﾙﾀﾞ " + folder.Path("no") +
+           " がありません。ﾌｫﾙﾀﾞを作るか、別のﾌｫﾙﾀﾞを選んでください"},
+      // Typed into the dialog of a folder that is there: the folder the name adds is missing,
+      // never "no such file" for the one the user sees.
+      {"save_into_missing_subfolder",
+       [](WorkspaceTest& t) {
+         t.workspace.OpenFile(t.GrayBmp("gray.bmp"));
+         t.window.saveReplies.push_back(t.folder.Root() + "/sub/out.zkt");
+         t.workspace.Save();
+       },
+       "ﾌｧｲﾙ保存失敗",
+       "out.zkt: ﾌｫﾙﾀﾞ " + folder.Path("sub") +
+           " がありません。ﾌｫﾙﾀﾞを作るか、別のﾌｫﾙﾀﾞを選んでください"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -849,6 +898,24 @@ TEST_F(WorkspaceTest, AFileThatIsNoPictureGetsAStatusLineOnly) {
   workspace.FilesDropped({File("a.doc", "a"), File("b.txt", "b")});
   EXPECT_EQ(window.statuses, (std::vector<std::string>{"対応していないﾌｧｲﾙです: notes.txt",
                                                        "対応していないﾌｧｲﾙです: a.doc"}));
+  EXPECT_TRUE(window.log.empty());
+}
+
+// A folder dropped or given on the command line is named as a folder, with the way to convert
+// its pictures: never "unsupported" nor a name left empty by a final "/".
+TEST_F(WorkspaceTest, AFolderDroppedIsNamedAsOne) {
+  std::filesystem::create_directories(folder.Path("photos"));
+  std::filesystem::create_directory_symlink(folder.Path("photos"), folder.Path("link"));
+  constexpr char kFolderWords[] = ": ﾌｫﾙﾀﾞです。ﾌｫﾙﾀﾞの画像は ﾌｧｲﾙ → 一括変換 で変換できます";
+  for (const std::string& dropped :
+       {std::string("photos"), std::string("photos/"), std::string("link"), std::string("link/")}) {
+    SCOPED_TRACE(dropped);
+    window.statuses.clear();
+    workspace.FilesDropped({folder.Path(dropped)});
+    const std::string name =
+        dropped.ends_with('/') ? dropped.substr(0, dropped.size() - 1) : dropped;
+    EXPECT_EQ(window.statuses, std::vector<std::string>{name + kFolderWords});
+  }
   EXPECT_TRUE(window.log.empty());
 }
 

@@ -1,7 +1,7 @@
 // The rows of kSourceFormats whose readers need a library the module is built without (libtiff,
-// libwebp, libheif): no file is taken for one of them here, so the page hands such a file to
-// the browser, which reads WebP and AVIF itself (and neither TIFF nor HEIF), as any other
-// picture of no source format.
+// libwebp, libheif, libavif): no file is taken for one of them here, so the page hands such a
+// file to the browser, which reads WebP and AVIF itself (and neither TIFF nor HEIF), as any
+// other picture of no source format.
 #include <cstdint>
 #include <span>
 
