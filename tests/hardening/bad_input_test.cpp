@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
 #include "datafile/zektrel_format.h"
+#include "source/jpeg_data.h"
 #include "tests/cli/run_zkt.h"
 #include "tests/hardening/bad_files.h"
 #include "tests/hardening/scratch.h"
@@ -28,6 +30,8 @@ struct BadInputCase {
   int zktStatus;
   const char* zktSays;  // part of zkt's one line on standard error; nullptr: says nothing
   bool budget = false;  // a file that would cost far more than its size: zkt stays small
+  // Part of the window's second line; nullptr: zkt's words, which the window's words show.
+  const char* windowSays = nullptr;
 };
 
 // What zkt may hold at once for a file under 1 MB.
@@ -103,12 +107,14 @@ TEST_P(BadInput, TheWindowAnswersAndWritesNothing) {
     EXPECT_EQ(call, std::string("ShowMessage ") + (c.windowMessage ? c.windowMessage : ""));
   }
   EXPECT_EQ(messages, c.windowMessage != nullptr ? 1 : 0);
-  // The message's second line names the file and gives the reason zkt gives.
+  // The message's second line names the file and gives the reason in the window's words, which
+  // show the library's where they matter.
   if (c.windowMessage != nullptr) {
     ASSERT_EQ(window.details.size(), 1u);
     const std::string name = std::filesystem::path(path_).filename().string();
     EXPECT_TRUE(window.details[0].starts_with(name + ": ")) << window.details[0];
-    EXPECT_NE(window.details[0].find(c.zktSays), std::string::npos) << window.details[0];
+    EXPECT_NE(window.details[0].find(c.windowSays ? c.windowSays : c.zktSays), std::string::npos)
+        << window.details[0];
   }
   EXPECT_EQ(Snapshot(scratch_.Folder()), before_);
 }
@@ -187,8 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"FifoNamedZkt", test::FifoNamedZkt, kDataReadFailedMessage, 1,
                      "not a plain file (a FIFO)"},
         BadInputCase{"TextNamedJpg", test::TextNamedJpg, kOpenFailedMessage, 1,
-                     "not a picture (starts with 0x54 0x68 0x69 0x73)"},
-        BadInputCase{"EmptyJpg", test::EmptyJpg, kOpenFailedMessage, 1, "the file is empty"},
+                     "not a picture (starts with 0x54 0x68 0x69 0x73)", false,
+                     "画像ではありません"},
+        BadInputCase{"EmptyJpg", test::EmptyJpg, kOpenFailedMessage, 1, "the file is empty", false,
+                     "ﾌｧｲﾙが空です"},
         BadInputCase{"JpegNamedBmp", test::JpegNamedBmp, nullptr, 0,
                      "warning: read as JPEG by its content, though its name ends in .bmp"},
         BadInputCase{"TruncatedBmp", test::TruncatedBmp, kOpenFailedMessage, 1, "damaged"},
@@ -218,17 +226,55 @@ TEST(BadFit, ThinPicturesAreFittedAtTheCostOfTheirPixels) {
   }
 }
 
-// A small JPEG followed by 2 GB of a sparse file's zeros: only the picture is read.
-TEST(BadJpeg, APictureInAHugeSparseFileStaysSmall) {
-  test::Scratch scratch;
-  const std::string path = scratch.Write("sparse.jpg", test::GoodJpeg());
-  if (truncate(path.c_str(), std::int64_t{2} << 30) != 0) {
-    GTEST_SKIP() << "the file system holds no 2 GB file";
+// The bytes this process has read from files so far; -1 where the system does not tell.
+std::int64_t BytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::int64_t value = -1;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
   }
-  const test::ZktRun run = test::RunZktBinary({"convert", path, "-o", scratch.Path("sparse.zkt")});
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
-  EXPECT_LE(run.peakKilobytes, kBudgetKilobytes);
+  return -1;
+}
+
+// A small JPEG, whole or with data that never comes to its end, followed by 2 GB of a sparse
+// file's zeros: it is read from the file as the decoder asks, no further than its pixels can
+// need, so zkt stays small and is done at once, and the window reads no more of the file.
+TEST(BadJpeg, APictureInAHugeSparseFileStaysSmall) {
+  const struct {
+    test::BadFile file;
+    int status;
+    std::string says;  // zkt's standard error, after "zkt: PATH: "; empty: nothing
+  } cases[] = {
+      {{"whole.jpg", test::GoodJpeg()}, 0, ""},
+      {test::JpegCutInItsScan(), 0, ""},
+      {test::JpegProgressiveCutInItsScans(), 0, "warning: Premature end of JPEG file"},
+      {test::JpegRestartsCutInItsScan(), 0, "warning: Premature end of JPEG file"},
+      {test::JpegCutInItsHeader(), 1, "damaged JPEG (JPEG datastream contains no image)"},
+  };
+  test::Scratch scratch;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.name);
+    const std::string path = scratch.Write(c.file.name, c.file.bytes);
+    if (truncate(path.c_str(), std::int64_t{2} << 30) != 0) {
+      GTEST_SKIP() << "the file system holds no 2 GB file";
+    }
+    const test::ZktRun run =
+        test::RunZktBinary({"convert", path, "-f", "-o", scratch.Path("sparse.zkt")});
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.err, c.says.empty() ? "" : "zkt: " + path + ": " + c.says + "\n");
+    EXPECT_LE(run.peakKilobytes, kBudgetKilobytes);
+
+    // The header read for the estimate and for the load, the search for restart markers, the
+    // decode: each no further than the decoder's limit.
+    FakeWindow window;
+    Workspace workspace(window);
+    const std::int64_t before = BytesRead();
+    workspace.OpenFile(path);
+    if (before >= 0) {
+      EXPECT_LE(BytesRead() - before, 4 * JpegReadLimit(136, 96));
+    }
+  }
 }
 
 // A text source that never ends, or holds nothing but blanks for far longer than a text can be:
