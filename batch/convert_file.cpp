@@ -33,13 +33,17 @@ std::optional<std::string> ExistingText(const std::filesystem::path& zkt) {
   return std::nullopt;
 }
 
+// A reason in the words of its row, which has no varying part.
+ConversionReason Fixed(ConversionFault fault) {
+  return {fault, std::string(RowOf(fault).words.zkt)};
+}
+
 // Returns the reason the input failed, or nothing when it was converted.
-std::optional<std::string> Convert(const std::string& input, const PlannedOutput& output,
-                                   const ConvertOptions& options,
-                                   const std::optional<std::string>& given, CoreShare share,
-                                   const std::atomic<bool>* stop,
-                                   std::vector<std::string>& warnings,
-                                   FileOutcome::Failure& failure, bool& textKept) {
+std::optional<ConversionReason> Convert(const std::string& input, const PlannedOutput& output,
+                                        const ConvertOptions& options,
+                                        const std::optional<std::string>& given, CoreShare share,
+                                        const std::atomic<bool>* stop,
+                                        std::vector<PictureReason>& warnings, bool& textKept) {
   // A name that is no picture's fails as such below, even when another input's output (a
   // sidecar's picture beside it, converted a moment ago) already lies where its own would go.
   if (!options.force && SourceFormatOf(input) != nullptr) {
@@ -57,10 +61,10 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
   try {
     picture.emplace(LoadSource(input, share));
   } catch (const SourceLoadError& error) {
-    return error.reason();
+    return ConversionReason(error.words());
   }
   if (picture->Width() == 0 || picture->Height() == 0) {
-    return kEmptyPictureReason;
+    return Fixed(ConversionFault::EmptyPicture);
   }
   // The rows stream from the decoder straight into the conversion: the picture is never held
   // whole, only the window is reconstructed, and a picture too small to convert is refused
@@ -75,17 +79,19 @@ std::optional<std::string> Convert(const std::string& input, const PlannedOutput
     ConvertFramedRows(picture->Width(), picture->Height(), framing, options.settings, image, dither,
                       rows);
   } catch (const ConversionError&) {
-    failure = FileOutcome::Failure::TooSmall;
-    return kTooSmallPictureReason;
+    return Fixed(ConversionFault::TooSmall);
   } catch (const FramingError& error) {
-    failure = FileOutcome::Failure::CropOutside;
-    return error.what();
+    return ConversionReason(ConversionFault::CropOutside, error.what(), error.what());
   } catch (const SourceDecodeError& error) {
-    return error.what();
+    return ConversionReason(error.words());
   }
-  if (std::string warning = picture->Warning(); !warning.empty()) {
-    if (options.strict) return warning;  // a damaged picture is no result for a strict batch
-    warnings.push_back(std::move(warning));
+  warnings = picture->Warnings();
+  if (options.strict && !warnings.empty()) {
+    // A damaged picture is no result for a strict batch: its first warning says why.
+    ConversionReason reason(warnings.front());
+    reason.text = WarningsText(warnings);
+    warnings.clear();
+    return reason;
   }
 
   // Converted again, a .zkt file keeps its text unless another is given or none is asked for.
@@ -122,14 +128,14 @@ FileOutcome ConvertFile(const std::string& input, const PlannedOutput& output,
                         CoreShare share, const std::atomic<bool>* stop) {
   FileOutcome outcome;
   try {
-    outcome.error = Convert(input, output, options, text, share, stop, outcome.warnings,
-                            outcome.failure, outcome.textKept);
+    outcome.error =
+        Convert(input, output, options, text, share, stop, outcome.warnings, outcome.textKept);
   } catch (const DecodeStopped&) {
     outcome.stopped = true;
   } catch (const std::bad_alloc&) {
-    outcome.error = "too large";
+    outcome.error = Fixed(ConversionFault::OutOfMemory);
   } catch (const std::exception& error) {
-    outcome.error = error.what();
+    outcome.error = ConversionReason(ConversionFault::Other, error.what(), error.what());
   }
   return outcome;
 }

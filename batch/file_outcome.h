@@ -1,24 +1,20 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <vector>
+
+#include "batch/conversion_faults.h"
+#include "source/picture_faults.h"
 
 namespace zektrel {
 
-// What became of one input: its warnings, and the plain reason it failed, if it did.
+// What became of one input: its warnings, each of its kind (damage or a notice, by its row's
+// weight), and the reason it failed, if it did.
 struct FileOutcome {
-  // Failures a front end words its own way (zkt names the option that would help).
-  enum class Failure {
-    Other,
-    TooSmall,     // smaller than the screen, and not fitted
-    CropOutside,  // the command line's crop does not lie inside this picture: a usage error
-  };
-  std::vector<std::string> warnings;
-  std::optional<std::string> error;
-  Failure failure = Failure::Other;  // which, when `error` is set
-  bool textKept = false;             // the text of the .zkt file it replaced is kept
-  bool stopped = false;  // the batch was stopped part way through it: nothing written, no error
+  std::vector<PictureReason> warnings;
+  std::optional<ConversionReason> error;
+  bool textKept = false;  // the text of the .zkt file it replaced is kept
+  bool stopped = false;   // the batch was stopped part way through it: nothing written, no error
 };
 
 }  // namespace zektrel

@@ -81,8 +81,9 @@ bool ExistingOutput(const fs::path& path) {
 }
 
 bool OutputPlan::Refused() const {
-  return std::any_of(refusals.begin(), refusals.end(),
-                     [](const std::optional<std::string>& refusal) { return refusal.has_value(); });
+  return std::any_of(
+      refusals.begin(), refusals.end(),
+      [](const std::optional<ConversionReason>& refusal) { return refusal.has_value(); });
 }
 
 OutputPlan PlanOutputs(const std::vector<std::string>& inputs, const std::string& output,
@@ -152,7 +153,7 @@ OutputPlan PlanOutputs(const std::vector<std::string>& inputs, const std::string
     plan.converted.push_back(i);
   }
 
-  auto refuse = [&](std::size_t input, const std::string& reason) {
+  auto refuse = [&](std::size_t input, const ConversionReason& reason) {
     if (!plan.refusals[input]) plan.refusals[input] = reason;
   };
   std::map<std::string, std::size_t> writerOf;  // output path key -> input
@@ -168,37 +169,64 @@ OutputPlan PlanOutputs(const std::vector<std::string>& inputs, const std::string
       const auto [writer, isNew] = writerOf.emplace(PathKey(path), i);
       if (isNew) continue;
       if (writer->second == i) {
-        refuse(i, "the preview would be the .zkt file: " + path.string());
+        refuse(i, {ConversionFault::PreviewIsOutput,
+                   "the preview would be the .zkt file: " + path.string(), path.string()});
       } else {
-        refuse(writer->second, "same output as " + inputs[i] + ": " + path.string());
-        refuse(i, "same output as " + inputs[writer->second] + ": " + path.string());
+        refuse(writer->second,
+               {ConversionFault::SameOutput, "same output as " + inputs[i] + ": " + path.string(),
+                path.string()});
+        refuse(i,
+               {ConversionFault::SameOutput,
+                "same output as " + inputs[writer->second] + ": " + path.string(), path.string()});
       }
     }
   }
   return plan;
 }
 
-std::string OutputIsInput(const std::string& path) { return "output is an input: " + path; }
-
-std::string NoPreviewBeside(const std::string& path) {
-  return "no preview is made beside a device or FIFO: " + path +
-         " (--preview-dir DIR names its folder, --preview-only writes it alone)";
+ConversionReason OutputIsInput(const std::string& path) {
+  return {ConversionFault::OutputIsInput, "output is an input: " + path, path};
 }
 
-std::string OutputExists(const std::string& path) { return "output exists: " + path; }
-
-std::string NotAnEarlierOutput(const std::string& path, std::string_view elsewhere) {
-  return "not a PNG zkt wrote, which is all -f replaces: " + path + " (" + std::string(elsewhere) +
-         ")";
+ConversionReason NoPreviewBeside(const std::string& path) {
+  return {ConversionFault::NoPreviewBeside,
+          "no preview is made beside a device or FIFO: " + path +
+              " (--preview-dir DIR names its folder, --preview-only writes it alone)",
+          path};
 }
 
-std::string OutputFailure(const FileWriteError& error) {
+ConversionReason OutputExists(const std::string& path) {
+  return {ConversionFault::OutputExists, "output exists: " + path, path};
+}
+
+ConversionReason NotAnEarlierOutput(const std::string& path, std::string_view elsewhere) {
+  return {ConversionFault::NotAnEarlierOutput,
+          "not a PNG zkt wrote, which is all -f replaces: " + path + " (" + std::string(elsewhere) +
+              ")",
+          path};
+}
+
+ConversionReason OutputFailure(const FileWriteError& error) {
   if (error.code() == std::errc::file_exists) return OutputExists(error.path());
-  return OutputFailure(error.path(), error.code().message());
+  return WriteFailure(error.path(), error.code());
 }
 
-std::string OutputFailure(const std::string& path, const std::string& why) {
-  return std::string(kZektrelWriteReason) + ": " + path + " (" + why + ")";
+ConversionReason OutputFailure(const std::string& path, const std::string& why) {
+  return {ConversionFault::CannotWrite,
+          std::string(kZektrelWriteReason) + ": " + path + " (" + why + ")", why};
+}
+
+std::optional<ConversionReason> CreateOutputFolders(const OutputPlan& plan) {
+  for (const fs::path& folder : plan.folders) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) {
+      ConversionReason reason = FolderFailure(folder, error);
+      reason.path = folder.string();
+      return reason;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace zektrel

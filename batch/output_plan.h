@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/conversion_faults.h"
 #include "datafile/replace_file.h"
 
 namespace zektrel {
@@ -44,7 +45,7 @@ struct OutputPlan {
   // The inputs to convert, in order; an input named twice for the same output only once.
   std::vector<std::size_t> converted;
   // Per input, why the plan cannot be carried out for it; when any is set nothing is written.
-  std::vector<std::optional<std::string>> refusals;
+  std::vector<std::optional<ConversionReason>> refusals;
   std::vector<std::filesystem::path> folders;  // to create first, with their parents
 
   bool Refused() const;
@@ -72,16 +73,20 @@ bool ExistingOutput(const std::filesystem::path& path);
 
 // The plain reasons about an output: it is an input, it is there already (or appeared while it
 // was written), it could not be written ("cannot write the output: PATH (why)").
-std::string OutputIsInput(const std::string& path);
-std::string NoPreviewBeside(const std::string& path);
-std::string OutputExists(const std::string& path);
+ConversionReason OutputIsInput(const std::string& path);
+ConversionReason NoPreviewBeside(const std::string& path);
+ConversionReason OutputExists(const std::string& path);
 // A PNG that -f may not replace, as it is no earlier output of this program; `elsewhere` says how
 // to name the outputs instead.
-std::string NotAnEarlierOutput(const std::string& path, std::string_view elsewhere);
+ConversionReason NotAnEarlierOutput(const std::string& path, std::string_view elsewhere);
 inline constexpr char kPreviewsElsewhere[] = "name the previews elsewhere with --preview-dir DIR";
 inline constexpr char kExportElsewhere[] = "name the PNG with -o";
-std::string OutputFailure(const std::string& path, const std::string& why);
-// OutputExists or OutputFailure for a write that failed.
-std::string OutputFailure(const FileWriteError& error);
+ConversionReason OutputFailure(const std::string& path, const std::string& why);
+// OutputExists or WriteFailure for a write that failed.
+ConversionReason OutputFailure(const FileWriteError& error);
+
+// Makes the plan's new folders, with their parents. The reason the first could not be made
+// (its `path` the folder), or nothing.
+std::optional<ConversionReason> CreateOutputFolders(const OutputPlan& plan);
 
 }  // namespace zektrel

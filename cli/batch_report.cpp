@@ -26,8 +26,8 @@ void BatchReport::Finished(std::size_t index, FileOutcome outcome) {
   for (; reported_ < outcomes_.size() && outcomes_[reported_]; ++reported_) {
     const FileOutcome& ready = *outcomes_[reported_];
     const std::string& name = names_[reported_];
-    for (const std::string& warning : ready.warnings) Report(err_, {name, kWarning, warning});
-    if (ready.error) Report(err_, {name, *ready.error});
+    if (!ready.warnings.empty()) Report(err_, {name, kWarning, WarningsText(ready.warnings)});
+    if (ready.error) Report(err_, {name, ready.error->text});
   }
   ShowProgress();
   err_.flush();

@@ -27,11 +27,11 @@ namespace {
 
 // A failure that the command line could mend, told with the option that would.
 void InZktWords(FileOutcome& outcome, const ConvertOptions& options) {
-  if (outcome.failure == FileOutcome::Failure::TooSmall) {
-    outcome.error = TooSmallForZkt(*outcome.error);
-  } else if (outcome.failure == FileOutcome::Failure::CropOutside) {
+  if (outcome.error->fault == ConversionFault::TooSmall) {
+    outcome.error->text = TooSmallForZkt(outcome.error->text);
+  } else if (outcome.error->fault == ConversionFault::CropOutside) {
     const Crop& crop = *options.framing.crop;
-    outcome.error = CropOutside(crop.x, crop.y, crop.width, *outcome.error);
+    outcome.error->text = CropOutside(crop.x, crop.y, crop.width, outcome.error->text);
   }
 }
 
@@ -94,7 +94,7 @@ int ConvertCommand::Run(Console& console) {
   if (plan.Refused()) {
     // Nothing is written: the user mends the names and runs again.
     for (std::size_t i = 0; i < options.inputs.size(); ++i) {
-      if (plan.refusals[i]) Report(console.err, {shown[i], *plan.refusals[i]});
+      if (plan.refusals[i]) Report(console.err, {shown[i], plan.refusals[i]->text});
     }
     return 1;
   }
@@ -118,7 +118,7 @@ int ConvertCommand::Run(Console& console) {
       options.inputs, plan, options, text, [&](std::size_t i) { report.Started(i); },
       [&](std::size_t i, FileOutcome outcome) {
         if (outcome.error) {
-          if (outcome.failure == FileOutcome::Failure::CropOutside) usage = true;
+          if (outcome.error->fault == ConversionFault::CropOutside) usage = true;
           InZktWords(outcome, options);
         }
         report.Finished(i, std::move(outcome));

@@ -25,7 +25,7 @@ bool Export(const std::string& file, const std::string& output, const ExportOpti
   if (!contents) return false;
   // -f replaces a PNG only where zkt wrote it: never the picture the file was made from.
   if (options.force && ExistingOutput(output) && !IsZektrelPng(output)) {
-    Report(console.err, {file, NotAnEarlierOutput(output, kExportElsewhere)});
+    Report(console.err, {file, NotAnEarlierOutput(output, kExportElsewhere).text});
     return false;
   }
   try {
@@ -34,10 +34,10 @@ bool Export(const std::string& file, const std::string& output, const ExportOpti
                          : GrayPng(contents->image, options.scale);
     ReplaceFile(output, png, options.force ? Existing::Replace : Existing::Keep);
   } catch (const PngWriteError& error) {
-    Report(console.err, {file, OutputFailure(output, error.what())});
+    Report(console.err, {file, OutputFailure(output, error.what()).text});
     return false;
   } catch (const FileWriteError& error) {
-    Report(console.err, {file, OutputFailure(error)});
+    Report(console.err, {file, OutputFailure(error).text});
     return false;
   }
   return true;
@@ -84,7 +84,7 @@ int ExportCommand::Run(Console& console) {
   }
   if (plan.Refused()) {
     for (std::size_t i = 0; i < options.files.size(); ++i) {
-      if (plan.refusals[i]) Report(console.err, {options.files[i], *plan.refusals[i]});
+      if (plan.refusals[i]) Report(console.err, {options.files[i], plan.refusals[i]->text});
     }
     return 1;
   }

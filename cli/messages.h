@@ -159,7 +159,6 @@ inline std::string NotASubstitute(std::string_view value) {
 }
 
 // Outputs.
-inline constexpr char kFolderNotCreated[] = "cannot create the folder";
 inline constexpr char kStandardOutputUnwritable[] = "cannot write to standard output";
 
 }  // namespace zektrel

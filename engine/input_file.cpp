@@ -31,17 +31,21 @@ std::string UnreadableReason(int error) {
 // device. With it the open returns at once and fstat tells what the path is.
 InputFile::InputFile(const std::string& path, Accept accept)
     : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) {
-  if (fd_ < 0) throw InputFileError(UnreadableReason(errno));
+  if (fd_ < 0) {
+    const int error = errno;
+    throw InputFileError(UnreadableReason(error), error);
+  }
   struct stat status {};
   if (fstat(fd_, &status) != 0) {
     const int error = errno;
     close(fd_);  // the destructor does not run for a constructor that throws
-    throw InputFileError(UnreadableReason(error));
+    throw InputFileError(UnreadableReason(error), error);
   }
   const char* other = Other(status.st_mode);
   if (other != nullptr && !(accept == Accept::PlainFileOrStream && IsStream(status.st_mode))) {
     close(fd_);
-    throw InputFileError(std::string("not a plain file (") + other + ")");
+    throw InputFileError(std::string("not a plain file (") + other + ")", 0,
+                         S_ISDIR(status.st_mode));
   }
   if (other != nullptr) {
     // A stream asked for is read as it comes, waiting for its writer.

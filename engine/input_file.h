@@ -8,9 +8,18 @@ namespace zektrel {
 
 // The plain reason an input cannot be opened: "cannot be read: <the system's reason>", or "not a
 // plain file (a FIFO)" and the like; the same words for a picture, a .zkt file and a text.
+// systemError() is the system's error number (0: the path is no plain file), folder() whether it
+// is a folder.
 class InputFileError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  InputFileError(const std::string& reason, int systemError, bool folder = false)
+      : std::runtime_error(reason), systemError_(systemError), folder_(folder) {}
+  int systemError() const { return systemError_; }
+  bool folder() const { return folder_; }
+
+ private:
+  int systemError_;
+  bool folder_;
 };
 
 // A file open for reading, opened without ever waiting (a FIFO with no writer, a device): every

@@ -29,12 +29,11 @@ struct AvifDeleter {
 // libavif's words in the format's reason: "damaged AVIF (Truncated data: ...)".
 [[noreturn]] void Fail(avifResult result, const avifDecoder& decoder) {
   if (result == AVIF_RESULT_OUT_OF_MEMORY) {
-    throw SourceLoadError("not enough memory to load the picture",
-                          SourceLoadError::Cause::TooLarge);
+    throw SourceLoadError("not enough memory to load the picture", PictureFault::OutOfMemory);
   }
   std::string reason = avifResultToString(result);
   if (decoder.diag.error[0] != '\0') reason += std::string(": ") + decoder.diag.error;
-  throw SourceLoadError("damaged AVIF (" + reason + ")", SourceLoadError::Cause::Damaged);
+  throw SourceLoadError("damaged AVIF (" + reason + ")", PictureFault::Damaged);
 }
 
 // The turn that lays the stored picture down as its rotation (anticlockwise) and then its
@@ -192,8 +191,7 @@ void ConvertPlanes(const AvifFile& avif, SourceBitmap& bitmap) {
     rgb.rowBytes = image.width * avifRGBImagePixelSize(&rgb);
     converted.reset(AllocateLarge(std::size_t{rgb.rowBytes} * image.height));
     if (!converted) {
-      throw SourceLoadError("not enough memory to load the picture",
-                            SourceLoadError::Cause::TooLarge);
+      throw SourceLoadError("not enough memory to load the picture", PictureFault::OutOfMemory);
     }
     rgb.pixels = converted.get();
   }
@@ -238,7 +236,7 @@ std::unique_ptr<SourcePicture::Impl> LoadAvif(const SourceFile& file, const Sour
       image.depth != avif.depth || image.yuvFormat != avif.yuvFormat ||
       (image.alphaPlane != nullptr) != avif.alpha || image.yuvPlanes[AVIF_CHAN_Y] == nullptr) {
     throw SourceLoadError("damaged AVIF (its coded picture differs from its boxes)",
-                          SourceLoadError::Cause::Damaged);
+                          PictureFault::Damaged);
   }
   SourceBitmap bitmap = NewBitmap(avif.width, avif.height);
   ConvertPlanes(avif, bitmap);

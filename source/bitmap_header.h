@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <optional>
+
+#include "source/picture_faults.h"
 
 namespace zektrel {
 
@@ -13,8 +15,8 @@ inline constexpr std::int64_t kReaderWorkBytes = std::int64_t{4} << 20;
 struct BitmapHeader {
   int width = 0;  // 0 x 0: left for the reader to judge
   int height = 0;
-  std::int64_t bytes = 0;  // the memory Qt's bitmaps and its work take
-  std::string warning;     // something the reader will get round, or empty
+  std::int64_t bytes = 0;                // the memory Qt's bitmaps and its work take
+  std::optional<PictureReason> warning;  // something the reader will get round
 };
 
 }  // namespace zektrel

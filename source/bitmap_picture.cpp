@@ -15,7 +15,7 @@ class BitmapPicture final : public SourcePicture::Impl {
   SourcePixels Pixels(DecodeProgress*) override {
     return {RgbView(bitmap_.width, bitmap_.height, bitmap_.stride, bitmap_.pixels), std::nullopt};
   }
-  std::string DecoderWarning() const override { return bitmap_.warning; }
+  std::optional<PictureReason> DecoderWarning() const override { return bitmap_.warning; }
 
  private:
   SourceBitmap bitmap_;
@@ -35,8 +35,7 @@ SourceBitmap NewBitmap(int width, int height) {
   const auto bytes = static_cast<std::size_t>(bitmap.stride) * static_cast<std::size_t>(height);
   auto* pixels = AllocateLarge(bytes > 0 ? bytes : 1);
   if (pixels == nullptr) {
-    throw SourceLoadError("not enough memory to load the picture",
-                          SourceLoadError::Cause::TooLarge);
+    throw SourceLoadError("not enough memory to load the picture", PictureFault::OutOfMemory);
   }
   bitmap.owner = {pixels, [](void* p) { std::free(p); }};
   bitmap.pixels = pixels;

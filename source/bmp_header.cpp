@@ -33,11 +33,11 @@ std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t at) {
 }
 
 [[noreturn]] void Damaged(const std::string& what) {
-  throw SourceLoadError("damaged BMP (" + what + ")", SourceLoadError::Cause::Damaged);
+  throw SourceLoadError("damaged BMP (" + what + ")", PictureFault::Damaged);
 }
 
 [[noreturn]] void Unsupported(const std::string& what) {
-  throw SourceLoadError(what + ", not supported", SourceLoadError::Cause::Damaged);
+  throw SourceLoadError(what + ", not supported", PictureFault::Unsupported);
 }
 
 // What the reader cannot read, in the words of what it is: a compression it has no decoder for,
@@ -102,7 +102,7 @@ BitmapHeader CheckBmpDeclaredSize(std::span<const std::uint8_t> head, std::int64
   const std::int64_t rows = height < 0 ? -height : height;  // negative: rows stored top-down
   if (width <= 0 || rows == 0) {
     throw SourceLoadError("damaged BMP (" + PixelsText(width, height) + " declared)",
-                          SourceLoadError::Cause::Damaged);
+                          PictureFault::Damaged);
   }
   CheckSourceSize(width, rows);
   BitmapHeader header;
@@ -118,13 +118,15 @@ BitmapHeader CheckBmpDeclaredSize(std::span<const std::uint8_t> head, std::int64
   if (bits <= 8 && colours > 256) {
     throw SourceLoadError("damaged BMP (" + Grouped(colours) + " colours declared for " +
                               std::to_string(bits) + "-bit pixels, at most 256 can be used)",
-                          SourceLoadError::Cause::Damaged);
+                          PictureFault::Damaged);
   }
   // A table longer than the pixels can index is read whole and its first entries used; Qt warns
   // about every entry it cannot place.
   if (bits < 8 && colours > (1u << bits)) {
-    header.warning = std::to_string(colours) + " colours declared for " + std::to_string(bits) +
-                     "-bit pixels; the first " + std::to_string(1u << bits) + " are used";
+    const std::string text = std::to_string(colours) + " colours declared for " +
+                             std::to_string(bits) + "-bit pixels; the first " +
+                             std::to_string(1u << bits) + " are used";
+    header.warning = PictureReason{PictureFault::Flawed, text, text};
   }
 
   // The reader starts on the pixels after the colour table, or further on where the header
@@ -150,7 +152,7 @@ BitmapHeader CheckBmpDeclaredSize(std::span<const std::uint8_t> head, std::int64
     throw SourceLoadError("damaged BMP (pixel data cut short: " + Grouped(declared) +
                               " bytes declared from offset " + Grouped(dataStart) +
                               ", the file has " + Grouped(fileSize) + ")",
-                          SourceLoadError::Cause::Damaged);
+                          PictureFault::Damaged);
   }
   return header;
 }

@@ -14,15 +14,21 @@
 namespace zektrel {
 namespace {
 
-[[noreturn]] void Unreadable(int error) {
-  throw SourceLoadError(UnreadableReason(error), SourceLoadError::Cause::Unreadable);
+// The kind of a refusal to read, with the system's own words for the window.
+[[noreturn]] void Unreadable(const std::string& reason, int error) {
+  const PictureFault fault = error == ENOENT || error == ENOTDIR ? PictureFault::Missing
+                             : error == EACCES || error == EPERM ? PictureFault::NoRights
+                                                                 : PictureFault::Unreadable;
+  throw SourceLoadError(reason, fault, std::strerror(error));
 }
 
 std::unique_ptr<InputFile> Open(const std::string& path) {
   try {
     return std::make_unique<InputFile>(path);
   } catch (const InputFileError& error) {
-    throw SourceLoadError(error.what(), SourceLoadError::Cause::Unreadable);
+    if (error.systemError() != 0) Unreadable(error.what(), error.systemError());
+    throw SourceLoadError(error.what(),
+                          error.folder() ? PictureFault::Folder : PictureFault::NotAFile);
   }
 }
 
@@ -38,7 +44,10 @@ std::size_t SourceFile::Read(std::uint8_t* bytes, std::size_t count, std::int64_
     const ssize_t got =
         pread(file_->Descriptor(), bytes + done, count - done, static_cast<off_t>(from + done));
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) Unreadable(errno);
+    if (got < 0) {
+      const int error = errno;
+      Unreadable(UnreadableReason(error), error);
+    }
     if (got == 0) break;
     done += static_cast<std::size_t>(got);
   }
@@ -58,7 +67,7 @@ FileBytes ReadFileBytes(const SourceFile& file, const DataEnd& end) {
     if (!buffer) {
       throw SourceLoadError(
           "not enough memory to hold the file (" + std::to_string(count) + " bytes)",
-          SourceLoadError::Cause::TooLarge);
+          PictureFault::OutOfMemory);
     }
     return buffer;
   };

@@ -23,7 +23,7 @@ bool IsGif(std::span<const std::uint8_t> head) {
 BitmapHeader CheckGif(const SourceFile& file) {
   const std::vector<std::uint8_t> head = ReadHead(file, 10);
   if (head.size() < 10) {
-    throw SourceLoadError("damaged GIF (cut short in its header)", SourceLoadError::Cause::Damaged);
+    throw SourceLoadError("damaged GIF (cut short in its header)", PictureFault::Damaged);
   }
   BitmapHeader header;
   header.width = head[6] | head[7] << 8;
@@ -35,7 +35,8 @@ BitmapHeader CheckGif(const SourceFile& file) {
   std::uint8_t last = 0;
   if (pread(file.Descriptor(), &last, 1, static_cast<off_t>(file.Size() - 1)) != 1 ||
       last != 0x3B) {
-    header.warning = "cut short: the GIF has no end, what is missing is white";
+    header.warning = PictureReason{PictureFault::GifCutShort,
+                                   std::string(RowOf(PictureFault::GifCutShort).words.zkt), ""};
   }
   return header;
 }

@@ -37,11 +37,10 @@ using HeifPointer = std::unique_ptr<T, HeifDeleter>;
 // libheif's message in the format's reason: "damaged HEIF (Invalid input: No 'ftyp' box)".
 [[noreturn]] void Fail(const SourceFormat& format, const heif_error& error) {
   if (error.code == heif_error_Memory_allocation_error) {
-    throw SourceLoadError("not enough memory to load the picture",
-                          SourceLoadError::Cause::TooLarge);
+    throw SourceLoadError("not enough memory to load the picture", PictureFault::OutOfMemory);
   }
   throw SourceLoadError("damaged " + std::string(format.name) + " (" + error.message + ")",
-                        SourceLoadError::Cause::Damaged);
+                        PictureFault::Damaged);
 }
 
 // The file's bytes and libheif's reading of its boxes, and the primary image's handle.
@@ -146,7 +145,7 @@ std::unique_ptr<SourcePicture::Impl> LoadHeif(const SourceFile& file, const Sour
       heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
   if (rows == nullptr || width <= 0 || height <= 0) {
     throw SourceLoadError("damaged " + std::string(format.name) + " (no picture decoded)",
-                          SourceLoadError::Cause::Damaged);
+                          PictureFault::Damaged);
   }
   SourceBitmap bitmap = NewBitmap(width, height);
   auto* out = const_cast<std::uint8_t*>(bitmap.pixels);

@@ -237,7 +237,10 @@ JpegOutcome DecodeJpegBands(std::span<const std::uint8_t> bytes, const JpegLayou
   // first band that warns has the warning a single decoder gives first.
   for (const JpegMessages& m : bandMessages) {
     if (m.warnings == 0) continue;
-    if (messages.warnings == 0) messages.firstWarning = m.firstWarning;
+    if (messages.warnings == 0) {
+      messages.firstWarning = m.firstWarning;
+      messages.firstCutShort = m.firstCutShort;
+    }
     messages.warnings += m.warnings;
     break;
   }
@@ -267,6 +270,7 @@ JpegBitmap DecodeJpegOnCores(std::span<const std::uint8_t> bytes, JpegMessages& 
   bitmap.pixels.reset(AllocateLarge(stride * static_cast<std::size_t>(layout.height)));
   if (bitmap.pixels == nullptr) {
     bitmap.error = "not enough memory to decode " + PixelsText(layout.width, layout.height);
+    bitmap.fault = PictureFault::OutOfMemory;
     return bitmap;
   }
   std::vector<int> starts{0};
@@ -288,6 +292,7 @@ JpegBitmap DecodeJpegOnCores(std::span<const std::uint8_t> bytes, JpegMessages& 
     }
   }
   bitmap.error = outcome.error;
+  bitmap.fault = outcome.fault;
   if (outcome.width == 0) {
     bitmap.pixels.reset();
     return bitmap;

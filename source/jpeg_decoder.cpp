@@ -53,7 +53,8 @@ struct ErrorManager {
   int sampling[4][2];  // h, v of the first four components
   int warnings;
   char firstWarning[JMSG_LENGTH_MAX];
-  bool ranOut;  // the data ended before the decoder was done with it
+  bool ranOut;       // the data ended before the decoder was done with it
+  bool firstRanOut;  // and said so in the first warning
 };
 
 ErrorManager& Errors(j_common_ptr cinfo) { return *reinterpret_cast<ErrorManager*>(cinfo->err); }
@@ -81,7 +82,10 @@ void KeepWarning(j_common_ptr cinfo, int level) {
   if (level >= 0) return;  // trace output, not a warning
   ErrorManager& err = Errors(cinfo);
   if (cinfo->err->msg_code == JWRN_JPEG_EOF) err.ranOut = true;
-  if (err.warnings++ == 0) cinfo->err->format_message(cinfo, err.firstWarning);
+  if (err.warnings++ == 0) {
+    cinfo->err->format_message(cinfo, err.firstWarning);
+    err.firstRanOut = cinfo->err->msg_code == JWRN_JPEG_EOF;
+  }
 }
 
 void PrintNothing(j_common_ptr) {}
@@ -253,8 +257,31 @@ std::string ErrorReason(const ErrorManager& err) {
   }
 }
 
+// The kind of the reason ErrorReason gives.
+PictureFault ErrorFault(const ErrorManager& err) {
+  switch (err.code) {
+    case JERR_NO_SOI:
+      return PictureFault::NotTheFormat;
+    case JERR_BAD_PRECISION:
+    case JERR_SOF_UNSUPPORTED:
+    case JERR_BAD_MCU_SIZE:
+    case JERR_BAD_SAMPLING:
+      return PictureFault::Unsupported;
+    case JERR_IMAGE_TOO_BIG:
+      return PictureFault::TooLarge;
+    case JERR_NO_BACKING_STORE:
+    case JERR_OUT_OF_MEMORY:
+      return PictureFault::TooLargeForFile;
+    default:
+      return PictureFault::Damaged;
+  }
+}
+
 void CopyMessages(const ErrorManager& err, JpegMessages& messages) {
-  if (err.warnings > 0 && messages.warnings == 0) messages.firstWarning = err.firstWarning;
+  if (err.warnings > 0 && messages.warnings == 0) {
+    messages.firstWarning = err.firstWarning;
+    messages.firstCutShort = err.firstRanOut;
+  }
   messages.warnings += err.warnings;
 }
 
@@ -388,11 +415,7 @@ std::optional<JpegHeader> ReadJpegHeader(std::span<const std::uint8_t> bytes,
   if (job.err.ranOut && static_cast<std::int64_t>(bytes.size()) < fileBytes) return std::nullopt;
   CopyMessages(job.err, messages);
   if (job.failed) {
-    const bool notJpeg = job.err.code == JERR_NO_SOI;
-    throw SourceLoadError(ErrorReason(job.err), notJpeg ? SourceLoadError::Cause::Rejected
-                                                : job.err.code == JERR_IMAGE_TOO_BIG
-                                                    ? SourceLoadError::Cause::TooLarge
-                                                    : SourceLoadError::Cause::Damaged);
+    throw SourceLoadError(ErrorReason(job.err), ErrorFault(job.err));
   }
   CheckSourceSize(job.width, job.height);
   JpegHeader header{job.width, job.height};
@@ -419,12 +442,16 @@ JpegOutcome DecodeJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& me
   JpegOutcome outcome;
   if (job.tooLarge) {
     outcome.error = "picture too large";
+    outcome.fault = PictureFault::TooLarge;
   } else if (job.outOfMemory) {
     outcome.error = "not enough memory to decode " + PixelsText(job.width, job.height);
+    outcome.fault = PictureFault::OutOfMemory;
   } else if (job.failed && !job.started) {
     outcome.error = ErrorReason(job.err);
+    outcome.fault = ErrorFault(job.err);
   } else {
     if (job.failed) {
+      outcome.fault = ErrorFault(job.err);
       outcome.error = ErrorReason(job.err) + " after row " + Grouped(job.rowsDone) + " of " +
                       Grouped(job.height);
     }
@@ -494,6 +521,7 @@ JpegBitmap DecodeJpeg(std::span<const std::uint8_t> bytes, JpegMessages& message
   const JpegOutcome outcome = DecodeJpegRows(bytes, messages, target, {}, install);
   JpegBitmap bitmap;
   bitmap.error = outcome.error;
+  bitmap.fault = outcome.fault;
   if (outcome.width > 0) {
     bitmap.width = outcome.width;
     bitmap.height = outcome.height;

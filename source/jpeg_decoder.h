@@ -6,6 +6,7 @@
 #include <string>
 
 #include "source/jpeg_region.h"
+#include "source/picture_faults.h"
 #include "source/pixel_memory.h"
 
 struct jpeg_decompress_struct;
@@ -20,6 +21,7 @@ using JpegSourceInstaller = void (*)(jpeg_decompress_struct*, const unsigned cha
 struct JpegMessages {
   int warnings = 0;
   std::string firstWarning;
+  bool firstCutShort = false;  // the first warning is the data's early end
 };
 
 struct JpegHeader {
@@ -55,8 +57,9 @@ class JpegRowTarget {
 struct JpegOutcome {
   int width = 0;  // 0 x 0 when decompression never started
   int height = 0;
-  int rows = 0;       // rows decoded
-  std::string error;  // empty when the decode ran to the last row
+  int rows = 0;                                     // rows decoded
+  std::string error;                                // empty when the decode ran to the last row
+  PictureFault fault = PictureFault::DecodeFailed;  // the error's kind
 };
 
 // Decodes at full scale with the float IDCT and block smoothing into `target`; one-component
@@ -74,7 +77,8 @@ struct JpegBitmap {
   int width = 0;
   int height = 0;
   LargeBuffer pixels;
-  std::string error;  // empty when the decode ran to the last row
+  std::string error;                                // empty when the decode ran to the last row
+  PictureFault fault = PictureFault::DecodeFailed;  // the error's kind
 };
 
 struct DecodeProgress;

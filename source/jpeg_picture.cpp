@@ -65,6 +65,7 @@ class JpegPicture final : public SourcePicture::Impl {
         } catch (const std::bad_alloc&) {
           decode_ = JpegBitmap();
           decode_.error = "not enough memory to decode the JPEG";
+          decode_.fault = PictureFault::OutOfMemory;
         }
         LetBytesGo();
       }
@@ -72,7 +73,10 @@ class JpegPicture final : public SourcePicture::Impl {
     SourcePixels pixels;
     pixels.view = RgbView(decode_.width, decode_.height,
                           static_cast<std::ptrdiff_t>(decode_.width) * 3, decode_.pixels.get());
-    if (!decode_.error.empty()) pixels.error = decode_.error;
+    if (!decode_.error.empty()) {
+      pixels.error = decode_.error;
+      pixels.fault = decode_.fault;
+    }
     return pixels;
   }
 
@@ -80,7 +84,7 @@ class JpegPicture final : public SourcePicture::Impl {
     return decoded_ ? std::span<const std::uint8_t>() : Bytes();
   }
 
-  std::optional<std::string> Spend(const SourcePicture::StreamedDecode& decode) override {
+  std::optional<PictureReason> Spend(const SourcePicture::StreamedDecode& decode) override {
     decoded_ = true;
     JpegOutcome outcome;
     try {
@@ -91,10 +95,15 @@ class JpegPicture final : public SourcePicture::Impl {
     }
     LetBytesGo();
     if (outcome.error.empty()) return std::nullopt;
-    return outcome.error;
+    return PictureReason{outcome.fault, outcome.error, outcome.error};
   }
 
-  std::string DecoderWarning() const override { return messages_.firstWarning; }
+  std::optional<PictureReason> DecoderWarning() const override {
+    if (messages_.warnings == 0) return std::nullopt;
+    return PictureReason{
+        messages_.firstCutShort ? PictureFault::JpegCutShort : PictureFault::Flawed,
+        messages_.firstWarning, messages_.firstWarning};
+  }
 
  private:
   std::span<const std::uint8_t> Bytes() const { return {bytes_.get(), size_}; }

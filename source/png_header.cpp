@@ -58,7 +58,7 @@ bool CheckChunkLengths(std::span<const std::uint8_t> head, std::int64_t fileSize
       throw SourceLoadError("damaged PNG (its " + type + " chunk at byte " +
                                 Grouped(static_cast<std::int64_t>(at)) + " is " + Grouped(length) +
                                 " bytes long, longer than the file)",
-                            SourceLoadError::Cause::Damaged);
+                            PictureFault::Damaged);
     }
     if (type == "tRNS") return true;
     if (type == "IDAT" || type == "IEND") return false;
@@ -93,7 +93,7 @@ BitmapHeader CheckPngDeclaredSize(std::span<const std::uint8_t> head, std::int64
     throw SourceLoadError("damaged PNG (" + PixelsText(width, height) + " of " +
                               std::to_string(bitsPerPixel) + " bits need " + Grouped(rows) +
                               " bytes of rows, more than " + Grouped(fileSize) + " bytes can hold)",
-                          SourceLoadError::Cause::Damaged);
+                          PictureFault::Damaged);
   }
   BitmapHeader header;
   header.width = static_cast<int>(width);

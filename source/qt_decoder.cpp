@@ -16,7 +16,7 @@ std::unique_ptr<SourcePicture::Impl> LoadWithQt(const SourceFile& file, const So
   const BitmapHeader header = reading.check(file);
   SourceBitmap bitmap = ReadQtBitmap(file.Descriptor(), reading, format.name);
   // The header's own warning says more than what Qt says about it.
-  if (!header.warning.empty()) bitmap.warning = header.warning;
+  if (header.warning) bitmap.warning = header.warning;
   const Turn orientation =
       reading.orientation != nullptr ? reading.orientation(file.Descriptor()) : kUnturned;
   return HeldBitmap(std::move(bitmap), orientation);

@@ -55,19 +55,6 @@ const ZektrelQtImageApi& Module() {
   return *api;
 }
 
-SourceLoadError::Cause CauseOf(ZektrelQtOutcome outcome) {
-  switch (outcome) {
-    case ZEKTREL_QT_UNREADABLE:
-      return SourceLoadError::Cause::Unreadable;
-    case ZEKTREL_QT_DAMAGED:
-      return SourceLoadError::Cause::Damaged;
-    case ZEKTREL_QT_TOO_LARGE:
-      return SourceLoadError::Cause::TooLarge;
-    default:
-      return SourceLoadError::Cause::Rejected;
-  }
-}
-
 }  // namespace
 
 void PrepareQtImage() {
@@ -84,7 +71,7 @@ SourceBitmap ReadQtBitmap(int descriptor, const QtReading& reading, std::string_
     module = &Module();
   } catch (const QtImageModuleError& error) {
     throw SourceLoadError("cannot read " + std::string(name) + " pictures: " + error.what(),
-                          SourceLoadError::Cause::Unreadable);
+                          PictureFault::NoReader);
   }
   const std::string named(name);
   const ZektrelQtFormat read{reading.format, named.c_str(),
@@ -93,7 +80,7 @@ SourceBitmap ReadQtBitmap(int descriptor, const QtReading& reading, std::string_
   ZektrelQtMessage message{};
   if (const ZektrelQtOutcome outcome = module->readBitmap(descriptor, &read, &bitmap, &message);
       outcome != ZEKTREL_QT_DONE) {
-    throw SourceLoadError(message.text, CauseOf(outcome));
+    throw SourceLoadError(message.text, static_cast<PictureFault>(message.fault));
   }
   SourceBitmap result;
   result.owner = {bitmap.owner, module->releaseBitmap};
@@ -101,7 +88,9 @@ SourceBitmap ReadQtBitmap(int descriptor, const QtReading& reading, std::string_
   result.stride = bitmap.stride;
   result.width = bitmap.width;
   result.height = bitmap.height;
-  result.warning = message.text;
+  if (message.text[0] != '\0') {
+    result.warning = PictureReason{PictureFault::Flawed, message.text, message.text};
+  }
   return result;
 }
 

@@ -9,26 +9,24 @@
 extern "C" {
 
 // Changed with every change below, so that a program never calls a module of another build.
-enum { ZEKTREL_QT_IMAGE_INTERFACE = 2 };
+enum { ZEKTREL_QT_IMAGE_INTERFACE = 3 };
 
 // The text chunk (tEXt) that marks every PNG the module encodes as this program's: its keyword
 // and its text.
 #define ZEKTREL_PNG_MAKER_KEY "Software"
 #define ZEKTREL_PNG_MAKER "Zektrel"
 
-// How a call ended: done, or the kind of fault, whose reason is then in the message.
+// How a call ended: done, or failed, with the reason in the message.
 enum ZektrelQtOutcome {
   ZEKTREL_QT_DONE,
-  ZEKTREL_QT_REJECTED,
-  ZEKTREL_QT_UNREADABLE,
-  ZEKTREL_QT_DAMAGED,
-  ZEKTREL_QT_TOO_LARGE,
+  ZEKTREL_QT_READ_FAILED,
   ZEKTREL_QT_ENCODER_FAILED,
 };
 
-// A reason or a warning, cut to fit.
+// A reason or a warning, cut to fit; for a read that failed, its kind (a zektrel::PictureFault).
 struct ZektrelQtMessage {
   char text[512];
+  int fault;
 };
 
 // What a picture is read as (a source format's row).

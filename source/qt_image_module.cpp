@@ -41,20 +41,6 @@ ZektrelQtOutcome Report(ZektrelQtOutcome outcome, const std::string& reason,
   return outcome;
 }
 
-ZektrelQtOutcome OutcomeOf(SourceLoadError::Cause cause) {
-  switch (cause) {
-    case SourceLoadError::Cause::Rejected:
-      return ZEKTREL_QT_REJECTED;
-    case SourceLoadError::Cause::Unreadable:
-      return ZEKTREL_QT_UNREADABLE;
-    case SourceLoadError::Cause::Damaged:
-      return ZEKTREL_QT_DAMAGED;
-    case SourceLoadError::Cause::TooLarge:
-      return ZEKTREL_QT_TOO_LARGE;
-  }
-  return ZEKTREL_QT_REJECTED;
-}
-
 // What Qt and libpng say while a picture is read on this thread goes to that read, never to
 // standard error: a failure becomes its reason, anything else its warning. Messages from
 // elsewhere go where they went before. The reads are found by thread in a list, not in a
@@ -144,7 +130,7 @@ QImage ReadWithQt(QFile& file, const ZektrelQtFormat& format, const ReadMessages
   if (!QImageReader::supportedImageFormats().contains(format.qtFormat)) {
     throw SourceLoadError("cannot read " + std::string(format.name) +
                               " pictures: Qt's plugin for " + format.qtFormat + " is not installed",
-                          SourceLoadError::Cause::Unreadable);
+                          PictureFault::NoReader);
   }
   QImageReader::setAllocationLimit(kAllocationLimitMiB);
   QImageReader reader(&file, format.qtFormat);
@@ -156,7 +142,7 @@ QImage ReadWithQt(QFile& file, const ZektrelQtFormat& format, const ReadMessages
     std::string fault = messages.LibraryError();
     if (fault.empty()) fault = reader.errorString().toLower().toStdString();
     throw SourceLoadError("damaged " + std::string(format.name) + " (" + fault + ")",
-                          SourceLoadError::Cause::Damaged);
+                          PictureFault::Damaged);
   }
   return image;
 }
@@ -165,7 +151,7 @@ QImage ToBgr(QImage image) {
   image.convertTo(QImage::Format_BGR888);
   if (image.isNull() || image.format() != QImage::Format_BGR888) {
     throw SourceLoadError("not enough memory to convert the picture to 24 bits",
-                          SourceLoadError::Cause::TooLarge);
+                          PictureFault::OutOfMemory);
   }
   return image;
 }
@@ -175,7 +161,7 @@ void LayOverWhite(QImage& image) {
   image.convertTo(QImage::Format_ARGB32_Premultiplied);
   if (image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied) {
     throw SourceLoadError("not enough memory to lay the picture over white",
-                          SourceLoadError::Cause::TooLarge);
+                          PictureFault::OutOfMemory);
   }
   for (int y = 0; y < image.height(); ++y) {
     auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -199,7 +185,7 @@ QImage ReadBgr(int descriptor, const ZektrelQtFormat& format, const ReadMessages
   QFile file;
   if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
     throw SourceLoadError("cannot be read: " + file.errorString().toStdString(),
-                          SourceLoadError::Cause::Unreadable);
+                          PictureFault::Unreadable);
   }
   QImage image = ReadWithQt(file, format, messages);
   if (format.overWhite != 0) {
@@ -221,9 +207,11 @@ ZektrelQtOutcome ReadBitmap(int descriptor, const ZektrelQtFormat* format, Zektr
     *bitmap = {image->width(), image->height(), image->bytesPerLine(), image->constBits(), image};
     return Report(ZEKTREL_QT_DONE, messages.First(), message);
   } catch (const SourceLoadError& error) {
-    return Report(OutcomeOf(error.cause()), error.what(), message);
+    message->fault = static_cast<int>(error.fault());
+    return Report(ZEKTREL_QT_READ_FAILED, error.what(), message);
   } catch (const std::bad_alloc&) {
-    return Report(ZEKTREL_QT_TOO_LARGE, "not enough memory to load the picture", message);
+    message->fault = static_cast<int>(PictureFault::OutOfMemory);
+    return Report(ZEKTREL_QT_READ_FAILED, "not enough memory to load the picture", message);
   }
 }
 

@@ -209,9 +209,12 @@ std::optional<std::string> SourcePicture::StreamRows(int firstRow, int endRow,
     return pixels.error;
   }
   const int width = Width(), height = Height();
-  return Spend([&](std::span<const std::uint8_t> bytes, JpegMessages& messages) {
-    return StreamJpegRows(bytes, messages, width, height, firstRow, endRow, consume, thread);
-  });
+  const std::optional<PictureReason> fault =
+      Spend([&](std::span<const std::uint8_t> bytes, JpegMessages& messages) {
+        return StreamJpegRows(bytes, messages, width, height, firstRow, endRow, consume, thread);
+      });
+  if (!fault) return std::nullopt;
+  return fault->text;
 }
 
 PictureRows::PictureRows(SourcePicture& picture, CoreShare share, const std::atomic<bool>* stop)
@@ -245,9 +248,9 @@ RowConsumer PartConsumer(const RowPart& part, const std::atomic<bool>* stop) {
 // The rows of a picture decoded already, or decoded meanwhile by `decode`: a decode failure
 // ends the conversion.
 void PictureRows::FeedSpending(const SourcePicture::StreamedDecode& decode) {
-  if (const std::optional<std::string> error = picture_.Spend(decode)) {
+  if (std::optional<PictureReason> error = picture_.Spend(decode)) {
     if (Stopped(stop_)) throw DecodeStopped();  // within a multi-scan file's scans
-    throw SourceDecodeError(*error);
+    throw SourceDecodeError(std::move(*error));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/turn.h"
@@ -18,7 +19,7 @@ struct SourceBitmap {
   std::ptrdiff_t stride = 0;
   int width = 0;
   int height = 0;
-  std::string warning;  // the first thing the reader warned about, or empty
+  std::optional<PictureReason> warning;  // the first thing the reader warned about
 };
 
 // A picture decoded as it was loaded: every call answers from the bitmap.

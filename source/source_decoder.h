@@ -27,9 +27,9 @@ struct SourcePicture::Impl {
   virtual SourcePixels Pixels(DecodeProgress* progress) = 0;
   virtual std::span<const std::uint8_t> Undecoded() const { return {}; }
   // Only called while Undecoded() is not empty.
-  virtual std::optional<std::string> Spend(const StreamedDecode& decode);
-  // The first warning the decoder gave so far, or empty.
-  virtual std::string DecoderWarning() const = 0;
+  virtual std::optional<PictureReason> Spend(const StreamedDecode& decode);
+  // The first warning the decoder gave so far.
+  virtual std::optional<PictureReason> DecoderWarning() const = 0;
 
   Turn orientation;
 };

@@ -22,7 +22,7 @@ inline void CheckSourceSize(std::int64_t width, std::int64_t height) {
   if (!SourceSizeAllowed(width, height)) {
     throw SourceLoadError("picture too large (" + PixelsText(width, height) + ", at most " +
                               Grouped(kMaxSourcePixels) + " pixels)",
-                          SourceLoadError::Cause::TooLarge);
+                          PictureFault::TooLarge);
   }
 }
 
@@ -49,7 +49,7 @@ inline void CheckSourceBudget(std::int64_t width, std::int64_t height, std::int6
                               " need about " + MegabytesText(costBytes) + ", a file of " +
                               Grouped(fileBytes) + " bytes at most " +
                               MegabytesText(SourceBudget(fileBytes)) + ")",
-                          SourceLoadError::Cause::TooLarge);
+                          PictureFault::TooLargeForFile);
   }
 }
 

@@ -13,13 +13,13 @@
 
 namespace zektrel {
 
-SourcePicture::SourcePicture(std::unique_ptr<Impl> impl, std::string nameWarning)
+SourcePicture::SourcePicture(std::unique_ptr<Impl> impl, std::optional<PictureReason> nameWarning)
     : impl_(std::move(impl)), nameWarning_(std::move(nameWarning)) {}
 SourcePicture::SourcePicture(SourcePicture&&) noexcept = default;
 SourcePicture& SourcePicture::operator=(SourcePicture&&) noexcept = default;
 SourcePicture::~SourcePicture() = default;
 
-std::optional<std::string> SourcePicture::Impl::Spend(const StreamedDecode&) {
+std::optional<PictureReason> SourcePicture::Impl::Spend(const StreamedDecode&) {
   throw std::logic_error("a picture without kept bytes spent");
 }
 
@@ -45,20 +45,26 @@ std::string FirstBytesText(std::span<const std::uint8_t> head) {
 // What the file is, from its first bytes; an empty file is what its name says, if anything.
 // `nameWarning` says so when the name's extension is another's.
 const SourceFormat& FormatOf(const SourceFile& file, const std::string& path,
-                             std::string& nameWarning) {
+                             std::optional<PictureReason>& nameWarning) {
   std::uint8_t bytes[kSignatureBytes];
   const std::span<const std::uint8_t> head(bytes, file.Read(bytes, sizeof bytes));
   const SourceFormat* named = SourceFormatOf(path);
   if (head.empty() && named != nullptr) return *named;
   const SourceFormat* format = SourceFormatOfBytes(head, named);
   if (format == nullptr) {
-    throw SourceLoadError(head.empty() ? "not a picture (an empty file)"
-                                       : "not a picture (" + FirstBytesText(head) + ")");
+    if (head.empty()) {
+      throw SourceLoadError(std::string(RowOf(PictureFault::Empty).words.zkt), PictureFault::Empty);
+    }
+    throw SourceLoadError("not a picture (" + FirstBytesText(head) + ")",
+                          PictureFault::NotAPicture);
   }
   const std::string_view extension = PathExtension(path);
   if (format != named && !extension.empty()) {
-    nameWarning = "read as " + std::string(format->name) +
-                  " by its content, though its name ends in " + std::string(extension);
+    nameWarning =
+        PictureReason{PictureFault::NamedAsOther,
+                      "read as " + std::string(format->name) +
+                          " by its content, though its name ends in " + std::string(extension),
+                      std::string(format->name)};
   }
   return *format;
 }
@@ -69,31 +75,32 @@ template <typename Read>
 auto WithPath(const std::string& path, Read read) {
   try {
     const SourceFile file(path);
-    std::string nameWarning;
+    std::optional<PictureReason> nameWarning;
     const SourceFormat& format = FormatOf(file, path, nameWarning);
     return read(file, format, std::move(nameWarning));
   } catch (const SourceLoadError& e) {
-    throw SourceLoadError(path + ": " + e.reason(), e.cause(), e.reason());
+    throw SourceLoadError(path + ": " + e.reason(), e.words());
   } catch (const std::bad_alloc&) {
-    throw SourceLoadError(path + ": not enough memory to load the picture",
-                          SourceLoadError::Cause::TooLarge,
-                          "not enough memory to load the picture");
+    const std::string reason = "not enough memory to load the picture";
+    throw SourceLoadError(path + ": " + reason,
+                          PictureReason{PictureFault::OutOfMemory, reason, reason});
   }
 }
 
 }  // namespace
 
 SourcePicture LoadSource(const std::string& path, CoreShare share) {
-  return WithPath(
-      path, [share](const SourceFile& file, const SourceFormat& format, std::string nameWarning) {
-        return SourcePicture(format.decoder->load(file, format, share), std::move(nameWarning));
-      });
+  return WithPath(path, [share](const SourceFile& file, const SourceFormat& format,
+                                std::optional<PictureReason> nameWarning) {
+    return SourcePicture(format.decoder->load(file, format, share), std::move(nameWarning));
+  });
 }
 
 SourceEstimate EstimateSource(const std::string& path) {
-  return WithPath(path, [](const SourceFile& file, const SourceFormat& format, std::string) {
-    return format.decoder->estimate(file, format);
-  });
+  return WithPath(
+      path, [](const SourceFile& file, const SourceFormat& format, std::optional<PictureReason>) {
+        return format.decoder->estimate(file, format);
+      });
 }
 
 int SourcePicture::Width() const { return impl_->Width(); }
@@ -104,16 +111,21 @@ SourcePixels SourcePicture::Pixels(DecodeProgress* progress) { return impl_->Pix
 
 std::span<const std::uint8_t> SourcePicture::Undecoded() const { return impl_->Undecoded(); }
 
-std::optional<std::string> SourcePicture::Spend(const StreamedDecode& decode) {
+std::optional<PictureReason> SourcePicture::Spend(const StreamedDecode& decode) {
   return impl_->Spend(decode);
 }
 
 Turn SourcePicture::Orientation() const { return impl_->orientation; }
 
-std::string SourcePicture::Warning() const {
-  const std::string decoder = impl_->DecoderWarning();
-  if (nameWarning_.empty()) return decoder;
-  return decoder.empty() ? nameWarning_ : nameWarning_ + "; " + decoder;
+std::vector<PictureReason> SourcePicture::Warnings() const {
+  std::vector<PictureReason> warnings;
+  if (nameWarning_) warnings.push_back(*nameWarning_);
+  if (std::optional<PictureReason> decoder = impl_->DecoderWarning()) {
+    warnings.push_back(std::move(*decoder));
+  }
+  return warnings;
 }
+
+std::string SourcePicture::Warning() const { return WarningsText(Warnings()); }
 
 }  // namespace zektrel

@@ -9,38 +9,47 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/image.h"
 #include "engine/turn.h"
 #include "source/machine.h"
+#include "source/picture_faults.h"
 
 namespace zektrel {
 
 // The file cannot be read, its header or bitmap is rejected, or it is too large to hold.
 // reason() is the fault in plain words, the same for every front end ("damaged PNG (CRC error in
-// IHDR)"); what() puts the file's path before it.
+// IHDR)"); what() puts the file's path before it. fault() is its kind (its row of words), and
+// detail() what the window's words show of it: the system's reason, or the whole reason.
 class SourceLoadError : public std::runtime_error {
  public:
-  // Which kind of fault it is.
-  enum class Cause { Rejected, Unreadable, Damaged, TooLarge };
-
-  explicit SourceLoadError(const std::string& reason, Cause cause = Cause::Rejected)
-      : SourceLoadError(reason, cause, reason) {}
-  SourceLoadError(const std::string& what, Cause cause, std::string reason)
-      : std::runtime_error(what), cause_(cause), reason_(std::move(reason)) {}
-  Cause cause() const { return cause_; }
-  const std::string& reason() const { return reason_; }
+  explicit SourceLoadError(const std::string& reason,
+                           PictureFault fault = PictureFault::NotTheFormat, std::string detail = {})
+      : SourceLoadError(reason, PictureReason{fault, reason, std::move(detail)}) {}
+  SourceLoadError(const std::string& what, PictureReason reason)
+      : std::runtime_error(what), reason_(std::move(reason)) {
+    if (reason_.detail.empty()) reason_.detail = reason_.text;
+  }
+  PictureFault fault() const { return reason_.fault; }
+  const std::string& reason() const { return reason_.text; }
+  const std::string& detail() const { return reason_.detail; }
+  const PictureReason& words() const { return reason_; }
 
  private:
-  Cause cause_;
-  std::string reason_;
+  PictureReason reason_;
 };
 
 // Decoding failed part way while rows were streamed into a conversion (PictureRows).
-// what() is the fault in plain words.
+// what() is the fault in plain words; words() has its kind.
 class SourceDecodeError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit SourceDecodeError(PictureReason reason)
+      : std::runtime_error(reason.text), reason_(std::move(reason)) {}
+  const PictureReason& words() const { return reason_; }
+
+ private:
+  PictureReason reason_;
 };
 
 // A streamed conversion's rows were stopped by their owner (PictureRows' stop): the conversion
@@ -65,6 +74,7 @@ struct SourcePixels {
   // Decoding failed part way: the rows decoded before the fault are kept, white below them (an
   // error before decompression started, which is any error in a progressive file, leaves 0 x 0).
   std::optional<std::string> error;
+  PictureFault fault = PictureFault::DecodeFailed;  // the error's kind
 };
 
 using RowConsumer = std::function<void(const std::uint8_t* bgr)>;
@@ -113,11 +123,13 @@ class SourcePicture {
   Turn Orientation() const;
 
   // A name that says another format than the file's first bytes, and the first warning the
-  // picture's reader gave (a JPEG cut short, a PNG chunk it skipped), or empty.
+  // picture's reader gave (a JPEG cut short, a PNG chunk it skipped), each with its kind.
+  std::vector<PictureReason> Warnings() const;
+  // The same in zkt's words, on one line ("; " between them), or empty.
   std::string Warning() const;
 
  private:
-  SourcePicture(std::unique_ptr<Impl> impl, std::string nameWarning);
+  SourcePicture(std::unique_ptr<Impl> impl, std::optional<PictureReason> nameWarning);
   friend SourcePicture LoadSource(const std::string& path, CoreShare share);
   friend class PictureRows;
 
@@ -126,10 +138,10 @@ class SourcePicture {
   std::span<const std::uint8_t> Undecoded() const;
   // The picture's one decode, run by `decode` on Undecoded() with its rows not kept: the bytes
   // are let go afterwards whatever happens, and the picture is spent. Returns the decode's fault.
-  std::optional<std::string> Spend(const StreamedDecode& decode);
+  std::optional<PictureReason> Spend(const StreamedDecode& decode);
 
   std::unique_ptr<Impl> impl_;
-  std::string nameWarning_;
+  std::optional<PictureReason> nameWarning_;
 };
 
 // Loads as the file's first bytes say (SourceFormatOfBytes); a format decoded as it loads keeps

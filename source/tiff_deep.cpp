@@ -58,8 +58,7 @@ std::int64_t BlockBytes(const Layout& layout, const TiffPage& page) {
 }
 
 [[noreturn]] void Damaged(const TiffFile& tiff, const char* otherwise) {
-  throw SourceLoadError("damaged TIFF (" + tiff.Error(otherwise) + ")",
-                        SourceLoadError::Cause::Damaged);
+  throw SourceLoadError("damaged TIFF (" + tiff.Error(otherwise) + ")", PictureFault::Damaged);
 }
 
 // One row of a block into BGR: sample s of pixel x is at plane[s][x * step].
@@ -160,7 +159,9 @@ SourceBitmap ReadDeepTiff(const TiffFile& tiff, const TiffPage& page) {
       }
     }
   }
-  bitmap.warning = tiff.Warning();
+  if (!tiff.Warning().empty()) {
+    bitmap.warning = PictureReason{PictureFault::Flawed, tiff.Warning(), tiff.Warning()};
+  }
   return bitmap;
 }
 

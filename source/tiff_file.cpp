@@ -77,8 +77,7 @@ TiffFile::TiffFile(const SourceFile& file) : input_(new Input{file, 0, {}, {}}) 
   tiff_ = TIFFClientOpenExt("picture", "rm", input_.get(), ReadTiff, WriteTiff, SeekTiff, CloseTiff,
                             SizeTiff, MapNothing, UnmapNothing, options.get());
   if (tiff_ == nullptr) {
-    throw SourceLoadError("damaged TIFF (" + Error("no first page") + ")",
-                          SourceLoadError::Cause::Damaged);
+    throw SourceLoadError("damaged TIFF (" + Error("no first page") + ")", PictureFault::Damaged);
   }
 }
 

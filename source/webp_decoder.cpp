@@ -40,11 +40,9 @@ std::string StatusText(VP8StatusCode status) {
 
 [[noreturn]] void Fail(VP8StatusCode status) {
   if (status == VP8_STATUS_OUT_OF_MEMORY) {
-    throw SourceLoadError("not enough memory to load the picture",
-                          SourceLoadError::Cause::TooLarge);
+    throw SourceLoadError("not enough memory to load the picture", PictureFault::OutOfMemory);
   }
-  throw SourceLoadError("damaged WebP (" + StatusText(status) + ")",
-                        SourceLoadError::Cause::Damaged);
+  throw SourceLoadError("damaged WebP (" + StatusText(status) + ")", PictureFault::Damaged);
 }
 
 struct WebpHeader {
@@ -99,7 +97,7 @@ void DecodeFirstFrame(const FileBytes& bytes, SourceBitmap& bitmap) {
       static_cast<int>(info.canvas_height) != bitmap.height ||
       !WebPAnimDecoderGetNext(decoder.get(), &canvas, &timestamp)) {
     throw SourceLoadError("damaged WebP (its first frame cannot be decoded)",
-                          SourceLoadError::Cause::Damaged);
+                          PictureFault::Damaged);
   }
   OverWhite(canvas, bitmap);
 }

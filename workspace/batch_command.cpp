@@ -10,7 +10,6 @@
 #include "engine/file_path.h"
 #include "source/picture_files.h"
 #include "workspace/messages.h"
-#include "workspace/reason_words.h"
 
 namespace zektrel {
 namespace {
@@ -73,22 +72,18 @@ void BatchCommand::Convert(ConvertOptions options, const std::optional<std::stri
       }
     }
   } catch (const std::exception& error) {
-    window_.ShowMessage(kBatchTitle, WindowReason(error.what()));
+    window_.ShowMessage(kBatchTitle, error.what());
     return;
   }
   const std::vector<std::string>& pictures = options.inputs;
   // The output folder, with its parents, when it is not there yet.
-  for (const std::filesystem::path& made : plan.folders) {
-    std::error_code error;
-    std::filesystem::create_directories(made, error);
-    if (error) {
-      window_.ShowMessage(kBatchFolderFailed, made.string() + ": " + error.message());
-      return;
-    }
+  if (const std::optional<ConversionReason> failure = CreateOutputFolders(plan)) {
+    window_.ShowMessage(kBatchFolderFailed, WindowWords(*failure));
+    return;
   }
   std::vector<std::string> failures;
   for (std::size_t i = 0; i < pictures.size(); ++i) {
-    if (plan.refusals[i]) failures.push_back(Detail(pictures[i], WindowReason(*plan.refusals[i])));
+    if (plan.refusals[i]) failures.push_back(Detail(pictures[i], WindowWords(*plan.refusals[i])));
   }
   std::vector<std::optional<FileOutcome>> outcomes(plan.converted.size());
   auto progress = std::make_shared<DecodeProgress>();
@@ -109,24 +104,36 @@ void BatchCommand::Convert(ConvertOptions options, const std::optional<std::stri
   }
   std::size_t converted = 0;
   std::size_t done = 0;
-  std::vector<std::string> damaged;  // converted in spite of a fault, which is named
+  // Converted in spite of damage, or with something only worth knowing: a line per warning,
+  // counted per picture.
+  std::vector<std::string> damaged;
+  std::vector<std::string> noticed;
+  std::size_t damagedPictures = 0;
+  std::size_t noticedPictures = 0;
   for (std::size_t i = 0; i < outcomes.size(); ++i) {
     if (!outcomes[i] || outcomes[i]->stopped) continue;  // left: not started, or stopped in it
     ++done;
     const std::string& picture = pictures[plan.converted[i]];
     if (outcomes[i]->error) {
-      failures.push_back(Detail(picture, WindowReason(*outcomes[i]->error)));
+      failures.push_back(Detail(picture, WindowWords(*outcomes[i]->error)));
       continue;
     }
     ++converted;
-    for (const std::string& warning : outcomes[i]->warnings) {
-      damaged.push_back(Detail(picture, WindowReason(warning)));
+    bool damage = false;
+    bool notice = false;
+    for (const PictureReason& warning : outcomes[i]->warnings) {
+      const bool isDamage = RowOf(warning.fault).weight == WarningWeight::Damage;
+      (isDamage ? damaged : noticed).push_back(Detail(picture, WindowWords(warning)));
+      (isDamage ? damage : notice) = true;
     }
+    damagedPictures += damage ? 1 : 0;
+    noticedPictures += notice ? 1 : 0;
   }
   std::string summary = std::to_string(converted) + kBatchConverted;
   if (!failures.empty()) summary += "、" + std::to_string(failures.size()) + kBatchFailed;
   summary = (progress->stop ? kBatchCancelled : std::string(kBatchTitle) + ": ") + summary;
-  if (!damaged.empty()) summary += "、" + std::to_string(damaged.size()) + kBatchDamaged;
+  if (damagedPictures > 0) summary += "、" + std::to_string(damagedPictures) + kBatchDamaged;
+  if (noticedPictures > 0) summary += "、" + std::to_string(noticedPictures) + kBatchNoticed;
   if (skipped > 0) summary += "、" + std::to_string(skipped) + kBatchSkipped;
   if (progress->stop) {
     summary += "、" + std::to_string(plan.converted.size() - done) + kBatchLeft;
@@ -134,6 +141,7 @@ void BatchCommand::Convert(ConvertOptions options, const std::optional<std::stri
   std::string lines;
   for (const std::string& line : failures) lines += (lines.empty() ? "" : "\n") + line;
   for (const std::string& line : damaged) lines += (lines.empty() ? "" : "\n") + line;
+  for (const std::string& line : noticed) lines += (lines.empty() ? "" : "\n") + line;
   window_.ShowMessage(summary, lines);
 }
 

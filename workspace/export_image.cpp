@@ -36,10 +36,12 @@ void Workspace::ExportImage(int scale) {
   try {
     ReplaceFile(*path, GrayPng(*converted_, scale), existing);
   } catch (const FileWriteError& error) {
-    window_.ShowMessage(kExportFailedMessage, shown + ": " + OutputFailure(error));
+    window_.ShowMessage(kExportFailedMessage,
+                        shown + ": " + WindowWords(WriteFailure(error.path(), error.code())));
     return;
   } catch (const PngWriteError& error) {
-    window_.ShowMessage(kExportFailedMessage, shown + ": " + OutputFailure(*path, error.what()));
+    window_.ShowMessage(kExportFailedMessage,
+                        shown + ": " + WindowWords(OutputFailure(*path, error.what())));
     return;
   }
   window_.ShowStatus(kExportedStatus + shown);

@@ -61,6 +61,8 @@ inline constexpr char kBatchNoPictures[] = "一括変換する画像がありま
 inline constexpr char kBatchConverted[] = " 枚を変換しました";
 inline constexpr char kBatchFailed[] = " 枚は変換できませんでした";
 inline constexpr char kBatchDamaged[] = " 枚は傷があるまま変換しました";
+// Converted whole, with something worth knowing (a name that says another format).
+inline constexpr char kBatchNoticed[] = " 枚には注意があります";
 inline constexpr char kBatchFolderFailed[] = "保存先ﾌｫﾙﾀﾞを作れません。別のﾌｫﾙﾀﾞを選んでください";
 inline constexpr char kBatchSkipped[] = " 枚は .zkt ﾌｧｲﾙが既にあるので飛ばしました";
 inline constexpr char kBatchLeft[] = " 枚は変換していません";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <string_view>
 #include <tuple>
@@ -20,7 +21,6 @@
 #include "source/source_formats.h"
 #include "workspace/batch_command.h"
 #include "workspace/messages.h"
-#include "workspace/reason_words.h"
 #include "workspace/text_size.h"
 
 namespace zektrel {
@@ -36,16 +36,28 @@ std::string Detail(const std::string& path, const std::string& reason) {
   return std::string(PathFileName(path)) + ": " + reason;
 }
 
-std::string ReasonOf(const std::exception_ptr& failure) {
+// The window's words for a picture's reading that failed.
+std::string WordsOf(const std::exception_ptr& failure, PictureFault fault) {
   try {
     std::rethrow_exception(failure);
+  } catch (const SourceLoadError& error) {
+    return WindowWords(error.words());
   } catch (const std::bad_alloc&) {
-    return "too large";
+    return WindowWords(PictureReason{PictureFault::OutOfMemory, "", ""});
   } catch (const std::exception& error) {
-    return error.what();
+    return WindowWords(PictureReason{fault, error.what(), error.what()});
   } catch (...) {
   }
-  return "unknown failure";
+  return WindowWords(PictureReason{fault, "", ""});
+}
+
+// The window's words for each warning, one after another.
+std::string WarningsWords(const std::vector<PictureReason>& warnings) {
+  std::string words;
+  for (const PictureReason& warning : warnings) {
+    words += (words.empty() ? "" : "; ") + WindowWords(warning);
+  }
+  return words;
 }
 
 // The character to write for those Shift-JIS cannot hold, `offered` at first: asked again, with
@@ -71,26 +83,28 @@ struct Workspace::Loaded {
   std::shared_ptr<SourcePicture> picture;
   int width = 0;  // as the file declares it, before a decode that may fail
   int height = 0;
-  std::optional<std::string> loadFailure;    // the picture could not be loaded: nothing changes
-  std::optional<std::string> decodeFailure;  // it was loaded but decoded only in part
+  // In the window's words: the picture could not be loaded (nothing changes), or it was loaded
+  // but decoded only in part.
+  std::optional<std::string> loadFailure;
+  std::optional<std::string> decodeFailure;
 
   void Run() {
     try {
       picture = std::make_shared<SourcePicture>(LoadSource(path));
-    } catch (const SourceLoadError& error) {
-      loadFailure = error.reason();
-      return;
     } catch (...) {
-      loadFailure = ReasonOf(std::current_exception());
+      loadFailure = WordsOf(std::current_exception(), PictureFault::Unreadable);
       return;
     }
     width = picture->Width();
     height = picture->Height();
     if (height == 0) return;
     try {
-      decodeFailure = picture->Pixels(progress.get()).error;
+      const SourcePixels pixels = picture->Pixels(progress.get());
+      if (pixels.error) {
+        decodeFailure = WindowWords(PictureReason{pixels.fault, *pixels.error, *pixels.error});
+      }
     } catch (...) {
-      decodeFailure = ReasonOf(std::current_exception());
+      decodeFailure = WordsOf(std::current_exception(), PictureFault::DecodeFailed);
     }
   }
 };
@@ -191,7 +205,9 @@ void Workspace::FinishConversion(Conversion& conversion) {
   if (conversion.failure) std::rethrow_exception(conversion.failure);
   dither_ = conversion.dither;
   if (conversion.tooSmall) {
-    window_.ShowMessage(kConversionFailedMessage, Detail(conversion.path, kTooSmallPictureReason));
+    window_.ShowMessage(
+        kConversionFailedMessage,
+        Detail(conversion.path, WindowWords(RowOf(ConversionFault::TooSmall).words, "")));
   }
   shownWindow_.reset();
   if (conversion.frame.width > 0) shownWindow_ = conversion.frame;
@@ -411,13 +427,13 @@ void Workspace::FinishOpen(Loaded& loaded) {
   shownWindow_.reset();
   if (loaded.height == 0) {
     Publish();
-    OpenFailed(loaded.path, kEmptyPictureReason);
+    OpenFailed(loaded.path, WindowWords(RowOf(ConversionFault::EmptyPicture).words, ""));
     return;
   }
   const RgbView pixels = source_->Pixels().view;
   // A picture read in spite of damage opens, and the status bar says what is wrong with it.
-  if (const std::string warning = source_->Warning(); !warning.empty()) {
-    window_.ShowStatus(Detail(loaded.path, WindowReason(warning)));
+  if (const std::vector<PictureReason> warnings = source_->Warnings(); !warnings.empty()) {
+    window_.ShowStatus(Detail(loaded.path, WarningsWords(warnings)));
   }
   if (loaded.decodeFailure) {
     // The rows decoded before the failure are the picture from now on; the view shows them.
@@ -444,7 +460,14 @@ void Workspace::FilesDropped(const std::vector<std::string>& paths) {
   if (first != paths.end()) {
     OpenFile(*first);
   } else if (!paths.empty()) {
-    window_.ShowStatus(kUnsupportedStatus + std::string(PathFileName(paths.front())));
+    // A folder is named as one (its name, even written with a final "/"), with what to do.
+    std::string_view path = paths.front();
+    while (path.size() > 1 && path.ends_with('/')) path.remove_suffix(1);
+    std::error_code error;
+    window_.ShowStatus(
+        std::filesystem::is_directory(path, error)
+            ? Detail(std::string(path), WindowWords(RowOf(PictureFault::Folder).words, ""))
+            : kUnsupportedStatus + std::string(PathFileName(path)));
   }
 }
 
@@ -533,7 +556,9 @@ bool Workspace::SaveConverted() {
   try {
     WriteZektrel(*path, *converted_, TextToSave(), existing);
   } catch (const ZektrelWriteError& error) {
-    window_.ShowMessage(kSaveFailedMessage, Detail(*path, error.reason()));
+    // Named by the folder where that is what is wrong: missing, full or not to be written in.
+    window_.ShowMessage(kSaveFailedMessage,
+                        Detail(*path, WindowWords(WriteFailure(*path, error.code()))));
     return false;
   } catch (const std::exception& error) {
     window_.ShowMessage(kSaveFailedMessage, Detail(*path, error.what()));

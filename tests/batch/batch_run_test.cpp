@@ -54,7 +54,8 @@ std::vector<std::string> ConvertAll(const std::vector<std::string>& inputs, cons
       inputs, plan, options, std::nullopt, [](std::size_t) {},
       [&](std::size_t i, FileOutcome outcome) {
         const std::lock_guard lock(mutex);
-        if (outcome.error) failures.push_back(inputs[plan.converted[i]] + ": " + *outcome.error);
+        if (outcome.error)
+          failures.push_back(inputs[plan.converted[i]] + ": " + outcome.error->text);
       });
   return failures;
 }

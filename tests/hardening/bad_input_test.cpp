@@ -28,6 +28,8 @@ struct BadInputCase {
   int zktStatus;
   const char* zktSays;  // part of zkt's one line on standard error; nullptr: says nothing
   bool budget = false;  // a file that would cost far more than its size: zkt stays small
+  // Part of the window's second line; nullptr: zkt's words, which the window's words show.
+  const char* windowSays = nullptr;
 };
 
 // What zkt may hold at once for a file under 1 MB.
@@ -103,12 +105,14 @@ TEST_P(BadInput, TheWindowAnswersAndWritesNothing) {
     EXPECT_EQ(call, std::string("ShowMessage ") + (c.windowMessage ? c.windowMessage : ""));
   }
   EXPECT_EQ(messages, c.windowMessage != nullptr ? 1 : 0);
-  // The message's second line names the file and gives the reason zkt gives.
+  // The message's second line names the file and gives the reason in the window's words, which
+  // show the library's where they matter.
   if (c.windowMessage != nullptr) {
     ASSERT_EQ(window.details.size(), 1u);
     const std::string name = std::filesystem::path(path_).filename().string();
     EXPECT_TRUE(window.details[0].starts_with(name + ": ")) << window.details[0];
-    EXPECT_NE(window.details[0].find(c.zktSays), std::string::npos) << window.details[0];
+    EXPECT_NE(window.details[0].find(c.windowSays ? c.windowSays : c.zktSays), std::string::npos)
+        << window.details[0];
   }
   EXPECT_EQ(Snapshot(scratch_.Folder()), before_);
 }
@@ -187,8 +191,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"FifoNamedZkt", test::FifoNamedZkt, kDataReadFailedMessage, 1,
                      "not a plain file (a FIFO)"},
         BadInputCase{"TextNamedJpg", test::TextNamedJpg, kOpenFailedMessage, 1,
-                     "not a picture (starts with 0x54 0x68 0x69 0x73)"},
-        BadInputCase{"EmptyJpg", test::EmptyJpg, kOpenFailedMessage, 1, "the file is empty"},
+                     "not a picture (starts with 0x54 0x68 0x69 0x73)", false,
+                     "画像ではありません"},
+        BadInputCase{"EmptyJpg", test::EmptyJpg, kOpenFailedMessage, 1, "the file is empty", false,
+                     "ﾌｧｲﾙが空です"},
         BadInputCase{"JpegNamedBmp", test::JpegNamedBmp, nullptr, 0,
                      "warning: read as JPEG by its content, though its name ends in .bmp"},
         BadInputCase{"TruncatedBmp", test::TruncatedBmp, kOpenFailedMessage, 1, "damaged"},

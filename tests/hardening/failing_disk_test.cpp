@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "batch/convert_file.h"
 #include "datafile/zektrel_file.h"
 #include "datafile/zektrel_format.h"
 #include "tests/cli/run_zkt.h"
@@ -23,7 +24,7 @@ namespace zektrel {
 namespace {
 
 enum class Situation { FullFileSystem, ReadOnlyFolder, PathIsAFolder, FileCannotBeReplaced };
-enum class FrontEnd { Writer, Window, ZktConvert, ZktText };
+enum class FrontEnd { Writer, Window, Batch, ZktConvert, ZktText };
 
 std::string Name(Situation s) {
   switch (s) {
@@ -45,6 +46,8 @@ std::string Name(FrontEnd f) {
       return "Writer";
     case FrontEnd::Window:
       return "Window";
+    case FrontEnd::Batch:
+      return "Batch";
     case FrontEnd::ZktConvert:
       return "ZktConvert";
     case FrontEnd::ZktText:
@@ -155,10 +158,53 @@ TEST_P(FailingDisk, SaveFailsClearlyAndChangesNothing) {
       expected.push_back(std::string("ShowMessage ") + kSaveFailedMessage);
       workspace.Save();
       EXPECT_EQ(window.TakeLog(), expected);
-      // The second line names the file and the system's reason, as zkt does.
-      EXPECT_EQ(window.details.back(), std::filesystem::path(target_).filename().string() +
-                                           ": cannot write the output (" + cause.message() + ")");
+      // The second line names the file and, in the window's words, what is wrong: the folder
+      // where that is where the fault lies.
+      const std::string& detail = window.details.back();
+      EXPECT_TRUE(detail.starts_with("picture.zkt: ")) << detail;
+      const auto says = [&](const std::string& words) {
+        EXPECT_NE(detail.find(words), std::string::npos) << detail;
+      };
+      switch (std::get<0>(GetParam())) {
+        case Situation::FullFileSystem:
+          says("空き容量が足りない");
+          says("ﾌｫﾙﾀﾞ " + folder_ + " に");
+          break;
+        case Situation::ReadOnlyFolder:
+        case Situation::FileCannotBeReplaced:
+          says("権限がありません");
+          says("ﾌｫﾙﾀﾞ " + folder_ + " に");
+          break;
+        case Situation::PathIsAFolder:
+          says("同じ名前のﾌｫﾙﾀﾞがある");
+          break;
+      }
       EXPECT_EQ(workspace.CurrentFile(), picture);
+      break;
+    }
+    case FrontEnd::Batch: {
+      // The conversion's reason is of the kind the system's answer is, naming the folder where
+      // the fault lies there.
+      ConvertOptions options;
+      options.force = true;
+      const FileOutcome outcome = ConvertFile(picture, {target_, {}}, options, std::nullopt, {});
+      ASSERT_TRUE(outcome.error.has_value());
+      EXPECT_EQ(outcome.error->text,
+                "cannot write the output: " + target_ + " (" + cause.message() + ")");
+      switch (std::get<0>(GetParam())) {
+        case Situation::FullFileSystem:
+          EXPECT_EQ(outcome.error->fault, ConversionFault::NoSpace);
+          EXPECT_EQ(outcome.error->detail, folder_);
+          break;
+        case Situation::ReadOnlyFolder:
+        case Situation::FileCannotBeReplaced:
+          EXPECT_EQ(outcome.error->fault, ConversionFault::NoWriteRights);
+          EXPECT_EQ(outcome.error->detail, folder_);
+          break;
+        case Situation::PathIsAFolder:
+          EXPECT_EQ(outcome.error->fault, ConversionFault::FolderInTheWay);
+          break;
+      }
       break;
     }
     case FrontEnd::ZktConvert: {
@@ -186,8 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
     Situations, FailingDisk,
     testing::Combine(testing::Values(Situation::FullFileSystem, Situation::ReadOnlyFolder,
                                      Situation::PathIsAFolder, Situation::FileCannotBeReplaced),
-                     testing::Values(FrontEnd::Writer, FrontEnd::Window, FrontEnd::ZktConvert,
-                                     FrontEnd::ZktText)),
+                     testing::Values(FrontEnd::Writer, FrontEnd::Window, FrontEnd::Batch,
+                                     FrontEnd::ZktConvert, FrontEnd::ZktText)),
     [](const auto& info) { return Name(std::get<0>(info.param)) + Name(std::get<1>(info.param)); });
 
 }  // namespace

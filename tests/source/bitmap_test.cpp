@@ -86,7 +86,7 @@ TEST(BmpSource, PixelDataCutShortIsALoadError) {
       test::LoadBytes(bytes, "cut.bmp");
       ADD_FAILURE() << "loaded";
     } catch (const SourceLoadError& e) {
-      EXPECT_EQ(e.cause(), SourceLoadError::Cause::Damaged) << e.what();
+      EXPECT_EQ(e.fault(), PictureFault::Damaged) << e.what();
     }
   }
 }
@@ -96,20 +96,20 @@ TEST(BmpSource, DeclaredSizeIsCheckedBeforeQtReadsAnything) {
     int width;
     int height;
     const char* reason;
-    SourceLoadError::Cause cause;
+    PictureFault fault;
   };
   // 54 bytes of headers could hold 884,736 pixels by the bound on what a file can hold.
   for (const Case& c :
-       {Case{16384, 16385, "too large", SourceLoadError::Cause::TooLarge},
-        Case{16384, 16384, "too large for its file size", SourceLoadError::Cause::TooLarge},
-        Case{1000, 800, "cut short", SourceLoadError::Cause::Damaged}}) {
+       {Case{16384, 16385, "too large", PictureFault::TooLarge},
+        Case{16384, 16384, "too large for its file size", PictureFault::TooLargeForFile},
+        Case{1000, 800, "cut short", PictureFault::Damaged}}) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     try {
       test::LoadBytes(test::BmpHeadersOnly(c.width, c.height), "big.bmp");
       ADD_FAILURE() << "loaded";
     } catch (const SourceLoadError& e) {
       EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
-      EXPECT_EQ(e.cause(), c.cause);
+      EXPECT_EQ(e.fault(), c.fault);
     }
   }
 }
@@ -195,7 +195,7 @@ TEST(PngSource, DeclaredSizeIsCheckedBeforeQtAllocates) {
     ADD_FAILURE() << "loaded";
   } catch (const SourceLoadError& e) {
     EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
-    EXPECT_EQ(e.cause(), SourceLoadError::Cause::TooLarge);
+    EXPECT_EQ(e.fault(), PictureFault::TooLarge) << e.what();
   }
 }
 

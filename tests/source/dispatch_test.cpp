@@ -63,7 +63,7 @@ TEST_P(ContentChoosesTheReader, TheNameOnlyWarns) {
       LoadSource(path);
       ADD_FAILURE() << "loaded";
     } catch (const SourceLoadError& e) {
-      EXPECT_EQ(e.cause(), SourceLoadError::Cause::Rejected) << e.what();
+      EXPECT_EQ(e.fault(), PictureFault::NotAPicture) << e.what();
       EXPECT_EQ(e.reason(), answer.substr(1));
     }
     return;
@@ -101,13 +101,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LoadSource, AFileThatCannotBeReadIsALoadError) {
   std::filesystem::create_directories(test::TempPath("folder.jpg"));
-  for (const char* name : {"missing.jpg", "missing.bmp", "missing.png", "folder.jpg"}) {
-    SCOPED_TRACE(name);
+  const struct {
+    const char* name;
+    PictureFault fault;
+  } cases[] = {{"missing.jpg", PictureFault::Missing},
+               {"missing.bmp", PictureFault::Missing},
+               {"missing.png", PictureFault::Missing},
+               {"folder.jpg", PictureFault::Folder},
+               {"folder.jpg/", PictureFault::Folder}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     try {
-      LoadSource(test::TempPath(name));
+      LoadSource(test::TempPath(c.name));
       ADD_FAILURE() << "loaded";
     } catch (const SourceLoadError& e) {
-      EXPECT_EQ(e.cause(), SourceLoadError::Cause::Unreadable) << e.what();
+      EXPECT_EQ(e.fault(), c.fault) << e.what();
     }
   }
 }
@@ -132,7 +140,7 @@ TEST(QtReading, AMissingPluginIsNamed) {
     ReadQtBitmap(file.Descriptor(), kNoPlugin, "NONESUCH");
     ADD_FAILURE() << "read";
   } catch (const SourceLoadError& e) {
-    EXPECT_EQ(e.cause(), SourceLoadError::Cause::Unreadable);
+    EXPECT_EQ(e.fault(), PictureFault::NoReader);
     EXPECT_EQ(e.reason(),
               "cannot read NONESUCH pictures: Qt's plugin for nonesuch is not installed");
   }

@@ -162,16 +162,17 @@ TEST(JpegSource, DeclaredSizeIsBoundedBeforeAnythingIsAllocated) {
     int height;
     std::size_t fileBytes;  // padded after the end of the picture; 0: as encoded
     const char* refusal;    // nullptr: loads
-    SourceLoadError::Cause cause = SourceLoadError::Cause::TooLarge;
+    PictureFault fault = PictureFault::TooLarge;
   };
   // The file's budget: 192 bytes for each of its bytes, enough for the bitmap, the file and the
   // decoders' 2 kB a column: (16,384 x 16,384 x 3 + 16,384 x 2,048) / 191, rounded up.
   constexpr std::size_t kEnough = 4391942;
   constexpr const char* kOverBudget = "too large for its file size";
   for (const Case& c :
-       {Case{16384, 16384, kEnough, nullptr}, Case{16384, 16384, kEnough - 1, kOverBudget},
-        Case{16384, 16384, 0, kOverBudget}, Case{16385, 16384, 1 << 20, "too large"},
-        Case{65500, 65500, 1 << 20, "too large"}}) {
+       {Case{16384, 16384, kEnough, nullptr},
+        Case{16384, 16384, kEnough - 1, kOverBudget, PictureFault::TooLargeForFile},
+        Case{16384, 16384, 0, kOverBudget, PictureFault::TooLargeForFile},
+        Case{16385, 16384, 1 << 20, "too large"}, Case{65500, 65500, 1 << 20, "too large"}}) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " in " +
                  std::to_string(c.fileBytes));
     std::vector<std::uint8_t> bytes = Card(JpegKind::Baseline420, 47, 33);
@@ -188,7 +189,7 @@ TEST(JpegSource, DeclaredSizeIsBoundedBeforeAnythingIsAllocated) {
         ADD_FAILURE() << "loaded";
       } catch (const SourceLoadError& e) {
         EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
-        EXPECT_EQ(e.cause(), c.cause);
+        EXPECT_EQ(e.fault(), c.fault);
       }
     }
   }

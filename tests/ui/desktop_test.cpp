@@ -315,7 +315,8 @@ TEST_F(DesktopTest, MessagesNameTheReasonAndOpenOverTheWindow) {
   WaitIdle(form_);
   EXPECT_EQ(form_.messages,
             std::vector<QString>{
-                "ﾌｧｲﾙ読み込みｴﾗｰ\ntext.jpg: not a picture (starts with 0x6e 0x6f 0x74 0x20)"});
+                "ﾌｧｲﾙ読み込みｴﾗｰ\ntext.jpg: 画像ではありません。JPEG や PNG などの画像か確かめて"
+                "ください"});
 
   // A file the window does not take gets one line in the status bar and no dialog.
   form_.OpenCommandLine({files_.Text("notes.txt")});

@@ -387,7 +387,8 @@ TEST_F(MainFormTest, ADamagedPngIsReportedInItsMessageAlone) {
   close(saved);
 
   ASSERT_EQ(form_.messages.size(), 1u);
-  EXPECT_TRUE(form_.messages[0].endsWith("bad_crc.png: damaged PNG (CRC error in IHDR)"))
+  EXPECT_TRUE(form_.messages[0].endsWith(
+      "bad_crc.png: 画像が壊れているので読み込めません (damaged PNG (CRC error in IHDR))"))
       << form_.messages[0].toStdString();
   QFile written(QString::fromStdString(errors));
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));

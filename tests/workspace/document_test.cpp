@@ -57,6 +57,26 @@ TEST_F(DocumentTest, ATruncatedJpegOpensAndSaysSo) {
   EXPECT_EQ(window.details.back(), "cut.jpg: 途中で切れています (足りない部分は灰色になります)");
 }
 
+// Only damage counts as damage: a picture whose name says another format converts whole, and the
+// summary counts it apart; its line comes after the damaged pictures', each in input order.
+TEST_F(DocumentTest, TheBatchCountsDamageApartFromNotices) {
+  const std::string jpeg = GrayJpeg(300, 200, 90);
+  const std::string cut = File("cut.jpg", jpeg.substr(0, jpeg.size() / 2));
+  const std::string renamed = File("renamed.png", jpeg);
+  const std::string both = File("both.bmp", jpeg.substr(0, jpeg.size() / 2));
+  File("whole.jpg", jpeg);
+  workspace.BatchConvert({cut, renamed, both, folder.Path("whole.jpg")});
+  ASSERT_FALSE(window.log.empty());
+  EXPECT_EQ(window.log.back(),
+            "ShowMessage 一括変換: 4 枚を変換しました、2 枚は傷があるまま変換しました、2 枚には"
+            "注意があります");
+  EXPECT_EQ(window.details.back(),
+            "cut.jpg: 途中で切れています (足りない部分は灰色になります)\n"
+            "both.bmp: 途中で切れています (足りない部分は灰色になります)\n"
+            "renamed.png: 名前の拡張子とは違う形式です。中身のとおり JPEG として読み込みました\n"
+            "both.bmp: 名前の拡張子とは違う形式です。中身のとおり JPEG として読み込みました");
+}
+
 // With auto-convert off a changed setting marks the previews as older than the settings; Save
 // says it wrote that older result, and 変換 clears the mark.
 TEST_F(DocumentTest, AStalePreviewIsMarkedAndSaveSaysWhatItWrote) {

@@ -91,8 +91,9 @@ TEST_F(ExportImageTest, NothingConvertedOrAFolderThatCannotTakeItSaysSo) {
   window.exportReplies = {folder.Path("no/such/folder/out.png")};
   workspace.ExportImage(1);
   EXPECT_EQ(window.log.back(), std::string("ShowMessage ") + kExportFailedMessage);
-  EXPECT_NE(window.details.back().find("out.png: cannot write"), std::string::npos)
-      << window.details.back();
+  // The folder that is missing is named, the first of the path's that is not there.
+  EXPECT_EQ(window.details.back(), "out.png: ﾌｫﾙﾀﾞ " + folder.Path("no") +
+                                       " がありません。ﾌｫﾙﾀﾞを作るか、別のﾌｫﾙﾀﾞを選んでください");
 }
 
 }  // namespace

@@ -844,10 +844,18 @@ TEST_F(WorkspaceTest, MessagesNameTheFileAndTheReason) {
   const Case cases[] = {
       {"missing_picture",
        [](WorkspaceTest& t) { t.workspace.OpenFile(t.folder.Root() + "/gone.jpg"); },
-       "ﾌｧｲﾙ読み込みｴﾗｰ", "gone.jpg: cannot be read: No such file or directory"},
+       "ﾌｧｲﾙ読み込みｴﾗｰ",
+       "gone.jpg: ﾌｧｲﾙが見つかりません。移動したか名前が変わっていないか確かめてください"},
+      {"folder",
+       [](WorkspaceTest& t) {
+         std::filesystem::create_directories(t.folder.Path("photos.jpg"));
+         t.workspace.OpenFile(t.folder.Path("photos.jpg"));
+       },
+       "ﾌｧｲﾙ読み込みｴﾗｰ", "photos.jpg: ﾌｫﾙﾀﾞです。ﾌｫﾙﾀﾞの画像は ﾌｧｲﾙ → 一括変換 で変換できます"},
       {"too_small",
        [](WorkspaceTest& t) { t.workspace.OpenFile(t.GrayBmp("small.bmp", 128, 100, 100)); },
-       "画像変換失敗", "small.bmp: smaller than 128 × 88"},
+       "画像変換失敗",
+       "small.bmp: 128 × 88 より小さい画像です。「全体」をｵﾝにすると拡大して変換できます"},
       {"missing_data_file",
        [](WorkspaceTest& t) { t.workspace.OpenFile(t.folder.Root() + "/gone.zkt"); },
        "ﾌｧｲﾙ読込失敗", "gone.zkt: cannot be read: No such file or directory"},
@@ -857,7 +865,20 @@ TEST_F(WorkspaceTest, MessagesNameTheFileAndTheReason) {
          t.window.saveReplies.push_back(t.folder.Root() + "/no/such/out.zkt");
          t.workspace.Save();
        },
-       "ﾌｧｲﾙ保存失敗", "out.zkt: cannot write the output (No such file or directory)"},
+       "ﾌｧｲﾙ保存失敗",
+       "out.zkt: ﾌｫﾙﾀﾞ " + folder.Path("no") +
+           " がありません。ﾌｫﾙﾀﾞを作るか、別のﾌｫﾙﾀﾞを選んでください"},
+      // Typed into the dialog of a folder that is there: the folder the name adds is missing,
+      // never "no such file" for the one the user sees.
+      {"save_into_missing_subfolder",
+       [](WorkspaceTest& t) {
+         t.workspace.OpenFile(t.GrayBmp("gray.bmp"));
+         t.window.saveReplies.push_back(t.folder.Root() + "/sub/out.zkt");
+         t.workspace.Save();
+       },
+       "ﾌｧｲﾙ保存失敗",
+       "out.zkt: ﾌｫﾙﾀﾞ " + folder.Path("sub") +
+           " がありません。ﾌｫﾙﾀﾞを作るか、別のﾌｫﾙﾀﾞを選んでください"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -877,6 +898,24 @@ TEST_F(WorkspaceTest, AFileThatIsNoPictureGetsAStatusLineOnly) {
   workspace.FilesDropped({File("a.doc", "a"), File("b.txt", "b")});
   EXPECT_EQ(window.statuses, (std::vector<std::string>{"対応していないﾌｧｲﾙです: notes.txt",
                                                        "対応していないﾌｧｲﾙです: a.doc"}));
+  EXPECT_TRUE(window.log.empty());
+}
+
+// A folder dropped or given on the command line is named as a folder, with the way to convert
+// its pictures: never "unsupported" nor a name left empty by a final "/".
+TEST_F(WorkspaceTest, AFolderDroppedIsNamedAsOne) {
+  std::filesystem::create_directories(folder.Path("photos"));
+  std::filesystem::create_directory_symlink(folder.Path("photos"), folder.Path("link"));
+  constexpr char kFolderWords[] = ": ﾌｫﾙﾀﾞです。ﾌｫﾙﾀﾞの画像は ﾌｧｲﾙ → 一括変換 で変換できます";
+  for (const std::string& dropped :
+       {std::string("photos"), std::string("photos/"), std::string("link"), std::string("link/")}) {
+    SCOPED_TRACE(dropped);
+    window.statuses.clear();
+    workspace.FilesDropped({folder.Path(dropped)});
+    const std::string name =
+        dropped.ends_with('/') ? dropped.substr(0, dropped.size() - 1) : dropped;
+    EXPECT_EQ(window.statuses, std::vector<std::string>{name + kFolderWords});
+  }
   EXPECT_TRUE(window.log.empty());
 }
 

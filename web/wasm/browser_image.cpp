@@ -42,7 +42,7 @@ void BrowserPixelsToBgr(const BrowserPixels& pixels, bool overWhite, std::uint8_
 SourceBitmap ReadQtBitmap(int, const QtReading& reading, std::string_view name) {
   if (!handedOver) {
     throw SourceLoadError("the browser has not decoded the " + std::string(name) + " picture",
-                          SourceLoadError::Cause::Unreadable);
+                          PictureFault::NoReader);
   }
   const BrowserPixels pixels = std::move(*handedOver);
   handedOver.reset();
