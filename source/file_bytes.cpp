@@ -14,21 +14,12 @@
 namespace zektrel {
 namespace {
 
-// The kind of a refusal to read, with the system's own words for the window.
-[[noreturn]] void Unreadable(const std::string& reason, int error) {
-  const PictureFault fault = error == ENOENT || error == ENOTDIR ? PictureFault::Missing
-                             : error == EACCES || error == EPERM ? PictureFault::NoRights
-                                                                 : PictureFault::Unreadable;
-  throw SourceLoadError(reason, fault, std::strerror(error));
-}
-
 std::unique_ptr<InputFile> Open(const std::string& path) {
   try {
     return std::make_unique<InputFile>(path);
   } catch (const InputFileError& error) {
-    if (error.systemError() != 0) Unreadable(error.what(), error.systemError());
     throw SourceLoadError(error.what(),
-                          error.folder() ? PictureFault::Folder : PictureFault::NotAFile);
+                          OpenFailure(error.what(), error.systemError(), error.folder()));
   }
 }
 
@@ -46,7 +37,8 @@ std::size_t SourceFile::Read(std::uint8_t* bytes, std::size_t count, std::int64_
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       const int error = errno;
-      Unreadable(UnreadableReason(error), error);
+      const std::string reason = UnreadableReason(error);
+      throw SourceLoadError(reason, OpenFailure(reason, error, false));
     }
     if (got == 0) break;
     done += static_cast<std::size_t>(got);
