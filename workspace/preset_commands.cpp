@@ -35,13 +35,16 @@ void Workspace::SavePresetMenu() {
       return;
     }
     const Preset look = CurrentLook();
-    if (const auto refusal = ReviewSettings(look.settings, look.framing).refusal) {
-      window_.ShowMessage(kPresetSaveFailedMessage, RefusedSettingsReason(*refusal));
+    const SettingsReview review = ReviewSettings(look.settings, look.framing);
+    if (review.refusal) {
+      window_.ShowMessage(kPresetSaveFailedMessage, RefusedSettingsReason(*review.refusal));
       return;
     }
     if (PresetExists(*name) && !window_.Confirm(PresetReplaceQuestion(*name))) return;
     SavePreset(*name, look);
-    window_.ShowStatus(kPresetSavedStatus + *name);
+    // Saved as they are, with the word a conversion gives of those without effect.
+    window_.ShowStatus(kPresetSavedStatus + *name +
+                       (review.unused.empty() ? "" : "  " + UnusedSettingsStatus(review.unused)));
   } catch (const PresetError& error) {
     window_.ShowMessage(kPresetSaveFailedMessage, Detail(error));
   }

@@ -76,6 +76,16 @@ TEST_F(PresetCommandsTest, ASavedLookConvertsInZktAsInTheWindow) {
   EXPECT_EQ(*window.shownImage, Zkt({"--preset", "窓の設定"}));
 }
 
+// As zkt presets save warns, the window's status names a setting without effect, and saves it.
+TEST_F(PresetCommandsTest, ASettingWithoutEffectIsNamedAndSaved) {
+  window.settings.diffusion.strength = 50;  // uniform diffuses nothing
+  window.presetReplies = {"弱め"};
+  workspace.SavePresetMenu();
+  EXPECT_EQ(window.statuses.back(),
+            "設定を保存しました: 弱め  効果のない設定: 拡散の強さ (この原色方法では使われません)");
+  EXPECT_EQ(LoadPreset("弱め")->settings.diffusion.strength, 50);
+}
+
 TEST_F(PresetCommandsTest, ALoadedPresetSetsTheControlsAndConvertsAsZktDoes) {
   Preset look;
   look.settings.levelMethod = LevelMethod::Bayer8;
