@@ -129,6 +129,8 @@ test::Bytes GifWithoutItsEnd() {
   return test::Bytes(gif.begin(), gif.end() - 1);
 }
 
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+
 class PictureFaults : public testing::TestWithParam<PictureCase> {};
 
 TEST_P(PictureFaults, TheReasonIsOfItsKindInZktsWordsForIt) {
@@ -231,6 +233,8 @@ struct ConversionCase {
   ConversionFault fault;
   std::string (*detail)(const test::Scratch&) = nullptr;  // the window's detail, where it names
 };
+
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
 
 class ConversionFaults : public testing::TestWithParam<ConversionCase> {};
 
