@@ -201,9 +201,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "warning: read as JPEG by its content, though its name ends in .bmp"},
         BadInputCase{"TruncatedBmp", test::TruncatedBmp, kOpenFailedMessage, 1, "damaged"},
         BadInputCase{"ZektrelBadHeader", test::ZektrelBadHeader, kDataFormatMessage, 1,
-                     "not a .zkt file"},
-        BadInputCase{"ZektrelCutInPixels", test::ZektrelCutInPixels, kDataFormatMessage, 1,
-                     "truncated: 1,000 of 2,818 bytes"}),
+                     "not a .zkt file", false, ".zkt ﾌｧｲﾙではありません"},
+        BadInputCase{
+            "ZektrelCutInPixels", test::ZektrelCutInPixels, kDataFormatMessage, 1,
+            "truncated: 1,000 of 2,818 bytes", false,
+            "途中で切れた .zkt ﾌｧｲﾙです。元の画像から変換し直してください (truncated: 1,000 "
+            "of 2,818 bytes)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Fitted, a thin picture lies on a pad far larger than itself: the work is the output's and the
