@@ -5,37 +5,51 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <stdexcept>
 #include <vector>
 
-namespace zektrel {
+#include "datafile/replace_file.h"
 
-StandardInputPicture::StandardInputPicture() {
+namespace zektrel {
+namespace {
+
+std::string TemporaryFolder() {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zkt-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  if (mkdtemp(name.data()) == nullptr) {
-    throw std::runtime_error(std::string("cannot keep standard input: ") + std::strerror(errno));
-  }
-  folder_ = name.data();
-  // No extension: the picture's format comes from its bytes alone, without a warning.
-  path_ = folder_ + "/standard input";
-  std::ofstream out(path_, std::ios::binary);
-  out << std::cin.rdbuf();
-  if (!out.flush() || std::cin.bad()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-    throw std::runtime_error("cannot keep standard input: the copy failed");
+  const std::string folder = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+  return folder.ends_with('/') ? folder : folder + "/";
+}
+
+[[noreturn]] void CannotKeep(const std::string& why) {
+  throw std::runtime_error("cannot be kept in a temporary file: " + why);
+}
+
+ScratchFile NewScratchFile() {
+  try {
+    return ScratchFile(TemporaryFolder());
+  } catch (const FileWriteError& error) {
+    CannotKeep(error.path() + ": " + error.code().message());
   }
 }
 
-StandardInputPicture::~StandardInputPicture() {
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
+}  // namespace
+
+StandardInputPicture::StandardInputPicture() : file_(NewScratchFile()) {
+  std::vector<char> block(1 << 16);
+  for (;;) {
+    const ssize_t got = read(STDIN_FILENO, block.data(), block.size());
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      CannotKeep(std::strerror(errno));
+    }
+    for (ssize_t at = 0; at < got;) {
+      const ssize_t written =
+          write(file_.Descriptor(), block.data() + at, static_cast<std::size_t>(got - at));
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) CannotKeep(std::strerror(written < 0 ? errno : EIO));
+      at += written;
+    }
+  }
 }
 
 }  // namespace zektrel

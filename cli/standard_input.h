@@ -2,22 +2,21 @@
 
 #include <string>
 
+#include "datafile/replace_file.h"
+
 namespace zektrel {
 
-// The picture `zkt convert -` reads from standard input, kept in a temporary file of its own
-// (removed with this object) so that it is read as every other input is.
+// The picture `zkt convert -` reads from standard input, kept in a scratch file of its own (gone
+// with this object, and unnamed where the system allows, so that a killed run leaves nothing) so
+// that it is read as every other input is.
 class StandardInputPicture {
  public:
   StandardInputPicture();  // throws std::runtime_error with the reason
-  ~StandardInputPicture();
-  StandardInputPicture(const StandardInputPicture&) = delete;
-  StandardInputPicture& operator=(const StandardInputPicture&) = delete;
 
-  const std::string& Path() const { return path_; }
+  const std::string& Path() const { return file_.Path(); }
 
  private:
-  std::string folder_;
-  std::string path_;
+  ScratchFile file_;
 };
 
 }  // namespace zektrel

@@ -322,6 +322,34 @@ std::string TemporaryFileName(const std::string& folder, pid_t writer, unsigned 
   return folder + name;
 }
 
+ScratchFile::ScratchFile(const std::string& folder) {
+  if (CanNameUnnamedFiles()) {
+    fd_ = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd_ >= 0) {
+      path_ = "/proc/self/fd/" + std::to_string(fd_);
+      return;
+    }
+  }
+  RemoveLeftTemporaries(folder);
+  std::lock_guard lock(Registered().mutex);
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    path_ = TemporaryName(folder);
+    fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) Fail(errno, folder);
+  Registered().names.insert(path_);
+  named_ = true;
+}
+
+ScratchFile::~ScratchFile() {
+  close(fd_);
+  if (!named_) return;
+  std::lock_guard lock(Registered().mutex);
+  unlink(path_.c_str());
+  Registered().names.erase(path_);
+}
+
 std::error_code NotAFileError() {
   static const OutputCategory category;
   return {1, category};

@@ -55,6 +55,27 @@ void AbandonWrites();
 // "/"). A write into a folder first removes the ones of this user whose writer is gone.
 std::string TemporaryFileName(const std::string& folder, pid_t writer, unsigned number);
 
+// A file of the process's own in `folder` (ending in "/"), written through Descriptor() and read
+// back by Path(). Unnamed where the system allows, so that nothing is left however the process
+// ends (Path() then reaches it through /proc); elsewhere a named temporary file as the writes
+// have, which a stopping signal or a later run once its writer is gone removes. Gone with the
+// object. Throws FileWriteError.
+class ScratchFile {
+ public:
+  explicit ScratchFile(const std::string& folder);
+  ~ScratchFile();
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+
+  int Descriptor() const { return fd_; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+  bool named_ = false;
+};
+
 // A file as the system knows it, whatever the name it is reached by.
 struct FileIdentity {
   dev_t device = 0;

@@ -57,38 +57,6 @@ std::uint32_t BigEndian32(const std::uint8_t* b) {
   return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3];
 }
 
-// The payload of the JPEG's Exif APP1 segment, wherever it stands among the segments before the
-// first scan (after APP0, a comment, an ICC profile, an XMP block or the tables); empty when
-// there is none. libexif itself stops at the first segment that is not an APPn.
-std::span<const std::uint8_t> ExifSegment(std::span<const std::uint8_t> file) {
-  constexpr std::uint8_t kApp1 = 0xE1, kStartOfScan = 0xDA, kEndOfImage = 0xD9;
-  constexpr char kExifHeader[] = "Exif\0";  // with its terminating zero, the six bytes
-  if (file.size() < 4 || file[0] != 0xFF || file[1] != 0xD8) return {};
-  std::size_t at = 2;
-  while (at + 4 <= file.size()) {
-    if (file[at] != 0xFF) return {};
-    const std::uint8_t marker = file[at + 1];
-    if (marker == 0xFF) {  // a fill byte before the marker
-      ++at;
-      continue;
-    }
-    if (marker == kStartOfScan || marker == kEndOfImage) return {};
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length of their own
-      at += 2;
-      continue;
-    }
-    const std::size_t length = std::size_t{file[at + 2]} << 8 | file[at + 3];
-    if (length < 2 || at + 2 + length > file.size()) return {};
-    const std::span<const std::uint8_t> payload = file.subspan(at + 4, length - 2);
-    if (marker == kApp1 && payload.size() >= 6 &&
-        std::memcmp(payload.data(), kExifHeader, 6) == 0) {
-      return payload;
-    }
-    at += 2 + length;
-  }
-  return {};
-}
-
 // Whether the chunk at `offset`, `length` bytes of data, ends in the CRC of its type and data.
 bool HasItsCrc(int descriptor, std::int64_t offset, std::uint32_t length) {
   uLong crc = crc32(0, nullptr, 0);
@@ -107,9 +75,8 @@ bool HasItsCrc(int descriptor, std::int64_t offset, std::uint32_t length) {
 
 }  // namespace
 
-Turn JpegOrientation(std::span<const std::uint8_t> file) {
-  const std::span<const std::uint8_t> exif = ExifSegment(file);
-  return exif.empty() ? kUnturned : OrientationOf(exif.data(), exif.size());
+Turn JpegOrientation(std::span<const std::uint8_t> app1) {
+  return app1.empty() ? kUnturned : OrientationOf(app1.data(), app1.size());
 }
 
 Turn TiffExifOrientation(std::span<const std::uint8_t> block) {

@@ -8,8 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "source/bitmap_header.h"
 #include "source/exif_orientation.h"
 #include "source/file_bytes.h"
+#include "source/hevc_threads.h"
 #include "source/iso_brands.h"
 #include "source/over_white.h"
 #include "source/source_bitmap.h"
@@ -55,8 +57,9 @@ struct HeifFile {
 };
 
 // Reads the boxes, and checks the primary image's size against the file before any pixel is
-// decoded: the coded planes (up to 16 bits a sample), the interleaved RGB libheif makes and the
-// bitmap of BGR rows.
+// decoded: the coded planes (up to 16 bits a sample), the 16-bit RGB libheif goes through from
+// more than 8 bits, the interleaved RGB it makes (whose rows become BGR in place), a copy's worth
+// of its own work, and the decoding threads' own.
 HeifFile OpenHeif(const SourceFile& file, const SourceFormat& format) {
   HeifFile heif;
   heif.bytes = ReadFileBytes(file);
@@ -79,8 +82,10 @@ HeifFile OpenHeif(const SourceFile& file, const SourceFormat& format) {
   heif.alpha = heif_image_handle_has_alpha_channel(primary) != 0;
   CheckSourceSize(heif.width, heif.height);
   const std::int64_t pixels = std::int64_t{heif.width} * heif.height;
-  const int bytesPerSample = heif_image_handle_get_luma_bits_per_pixel(primary) > 8 ? 2 : 1;
-  heif.cost = pixels * ((heif.alpha ? 4 : 3) * bytesPerSample + (heif.alpha ? 4 : 3) + 3);
+  const bool deep = heif_image_handle_get_luma_bits_per_pixel(primary) > 8;
+  const int channels = heif.alpha ? 4 : 3;
+  heif.cost = pixels * (channels * (deep ? 2 : 1) + (deep ? 2 * channels : 0) + channels + 3) +
+              kReaderWorkBytes;
   CheckSourceBudget(heif.width, heif.height, heif.cost, file.Size());
   return heif;
 }
@@ -126,10 +131,12 @@ SourceEstimate EstimateHeif(const SourceFile& file, const SourceFormat& format) 
 }
 
 std::unique_ptr<SourcePicture::Impl> LoadHeif(const SourceFile& file, const SourceFormat& format,
-                                              CoreShare) {
+                                              CoreShare share) {
   HeifFile heif = OpenHeif(file, format);
   const HeifPointer<heif_decoding_options> options(heif_decoding_options_alloc());
   options->convert_hdr_to_8bit = 1;
+  // Past 8 threads a 12-MP picture decodes no sooner.
+  ShareHevcDecoding(std::clamp(share.cores, 1, 8));
   heif_image* decoded = nullptr;
   if (const heif_error error = heif_decode_image(
           heif.primary.get(), &decoded, heif_colorspace_RGB,
@@ -137,27 +144,31 @@ std::unique_ptr<SourcePicture::Impl> LoadHeif(const SourceFile& file, const Sour
       error.code != heif_error_Ok) {
     Fail(format, error);
   }
-  const HeifPointer<heif_image> image(decoded);
+  HeifPointer<heif_image> image(decoded);
   const int width = heif_image_get_width(decoded, heif_channel_interleaved);
   const int height = heif_image_get_height(decoded, heif_channel_interleaved);
   int stride = 0;
-  const std::uint8_t* rows =
-      heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+  std::uint8_t* rows = heif_image_get_plane(decoded, heif_channel_interleaved, &stride);
   if (rows == nullptr || width <= 0 || height <= 0) {
     throw SourceLoadError("damaged " + std::string(format.name) + " (no picture decoded)",
                           PictureFault::Damaged);
   }
-  SourceBitmap bitmap = NewBitmap(width, height);
-  auto* out = const_cast<std::uint8_t*>(bitmap.pixels);
+  // The BGR rows are made in the decoded rows themselves, which the bitmap then keeps.
   for (int y = 0; y < height; ++y) {
-    const std::uint8_t* in = rows + static_cast<std::ptrdiff_t>(y) * stride;
-    std::uint8_t* row = out + y * bitmap.stride;
+    std::uint8_t* row = rows + static_cast<std::ptrdiff_t>(y) * stride;
     if (heif.alpha) {
-      RgbaOverWhite(in, row, width);
+      RgbaOverWhite(row, row, width);
     } else {
-      RgbToBgr(in, row, width);
+      RgbToBgr(row, row, width);
     }
   }
+  SourceBitmap bitmap;
+  bitmap.owner = {image.release(),
+                  [](void* i) { heif_image_release(static_cast<heif_image*>(i)); }};
+  bitmap.pixels = rows;
+  bitmap.stride = stride;
+  bitmap.width = width;
+  bitmap.height = height;
   const Turn orientation = ExifFallback(heif);
   return HeldBitmap(std::move(bitmap), orientation);
 }

@@ -26,30 +26,67 @@ constexpr double kSkipCost = 0.5;
 // processor time.
 constexpr double kNearFloor = 1.08;
 
-int Big16(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return bytes[at] << 8 | bytes[at + 1];
-}
+// The data read a piece at a time in file order, for the walk over its markers.
+class Pieces {
+ public:
+  explicit Pieces(const JpegData& data) : data_(data), piece_(kPieceBytes) {}
+
+  // The byte at `at`, or -1 past the data's end (or where the file cannot be read).
+  int At(std::int64_t at) {
+    if (at < start_ || at >= start_ + count_) {
+      std::size_t got = 0;
+      start_ = at;
+      const bool failed = data_.Read(piece_.data(), piece_.size(), at, got) != 0;
+      count_ = failed ? 0 : static_cast<std::int64_t>(got);
+      if (count_ == 0) return -1;
+    }
+    return piece_[static_cast<std::size_t>(at - start_)];
+  }
+  int Big16(std::int64_t at) {
+    const int high = At(at), low = At(at + 1);
+    return high < 0 || low < 0 ? -1 : high << 8 | low;
+  }
+  // The offset of the first 0xFF from `at` on, before `end`; -1 where there is none.
+  std::int64_t NextFF(std::int64_t at, std::int64_t end) {
+    while (at < end) {
+      if (At(at) < 0) return -1;
+      const std::uint8_t* from = piece_.data() + (at - start_);
+      const std::size_t left = static_cast<std::size_t>(std::min(end, start_ + count_) - at);
+      if (const void* found = std::memchr(from, 0xFF, left)) {
+        return at + (static_cast<const std::uint8_t*>(found) - from);
+      }
+      at += static_cast<std::int64_t>(left);
+    }
+    return -1;
+  }
+
+ private:
+  static constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
+  const JpegData& data_;
+  std::vector<std::uint8_t> piece_;
+  std::int64_t start_ = 0;
+  std::int64_t count_ = 0;
+};
 
 // The offsets of every restart interval's data, when a marker ends each interval in sequence
-// and the scan ends with the picture; empty otherwise.
-std::vector<std::size_t> RestartIntervals(std::span<const std::uint8_t> bytes, std::size_t scan,
+// and the scan ends with the picture within `end`; empty otherwise.
+std::vector<std::size_t> RestartIntervals(Pieces& data, std::int64_t scan, std::int64_t end,
                                           std::size_t expected) {
-  std::vector<std::size_t> intervals{scan};
-  std::size_t at = scan;
+  std::vector<std::size_t> intervals{static_cast<std::size_t>(scan)};
+  std::int64_t at = scan;
   while (true) {
-    const void* found = std::memchr(bytes.data() + at, 0xFF, bytes.size() - at);
-    if (found == nullptr) return {};
-    const std::size_t ff = static_cast<const std::uint8_t*>(found) - bytes.data();
-    if (ff + 1 >= bytes.size()) return {};
-    const std::uint8_t code = bytes[ff + 1];
+    const std::int64_t ff = data.NextFF(at, end);
+    if (ff < 0) return {};
+    const int code = data.At(ff + 1);
+    if (code < 0) return {};
     if (code == 0x00 || code == 0xFF) {  // a stuffed byte, or fill before a marker
       at = ff + 1;
       continue;
     }
     if (code == 0xD9) break;
-    const bool next = code == 0xD0 + (intervals.size() - 1) % 8;
-    if (!next || ff == intervals.back()) return {};
-    intervals.push_back(ff + 2);
+    const bool next = code == static_cast<int>(0xD0 + (intervals.size() - 1) % 8);
+    if (!next || static_cast<std::size_t>(ff) == intervals.back()) return {};
+    intervals.push_back(static_cast<std::size_t>(ff + 2));
     at = ff + 2;
   }
   if (intervals.size() != expected) return {};
@@ -81,43 +118,47 @@ class BitmapRows final : public JpegRowTarget {
 
 }  // namespace
 
-JpegLayout ReadJpegLayout(std::span<const std::uint8_t> bytes) {
+JpegLayout ReadJpegLayout(const JpegData& data) {
   JpegLayout layout;
-  if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return layout;
-  std::size_t at = 2;
+  Pieces bytes(data);
+  if (bytes.At(0) != 0xFF || bytes.At(1) != 0xD8) return layout;
+  std::int64_t at = 2;
   int restartInterval = 0;
   int components = 0;
   int maxH = 1, maxV = 1;
   bool covered = false;
+  // The segments are read no further than a decoder reads them.
+  std::int64_t end = std::min(data.Size(), kJpegHeaderReadBytes);
   while (true) {
-    if (at >= bytes.size() || bytes[at] != 0xFF) return layout;
-    while (at < bytes.size() && bytes[at] == 0xFF) ++at;
-    if (at + 3 > bytes.size()) return layout;
-    const std::uint8_t code = bytes[at++];
-    const std::size_t length = Big16(bytes, at);
-    if (length < 2 || at + length > bytes.size()) return layout;
-    const std::span<const std::uint8_t> segment = bytes.subspan(at + 2, length - 2);
+    if (at >= end || bytes.At(at) != 0xFF) return layout;
+    while (at < end && bytes.At(at) == 0xFF) ++at;
+    const int code = bytes.At(at++);
+    const int length = bytes.Big16(at);
+    if (code < 0 || length < 2 || at + length > end) return layout;
+    const std::int64_t segment = at + 2;  // its bytes after the length
+    const std::int64_t size = length - 2;
     at += length;
     if (code == 0xC0 || code == 0xC1) {  // baseline or extended sequential, Huffman-coded
-      if (segment.size() < 6 || segment[0] != 8) return layout;
-      layout.height = Big16(segment, 1);
-      layout.width = Big16(segment, 3);
-      layout.heightOffset = static_cast<std::size_t>(segment.data() + 1 - bytes.data());
-      components = segment[5];
-      if (components != 3 || segment.size() < 6 + 3 * 3) return layout;
-      const auto h = [&](int c) { return segment[6 + 3 * c + 1] >> 4; };
-      const auto v = [&](int c) { return segment[6 + 3 * c + 1] & 15; };
+      if (size < 6 || bytes.At(segment) != 8) return layout;
+      layout.height = bytes.Big16(segment + 1);
+      layout.width = bytes.Big16(segment + 3);
+      layout.heightOffset = static_cast<std::size_t>(segment + 1);
+      components = bytes.At(segment + 5);
+      if (components != 3 || size < 6 + 3 * 3) return layout;
+      const auto h = [&](int c) { return bytes.At(segment + 6 + 3 * c + 1) >> 4; };
+      const auto v = [&](int c) { return bytes.At(segment + 6 + 3 * c + 1) & 15; };
       covered = h(0) >= 1 && h(0) <= 2 && v(0) >= 1 && v(0) <= 2 && h(1) == 1 && v(1) == 1 &&
                 h(2) == 1 && v(2) == 1;
       maxH = h(0);
       maxV = v(0);
+      end = std::min(data.Size(), JpegReadLimit(layout.width, layout.height));
     } else if ((code >= 0xC2 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC)) {
       return layout;  // progressive, lossless or arithmetic-coded
-    } else if (code == 0xDD && segment.size() >= 2) {
-      restartInterval = Big16(segment, 0);
+    } else if (code == 0xDD && size >= 2) {
+      restartInterval = bytes.Big16(segment);
     } else if (code == 0xDA) {
-      layout.headerLength = at;
-      if (segment.empty() || segment[0] != components) return layout;
+      layout.headerLength = static_cast<std::size_t>(at);
+      if (size < 1 || bytes.At(segment) != components) return layout;
       break;
     }
   }
@@ -129,8 +170,8 @@ JpegLayout ReadJpegLayout(std::span<const std::uint8_t> bytes) {
   if (restartInterval == 0 || restartInterval % mcusPerRow != 0) return layout;
   const int rowsPer = restartInterval / mcusPerRow;
   const int mcuRows = (layout.height + layout.mcuHeight - 1) / layout.mcuHeight;
-  layout.intervals = RestartIntervals(bytes, layout.headerLength,
-                                      static_cast<std::size_t>((mcuRows + rowsPer - 1) / rowsPer));
+  layout.intervals =
+      RestartIntervals(bytes, at, end, static_cast<std::size_t>((mcuRows + rowsPer - 1) / rowsPer));
   if (!layout.intervals.empty()) layout.restartRows = rowsPer;
   return layout;
 }
@@ -180,20 +221,29 @@ std::vector<int> JpegBandSplits(const JpegLayout& layout, const SourceRect& rect
   return splits;
 }
 
-JpegOutcome DecodeJpegBands(std::span<const std::uint8_t> bytes, const JpegLayout& layout,
-                            JpegMessages& messages, std::span<const JpegBand> bands,
-                            int firstColumn, int columns) {
+JpegOutcome DecodeJpegBands(const JpegData& bytes, const JpegLayout& layout, JpegMessages& messages,
+                            std::span<const JpegBand> bands, int firstColumn, int columns) {
   const std::size_t count = bands.size();
   std::vector<JpegRegion> regions(count);
-  std::vector<std::span<const std::uint8_t>> data(count, bytes);
+  std::vector<JpegData> data(count, bytes);
   std::vector<std::vector<std::uint8_t>> headers(count);
+  // The headers before the scan, which every restart sub-stream reads first with a height of its
+  // own; a file that cannot be read there is read whole by each band, failing as one decoder does.
+  std::vector<std::uint8_t> header;
+  if (layout.restartRows > 0 && count > 1) {
+    header.resize(layout.headerLength);
+    std::size_t got = 0;
+    if (bytes.Read(header.data(), header.size(), 0, got) != 0 || got != header.size()) {
+      header.clear();
+    }
+  }
   for (std::size_t b = 0; b < count; ++b) {
     JpegRegion& region = regions[b];
     region.firstRow = bands[b].firstRow;
     region.endRow = bands[b].endRow;
     region.firstColumn = firstColumn;
     region.columns = columns;
-    if (layout.restartRows == 0 || count == 1) continue;
+    if (header.empty()) continue;
     // The band's own intervals, from one whose marker is numbered 0 again (every eighth) at
     // least an iMCU row above the band, to one at least an iMCU row below it: fancy upsampling
     // reads a chroma row each way.
@@ -207,13 +257,15 @@ JpegOutcome DecodeJpegBands(std::span<const std::uint8_t> bytes, const JpegLayou
     const int rowsBelow =
         std::min(layout.height, static_cast<int>(end) * rowsPer * layout.mcuHeight);
     const int height = rowsBelow - region.rowsAbove;
-    headers[b].assign(bytes.begin(), bytes.begin() + layout.headerLength);
+    headers[b] = header;
     headers[b][layout.heightOffset] = static_cast<std::uint8_t>(height >> 8);
     headers[b][layout.heightOffset + 1] = static_cast<std::uint8_t>(height);
     region.header = headers[b];
-    const std::size_t from = layout.intervals[first];
-    const std::size_t to = end < layout.intervals.size() ? layout.intervals[end] : bytes.size();
-    data[b] = bytes.subspan(from, to - from);
+    const auto from = static_cast<std::int64_t>(layout.intervals[first]);
+    const std::int64_t to = end < layout.intervals.size()
+                                ? static_cast<std::int64_t>(layout.intervals[end])
+                                : bytes.Size();
+    data[b] = bytes.Part(from, to - from);
   }
 
   std::vector<JpegOutcome> outcomes(count);
@@ -257,8 +309,8 @@ JpegOutcome DecodeJpegBands(std::span<const std::uint8_t> bytes, const JpegLayou
   return outcome;
 }
 
-JpegBitmap DecodeJpegOnCores(std::span<const std::uint8_t> bytes, JpegMessages& messages,
-                             CoreShare share, DecodeProgress* progress) {
+JpegBitmap DecodeJpegOnCores(const JpegData& bytes, JpegMessages& messages, CoreShare share,
+                             DecodeProgress* progress) {
   const JpegLayout layout = ReadJpegLayout(bytes);
   const SourceRect all{0, 0, layout.width, layout.height};
   const int decoders = JpegDecoders(layout, all, share);

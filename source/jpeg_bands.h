@@ -28,7 +28,8 @@ struct JpegLayout {
   std::size_t heightOffset = 0;
 };
 
-JpegLayout ReadJpegLayout(std::span<const std::uint8_t> bytes);
+// Read as far as the start of the scan, and for restart markers as far as its end.
+JpegLayout ReadJpegLayout(const JpegData& data);
 
 // How many decoders best reconstruct `rect` of a picture of this layout with `share`: one for a
 // file that cannot be split; with restart markers as many as the share's cores (each decodes
@@ -53,13 +54,12 @@ struct JpegBand {
 // restart sub-stream of the band's own where the layout has restart markers. The outcome is
 // the first failing band's (rows: where that band stopped), or the last band's; the messages
 // those of the bands in order.
-JpegOutcome DecodeJpegBands(std::span<const std::uint8_t> bytes, const JpegLayout& layout,
-                            JpegMessages& messages, std::span<const JpegBand> bands,
-                            int firstColumn, int columns);
+JpegOutcome DecodeJpegBands(const JpegData& data, const JpegLayout& layout, JpegMessages& messages,
+                            std::span<const JpegBand> bands, int firstColumn, int columns);
 
 // DecodeJpeg with `share`: the picture's rows in as many bands as are worth a decoder.
 // `progress`, when given, counts the rows decoded by all the bands and can stop them.
-JpegBitmap DecodeJpegOnCores(std::span<const std::uint8_t> bytes, JpegMessages& messages,
-                             CoreShare share, DecodeProgress* progress = nullptr);
+JpegBitmap DecodeJpegOnCores(const JpegData& data, JpegMessages& messages, CoreShare share,
+                             DecodeProgress* progress = nullptr);
 
 }  // namespace zektrel

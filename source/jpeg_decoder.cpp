@@ -4,8 +4,11 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "engine/input_file.h"
+#include "source/jpeg_data.h"
 #include "source/jpeg_region.h"
 #include "source/libjpeg.h"
 #include "source/pixel_memory.h"
@@ -34,9 +37,11 @@ constexpr std::int64_t kFreeScanBlocks = std::int64_t{1} << 22;
 // What libjpeg's memory may hold beyond the coefficients of a multi-scan file: row buffers,
 // tables, the quantizer's.
 constexpr std::int64_t kLibraryWorkBytes = std::int64_t{64} << 20;
-// What decoding takes beside the file and the coefficients, for each column of the picture: the
-// row buffers of up to a dozen decoders on one picture and the rows handed over between them.
+// What decoding takes beside the coefficients, for each column of the picture: the row buffers of
+// up to a dozen decoders on one picture and the rows handed over between them.
 constexpr std::int64_t kDecodeBytesPerColumn = 2048;
+// And the pieces of the file those decoders read.
+constexpr std::int64_t kReadingBytes = std::int64_t{1} << 20;
 
 // libjpeg's error manager, extended. error_exit jumps back instead of exiting; a C++ exception
 // must not unwind through libjpeg's C frames. Everything a reason is made of is copied out of
@@ -53,8 +58,7 @@ struct ErrorManager {
   int sampling[4][2];  // h, v of the first four components
   int warnings;
   char firstWarning[JMSG_LENGTH_MAX];
-  bool ranOut;       // the data ended before the decoder was done with it
-  bool firstRanOut;  // and said so in the first warning
+  bool firstRanOut;  // the first warning says the data ended before the decoder was done
 };
 
 ErrorManager& Errors(j_common_ptr cinfo) { return *reinterpret_cast<ErrorManager*>(cinfo->err); }
@@ -81,7 +85,6 @@ void StopWithError(j_common_ptr cinfo) {
 void KeepWarning(j_common_ptr cinfo, int level) {
   if (level >= 0) return;  // trace output, not a warning
   ErrorManager& err = Errors(cinfo);
-  if (cinfo->err->msg_code == JWRN_JPEG_EOF) err.ranOut = true;
   if (err.warnings++ == 0) {
     cinfo->err->format_message(cinfo, err.firstWarning);
     err.firstRanOut = cinfo->err->msg_code == JWRN_JPEG_EOF;
@@ -145,9 +148,8 @@ struct Job {
   jpeg_decompress_struct cinfo;
   ErrorManager err;
   ScanWatch progress;
-  const unsigned char* bytes;
-  unsigned long size;
-  JpegSourceInstaller install;
+  const JpegData* data;
+  JpegSourceInstaller install;  // null: InstallJpegSource
   bool failed;
   bool tooLarge;
   bool outOfMemory;
@@ -161,17 +163,51 @@ struct Job {
   JpegRegion region;
   std::uint8_t* row;  // malloc'd row of palette indices or CMYK, when not decoding in place
   int rowsDone;
+  std::uint8_t* exif;  // malloc'd copy of the header's Exif APP1 payload
+  unsigned exifSize;
 };
 
-void Prepare(Job& job, std::span<const std::uint8_t> bytes, JpegSourceInstaller install) {
+void Prepare(Job& job, const JpegData& data, JpegSourceInstaller install) {
   job.cinfo.err = jpeg_std_error(&job.err.pub);
   job.err.pub.error_exit = StopWithError;
   job.err.pub.emit_message = KeepWarning;
   job.err.pub.output_message = PrintNothing;
   job.progress.pub.progress_monitor = WatchScans;
-  job.bytes = bytes.data();
-  job.size = static_cast<unsigned long>(bytes.size());
-  job.install = install != nullptr ? install : jpeg_mem_src;
+  job.data = &data;
+  job.install = install;
+}
+
+// The data's source, read as far as its header goes.
+void InstallSource(Job& job, std::span<const std::uint8_t> header = {}) {
+  if (job.install != nullptr && header.empty()) {
+    const std::span<const std::uint8_t> bytes = job.data->Memory();
+    job.install(&job.cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  } else {
+    InstallJpegSource(&job.cinfo, *job.data, kJpegHeaderReadBytes, header);
+  }
+}
+
+// Once the header is read: as far as its pixels can need.
+void LimitSource(Job& job) {
+  if (job.install == nullptr || !job.region.header.empty()) {
+    LimitJpegSource(&job.cinfo, JpegReadLimit(job.cinfo.image_width, job.cinfo.image_height));
+  }
+}
+
+// The first Exif APP1 segment libjpeg kept, copied out of its memory.
+void KeepExif(Job& job) {
+  constexpr char kExifHeader[] = "Exif\0";  // with its terminating zero, the six bytes
+  for (jpeg_saved_marker_ptr m = job.cinfo.marker_list; m != nullptr; m = m->next) {
+    if (m->marker != JPEG_APP0 + 1 || m->data_length < 6 ||
+        std::memcmp(m->data, kExifHeader, 6) != 0) {
+      continue;
+    }
+    job.exif = static_cast<std::uint8_t*>(std::malloc(m->data_length));
+    if (job.exif == nullptr) return;  // no orientation rather than no picture
+    std::memcpy(job.exif, m->data, m->data_length);
+    job.exifSize = m->data_length;
+    return;
+  }
 }
 
 // After jpeg_read_header: the size and what reading the scans will take.
@@ -249,6 +285,8 @@ std::string ErrorReason(const ErrorManager& err) {
     case JERR_BAD_MCU_SIZE:
     case JERR_BAD_SAMPLING:
       return "unsupported sampling (" + SamplingText(err) + ")";
+    case JERR_FILE_READ:
+      return UnreadableReason(err.parameters[0]);
     case JERR_NO_BACKING_STORE:
     case JERR_OUT_OF_MEMORY:
       return "needs more memory than its file size allows";
@@ -269,6 +307,8 @@ PictureFault ErrorFault(const ErrorManager& err) {
       return PictureFault::Unsupported;
     case JERR_IMAGE_TOO_BIG:
       return PictureFault::TooLarge;
+    case JERR_FILE_READ:
+      return PictureFault::Unreadable;
     case JERR_NO_BACKING_STORE:
     case JERR_OUT_OF_MEMORY:
       return PictureFault::TooLargeForFile;
@@ -320,9 +360,11 @@ void RunHeader(Job* job) {
     return;
   }
   jpeg_create_decompress(&job->cinfo);
-  job->install(&job->cinfo, job->bytes, job->size);
+  InstallSource(*job);
+  jpeg_save_markers(&job->cinfo, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&job->cinfo, TRUE);
   Measure(*job);
+  KeepExif(*job);
   jpeg_destroy_decompress(&job->cinfo);
 }
 
@@ -335,17 +377,14 @@ void RunDecode(Job* job) {
   }
   jpeg_create_decompress(cinfo);
   cinfo->progress = &job->progress.pub;
-  if (job->region.header.empty()) {
-    job->install(cinfo, job->bytes, job->size);
-  } else {
-    InstallRegionSource(cinfo, job->region.header, {job->bytes, job->size});
-  }
+  InstallSource(*job, job->region.header);
   jpeg_read_header(cinfo, TRUE);
   if (!SourceSizeAllowed(cinfo->image_width, cinfo->image_height)) {
     job->tooLarge = true;
     jpeg_destroy_decompress(cinfo);
     return;
   }
+  LimitSource(*job);
   Measure(*job);
   job->progress.multiScan = job->multiScan;
   job->progress.allowed = std::max(kFreeScanBlocks, kMaxPassesPerBlock * job->blocks);
@@ -407,31 +446,34 @@ void RunDecode(Job* job) {
 
 }  // namespace
 
-std::optional<JpegHeader> ReadJpegHeader(std::span<const std::uint8_t> bytes,
-                                         std::int64_t fileBytes, JpegMessages& messages) {
+JpegHeader ReadJpegHeader(const JpegData& data, JpegMessages& messages) {
   Job job{};
-  Prepare(job, bytes, nullptr);
+  Prepare(job, data, nullptr);
   RunHeader(&job);
-  if (job.err.ranOut && static_cast<std::int64_t>(bytes.size()) < fileBytes) return std::nullopt;
   CopyMessages(job.err, messages);
+  JpegHeader header;
+  header.width = job.width;
+  header.height = job.height;
+  if (job.exif != nullptr) {
+    header.exif.assign(job.exif, job.exif + job.exifSize);
+    std::free(job.exif);
+  }
   if (job.failed) {
     throw SourceLoadError(ErrorReason(job.err), ErrorFault(job.err));
   }
   CheckSourceSize(job.width, job.height);
-  JpegHeader header{job.width, job.height};
   // The window holds the whole bitmap; a multi-scan file is read into its coefficients first.
   header.streamedBytes =
-      fileBytes + job.coefficientBytes + std::int64_t{job.width} * kDecodeBytesPerColumn;
+      kReadingBytes + job.coefficientBytes + std::int64_t{job.width} * kDecodeBytesPerColumn;
   header.heldBytes = header.streamedBytes + std::int64_t{job.width} * job.height * 3;
-  CheckSourceBudget(job.width, job.height, header.heldBytes, fileBytes);
+  CheckSourceBudget(job.width, job.height, header.heldBytes, data.Size());
   return header;
 }
 
-JpegOutcome DecodeJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& messages,
-                           JpegRowTarget& target, const JpegRegion& region,
-                           JpegSourceInstaller install) {
+JpegOutcome DecodeJpegRows(const JpegData& data, JpegMessages& messages, JpegRowTarget& target,
+                           const JpegRegion& region, JpegSourceInstaller install) {
   Job job{};
-  Prepare(job, bytes, install);
+  Prepare(job, data, install);
   job.target = &target;
   job.progress.target = &target;
   job.region = region;
@@ -515,10 +557,10 @@ class BitmapTarget final : public JpegRowTarget {
 
 }  // namespace
 
-JpegBitmap DecodeJpeg(std::span<const std::uint8_t> bytes, JpegMessages& messages,
-                      JpegSourceInstaller install, DecodeProgress* progress) {
+JpegBitmap DecodeJpeg(const JpegData& data, JpegMessages& messages, JpegSourceInstaller install,
+                      DecodeProgress* progress) {
   BitmapTarget target(progress);
-  const JpegOutcome outcome = DecodeJpegRows(bytes, messages, target, {}, install);
+  const JpegOutcome outcome = DecodeJpegRows(data, messages, target, {}, install);
   JpegBitmap bitmap;
   bitmap.error = outcome.error;
   bitmap.fault = outcome.fault;

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "source/jpeg_data.h"
 #include "source/jpeg_region.h"
 #include "source/picture_faults.h"
 #include "source/pixel_memory.h"
@@ -13,8 +14,8 @@ struct jpeg_decompress_struct;
 
 namespace zektrel {
 
-// Hands the compressed bytes to libjpeg. Null means jpeg_mem_src, which is what pictures use;
-// tests put a failing reader here to stop a decode part way.
+// Hands compressed bytes in memory to libjpeg in place of InstallJpegSource, which is what
+// pictures use: tests put a failing reader here to stop a decode part way.
 using JpegSourceInstaller = void (*)(jpeg_decompress_struct*, const unsigned char*, unsigned long);
 
 // libjpeg's warnings: how many, and the text of the first.
@@ -29,13 +30,15 @@ struct JpegHeader {
   int height = 0;
   std::int64_t streamedBytes = 0;  // the memory decoding takes with the rows streamed
   std::int64_t heldBytes = 0;      // and with the whole bitmap held
+  // The payload of its first Exif APP1 segment ("Exif\0\0", then the TIFF header); empty when
+  // it has none.
+  std::vector<std::uint8_t> exif;
 };
 
-// Reads the header only, from the first bytes of a file of `fileBytes`. Nothing when those bytes
-// end before the header does (the caller reads more). Throws SourceLoadError with the reason
-// libjpeg gives, or when the declared size is over the source limit or its file's budget.
-std::optional<JpegHeader> ReadJpegHeader(std::span<const std::uint8_t> bytes,
-                                         std::int64_t fileBytes, JpegMessages& messages);
+// Reads the header only, as far into the data as its segments go (no further than
+// kJpegHeaderReadBytes). Throws SourceLoadError with the reason libjpeg gives, or when the
+// declared size is over the source limit or its file's budget.
+JpegHeader ReadJpegHeader(const JpegData& data, JpegMessages& messages);
 
 // Where decoded BGR rows go: one bitmap, or a few rows at a time to a consumer. Called from
 // between libjpeg's calls, so none of these may throw.
@@ -66,10 +69,10 @@ struct JpegOutcome {
 // files go through the 236-colour quantizer, four-component (CMYK/YCCK) files are turned into BGR.
 // Only the region's rows are handed over (for a grayscale file also the rows above it), each in
 // a row of the picture's full width with at least the region's columns decoded; `rows` is then
-// one past the last row handed over.
-JpegOutcome DecodeJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& messages,
-                           JpegRowTarget& target, const JpegRegion& region = {},
-                           JpegSourceInstaller install = nullptr);
+// one past the last row handed over. The data is read no further than JpegReadLimit of the
+// declared size; what lies beyond is as if the file ended there.
+JpegOutcome DecodeJpegRows(const JpegData& data, JpegMessages& messages, JpegRowTarget& target,
+                           const JpegRegion& region = {}, JpegSourceInstaller install = nullptr);
 
 // Packed BGR rows, top to bottom. After an error the rows decoded so far stay and the rest are
 // white; an error before decompression started leaves 0 x 0.
@@ -84,7 +87,7 @@ struct JpegBitmap {
 struct DecodeProgress;
 
 // DecodeJpegRows into one bitmap; `progress`, when given, counts the rows and can stop it.
-JpegBitmap DecodeJpeg(std::span<const std::uint8_t> bytes, JpegMessages& messages,
+JpegBitmap DecodeJpeg(const JpegData& data, JpegMessages& messages,
                       JpegSourceInstaller install = nullptr, DecodeProgress* progress = nullptr);
 
 }  // namespace zektrel

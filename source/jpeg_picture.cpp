@@ -1,56 +1,35 @@
-// The JPEG row of the source formats: its bytes kept until its one decode with libjpeg, whole on
-// the cores it is given or streamed as rows into a conversion.
-#include <algorithm>
-#include <cstdint>
+// The JPEG row of the source formats: its file kept open until its one decode with libjpeg, which
+// reads it as it goes, whole on the cores it is given or streamed as rows into a conversion.
 #include <new>
-#include <span>
-#include <utility>
-#include <vector>
+#include <optional>
+#include <string>
 
 #include "source/exif_orientation.h"
 #include "source/file_bytes.h"
 #include "source/jpeg_bands.h"
 #include "source/jpeg_decoder.h"
-#include "source/jpeg_end.h"
 #include "source/machine.h"
-#include "source/pixel_memory.h"
 #include "source/source_decoder.h"
 #include "source/source_formats.h"
 
 namespace zektrel {
 namespace {
 
-// Enough for the markers before the first scan of nearly every file; more is read only when the
-// header goes on past it.
-constexpr std::size_t kFirstHeadBytes = std::size_t{64} << 10;
-
-// The header from the first bytes of the file, before anything the size of the picture is read.
-JpegHeader ReadJpegHeaderOf(const SourceFile& file, JpegMessages& messages) {
-  const auto fileBytes = static_cast<std::size_t>(file.Size());
-  for (std::size_t want = std::min(kFirstHeadBytes, fileBytes);;
-       want = std::min(2 * want, fileBytes)) {
-    std::vector<std::uint8_t> head(want);
-    head.resize(file.Read(head.data(), want));
-    // A file that shrank meanwhile ends where the reading did.
-    const std::int64_t known = head.size() < want ? head.size() : fileBytes;
-    if (auto header = ReadJpegHeader(head, known, messages)) return *header;
-  }
-}
-
-// The file's bytes until its one decode, and then the decoded pixels.
+// The file kept open until its one decode, which reads it as it goes, and then the decoded
+// pixels.
 class JpegPicture final : public SourcePicture::Impl {
  public:
-  void Load(const SourceFile& file) {
+  explicit JpegPicture(const SourceFile& file) : file_(file), data_(*file_) {}
+
+  void Load() {
     // An empty file is not parsed: it is a picture of 0 x 0 pixels.
-    if (file.Size() == 0) return;
-    header_ = ReadJpegHeaderOf(file, messages_);
-    // Only the image: a small picture followed by gigabytes of anything stays small.
-    JpegEnd imageEnd;
-    FileBytes bytes = ReadFileBytes(
-        file, [&](std::span<const std::uint8_t> block) { return imageEnd.Feed(block); });
-    bytes_ = std::move(bytes.data);
-    size_ = bytes.size;
-    orientation = JpegOrientation(Bytes());
+    if (file_->Size() == 0) {
+      LetFileGo();
+      return;
+    }
+    header_ = ReadJpegHeader(data_, messages_);
+    orientation = JpegOrientation(header_.exif);
+    header_.exif = {};
   }
 
   int Width() const override { return decoded_ ? decode_.width : header_.width; }
@@ -59,15 +38,15 @@ class JpegPicture final : public SourcePicture::Impl {
   SourcePixels Pixels(DecodeProgress* progress) override {
     if (!decoded_) {
       decoded_ = true;  // whatever happens below, this picture is never decoded again
-      if (size_ > 0) {
+      if (file_) {
         try {
-          decode_ = DecodeJpegOnCores(Bytes(), messages_, ShareOfCores(1), progress);
+          decode_ = DecodeJpegOnCores(data_, messages_, ShareOfCores(1), progress);
         } catch (const std::bad_alloc&) {
           decode_ = JpegBitmap();
           decode_.error = "not enough memory to decode the JPEG";
           decode_.fault = PictureFault::OutOfMemory;
         }
-        LetBytesGo();
+        LetFileGo();
       }
     }
     SourcePixels pixels;
@@ -80,20 +59,18 @@ class JpegPicture final : public SourcePicture::Impl {
     return pixels;
   }
 
-  std::span<const std::uint8_t> Undecoded() const override {
-    return decoded_ ? std::span<const std::uint8_t>() : Bytes();
-  }
+  const JpegData* Undecoded() const override { return decoded_ || !file_ ? nullptr : &data_; }
 
   std::optional<PictureReason> Spend(const SourcePicture::StreamedDecode& decode) override {
     decoded_ = true;
     JpegOutcome outcome;
     try {
-      outcome = decode(Bytes(), messages_);
+      outcome = decode(data_, messages_);
     } catch (...) {
-      LetBytesGo();
+      LetFileGo();
       throw;
     }
-    LetBytesGo();
+    LetFileGo();
     if (outcome.error.empty()) return std::nullopt;
     return PictureReason{outcome.fault, outcome.error, outcome.error};
   }
@@ -106,14 +83,13 @@ class JpegPicture final : public SourcePicture::Impl {
   }
 
  private:
-  std::span<const std::uint8_t> Bytes() const { return {bytes_.get(), size_}; }
-  void LetBytesGo() {
-    bytes_.reset();
-    size_ = 0;
+  void LetFileGo() {
+    data_ = JpegData();
+    file_.reset();
   }
 
-  LargeBuffer bytes_;
-  std::size_t size_ = 0;
+  std::optional<SourceFile> file_;
+  JpegData data_;  // the whole of file_
   JpegHeader header_;
   bool decoded_ = false;
   JpegBitmap decode_;
@@ -127,14 +103,14 @@ bool IsJpeg(std::span<const std::uint8_t> head) {
 SourceEstimate EstimateJpeg(const SourceFile& file, const SourceFormat&) {
   if (file.Size() == 0) return {};
   JpegMessages messages;
-  const JpegHeader header = ReadJpegHeaderOf(file, messages);
+  const JpegHeader header = ReadJpegHeader(JpegData(file), messages);
   return {header.width, header.height, header.streamedBytes, header.heldBytes};
 }
 
 std::unique_ptr<SourcePicture::Impl> LoadJpeg(const SourceFile& file, const SourceFormat&,
                                               CoreShare) {
-  auto picture = std::make_unique<JpegPicture>();
-  picture->Load(file);
+  auto picture = std::make_unique<JpegPicture>(file);
+  picture->Load();
   return picture;
 }
 

@@ -37,8 +37,4 @@ struct JpegCut {
 // quantizer's errors run along rows and columns); only its end is cut.
 JpegCut ExactCut(const jpeg_decompress_struct& cinfo, const JpegRegion& region);
 
-// Has libjpeg read a region's header and then `bytes`, as jpeg_mem_src reads one buffer.
-void InstallRegionSource(jpeg_decompress_struct* cinfo, std::span<const std::uint8_t> header,
-                         std::span<const std::uint8_t> bytes);
-
 }  // namespace zektrel

@@ -135,19 +135,19 @@ class RowHandOver final : public JpegRowTarget {
   std::exception_ptr failure_;
 };
 
-JpegOutcome HandOverJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& messages, int width,
+JpegOutcome HandOverJpegRows(const JpegData& data, JpegMessages& messages, int width,
                              const JpegRegion& region, const RowConsumer& consume,
                              JpegSourceInstaller install, const std::atomic<bool>* stop) {
   const int firstRow = region.firstRow, endRow = region.endRow;
   RowHandOver handOver(width, firstRow, endRow, consume, stop);
-  const JpegOutcome outcome = DecodeJpegRows(bytes, messages, handOver, region, install);
+  const JpegOutcome outcome = DecodeJpegRows(data, messages, handOver, region, install);
   if (handOver.Failure()) std::rethrow_exception(handOver.Failure());
   const std::vector<std::uint8_t> white(static_cast<std::size_t>(width) * 3, 255);
   for (int y = std::max(firstRow, outcome.rows); y < endRow; ++y) consume(white.data());
   return outcome;
 }
 
-JpegOutcome RingJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& messages, int width,
+JpegOutcome RingJpegRows(const JpegData& data, JpegMessages& messages, int width,
                          const JpegRegion& region, const RowConsumer& consume,
                          JpegSourceInstaller install, const std::atomic<bool>* stop) {
   RowRing ring(width, region.firstRow, stop);
@@ -155,12 +155,12 @@ JpegOutcome RingJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& mess
   std::thread decoder;
   try {
     decoder = std::thread([&] {
-      outcome = DecodeJpegRows(bytes, messages, ring, region, install);
+      outcome = DecodeJpegRows(data, messages, ring, region, install);
       ring.Finish();
     });
   } catch (const std::system_error&) {
     // No thread to be had (a limit on processes or address space): decode on this one.
-    return HandOverJpegRows(bytes, messages, width, region, consume, install, stop);
+    return HandOverJpegRows(data, messages, width, region, consume, install, stop);
   }
   std::exception_ptr failure;
   try {
@@ -181,37 +181,37 @@ JpegOutcome RingJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& mess
 
 }  // namespace
 
-JpegOutcome StreamJpegRegion(std::span<const std::uint8_t> bytes, JpegMessages& messages, int width,
+JpegOutcome StreamJpegRegion(const JpegData& data, JpegMessages& messages, int width,
                              const JpegRegion& region, const RowConsumer& consume,
                              DecodeThread thread, JpegSourceInstaller install,
                              const std::atomic<bool>* stop) {
   if (thread == DecodeThread::Same) {
-    return HandOverJpegRows(bytes, messages, width, region, consume, install, stop);
+    return HandOverJpegRows(data, messages, width, region, consume, install, stop);
   }
-  return RingJpegRows(bytes, messages, width, region, consume, install, stop);
+  return RingJpegRows(data, messages, width, region, consume, install, stop);
 }
 
-JpegOutcome StreamJpegRows(std::span<const std::uint8_t> bytes, JpegMessages& messages, int width,
-                           int height, int firstRow, int endRow, const RowConsumer& consume,
+JpegOutcome StreamJpegRows(const JpegData& data, JpegMessages& messages, int width, int height,
+                           int firstRow, int endRow, const RowConsumer& consume,
                            DecodeThread thread, JpegSourceInstaller install) {
   JpegRegion region;
   region.firstRow = firstRow;
   region.endRow = std::min(endRow, height);
-  return StreamJpegRegion(bytes, messages, width, region, consume, thread, install, nullptr);
+  return StreamJpegRegion(data, messages, width, region, consume, thread, install, nullptr);
 }
 
 std::optional<std::string> SourcePicture::StreamRows(int firstRow, int endRow,
                                                      const RowConsumer& consume,
                                                      DecodeThread thread) {
-  if (Undecoded().empty()) {
+  if (Undecoded() == nullptr) {
     const SourcePixels pixels = Pixels();
     for (int y = firstRow; y < endRow; ++y) consume(pixels.view.Row(y));
     return pixels.error;
   }
   const int width = Width(), height = Height();
   const std::optional<PictureReason> fault =
-      Spend([&](std::span<const std::uint8_t> bytes, JpegMessages& messages) {
-        return StreamJpegRows(bytes, messages, width, height, firstRow, endRow, consume, thread);
+      Spend([&](const JpegData& data, JpegMessages& messages) {
+        return StreamJpegRows(data, messages, width, height, firstRow, endRow, consume, thread);
       });
   if (!fault) return std::nullopt;
   return fault->text;
@@ -221,9 +221,9 @@ PictureRows::PictureRows(SourcePicture& picture, CoreShare share, const std::ato
     : picture_(picture), share_(share), stop_(stop) {}
 
 std::vector<int> PictureRows::Splits(const SourceRect& window) {
-  const std::span<const std::uint8_t> bytes = picture_.Undecoded();
-  if (bytes.empty() || share_.cores < 2) return {};
-  layout_ = ReadJpegLayout(bytes);
+  const JpegData* data = picture_.Undecoded();
+  if (data == nullptr || share_.cores < 2) return {};
+  layout_ = ReadJpegLayout(*data);
   return JpegBandSplits(layout_, window, JpegDecoders(layout_, window, share_));
 }
 
@@ -255,7 +255,7 @@ void PictureRows::FeedSpending(const SourcePicture::StreamedDecode& decode) {
 }
 
 void PictureRows::Feed(std::span<const RowPart> parts) {
-  if (picture_.Undecoded().empty()) {
+  if (picture_.Undecoded() == nullptr) {
     const RgbView view = picture_.Pixels().view;
     for (const RowPart& part : parts) {
       const std::ptrdiff_t offset = 3 * static_cast<std::ptrdiff_t>(part.rows.x);
@@ -276,8 +276,8 @@ void PictureRows::Feed(std::span<const RowPart> parts) {
     region.columns = first.width;
     const RowConsumer add = PartConsumer(parts.front(), stop_);
     const DecodeThread thread = share_.idle >= 2 ? DecodeThread::Second : DecodeThread::Same;
-    FeedSpending([&](std::span<const std::uint8_t> bytes, JpegMessages& messages) {
-      return StreamJpegRegion(bytes, messages, width, region, add, thread, nullptr, stop_);
+    FeedSpending([&](const JpegData& data, JpegMessages& messages) {
+      return StreamJpegRegion(data, messages, width, region, add, thread, nullptr, stop_);
     });
     return;
   }
@@ -293,9 +293,9 @@ void PictureRows::Feed(std::span<const RowPart> parts) {
         std::make_unique<RowHandOver>(width, rows.y, rows.y + rows.height, adds.back()));
     bands.push_back({rows.y, rows.y + rows.height, handOvers.back().get()});
   }
-  FeedSpending([&](std::span<const std::uint8_t> bytes, JpegMessages& messages) {
+  FeedSpending([&](const JpegData& data, JpegMessages& messages) {
     const JpegOutcome outcome =
-        DecodeJpegBands(bytes, layout_, messages, bands, first.x, first.width);
+        DecodeJpegBands(data, layout_, messages, bands, first.x, first.width);
     for (const auto& handOver : handOvers) {
       if (handOver->Failure()) std::rethrow_exception(handOver->Failure());
     }

@@ -17,16 +17,16 @@ namespace zektrel {
 class SourceFile;
 struct SourceFormat;
 
-// A loaded picture as its decoder holds it; SourcePicture answers through it. Either its file's
-// bytes are kept and decoded as rows when first needed (Undecoded, Spend: a JPEG), or it was
-// decoded into a bitmap as it loaded (HeldBitmap).
+// A loaded picture as its decoder holds it; SourcePicture answers through it. Either its file is
+// kept and decoded as rows when first needed (Undecoded, Spend: a JPEG), or it was decoded into
+// a bitmap as it loaded (HeldBitmap).
 struct SourcePicture::Impl {
   virtual ~Impl() = default;
   virtual int Width() const = 0;
   virtual int Height() const = 0;
   virtual SourcePixels Pixels(DecodeProgress* progress) = 0;
-  virtual std::span<const std::uint8_t> Undecoded() const { return {}; }
-  // Only called while Undecoded() is not empty.
+  virtual const JpegData* Undecoded() const { return nullptr; }
+  // Only called while Undecoded() is not null.
   virtual std::optional<PictureReason> Spend(const StreamedDecode& decode);
   // The first warning the decoder gave so far.
   virtual std::optional<PictureReason> DecoderWarning() const = 0;
@@ -42,7 +42,7 @@ struct SourceDecoder {
   bool (*recognises)(std::span<const std::uint8_t> head);
   // Size and cost from the header alone. Throws SourceLoadError.
   SourceEstimate (*estimate)(const SourceFile& file, const SourceFormat& format);
-  // The header checked, then the bytes kept or the bitmap decoded, a decoder that decodes as it
+  // The header checked, then the file kept or the bitmap decoded, a decoder that decodes as it
   // loads keeping no more than `share` of the cores busy. Throws SourceLoadError.
   std::unique_ptr<SourcePicture::Impl> (*load)(const SourceFile& file, const SourceFormat& format,
                                                CoreShare share);

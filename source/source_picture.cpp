@@ -109,7 +109,7 @@ int SourcePicture::Height() const { return impl_->Height(); }
 
 SourcePixels SourcePicture::Pixels(DecodeProgress* progress) { return impl_->Pixels(progress); }
 
-std::span<const std::uint8_t> SourcePicture::Undecoded() const { return impl_->Undecoded(); }
+const JpegData* SourcePicture::Undecoded() const { return impl_->Undecoded(); }
 
 std::optional<PictureReason> SourcePicture::Spend(const StreamedDecode& decode) {
   return impl_->Spend(decode);

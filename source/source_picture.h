@@ -84,20 +84,20 @@ using RowConsumer = std::function<void(const std::uint8_t* bgr)>;
 // still in the cache (when every core is busy anyway).
 enum class DecodeThread { Second, Same };
 
+class JpegData;
 struct JpegMessages;
 struct JpegOutcome;
 class PictureRows;
 
 // A loaded picture of one of the source formats, held by its decoder (source/source_decoder.h).
-// A JPEG keeps its file's bytes and is decoded once, when its pixels are first needed (then
-// reused for every conversion and the view), or streamed once into a conversion; every other
-// format is decoded as it is loaded.
+// A JPEG keeps its file open and is decoded once, read from the file as the decoder asks, when
+// its pixels are first needed (then reused for every conversion and the view), or streamed once
+// into a conversion; every other format is decoded as it is loaded.
 class SourcePicture {
  public:
   struct Impl;  // what its decoder holds (source/source_decoder.h)
-  // A streamed decode of the kept bytes (row_stream.cpp).
-  using StreamedDecode =
-      std::function<JpegOutcome(std::span<const std::uint8_t> bytes, JpegMessages& messages)>;
+  // A streamed decode of the kept file (row_stream.cpp).
+  using StreamedDecode = std::function<JpegOutcome(const JpegData& data, JpegMessages& messages)>;
 
   SourcePicture(SourcePicture&&) noexcept;
   SourcePicture& operator=(SourcePicture&&) noexcept;
@@ -133,11 +133,11 @@ class SourcePicture {
   friend SourcePicture LoadSource(const std::string& path, CoreShare share);
   friend class PictureRows;
 
-  // The file's bytes of a JPEG not decoded yet; empty once it is decoded or spent, and for a
-  // picture decoded as it loaded.
-  std::span<const std::uint8_t> Undecoded() const;
-  // The picture's one decode, run by `decode` on Undecoded() with its rows not kept: the bytes
-  // are let go afterwards whatever happens, and the picture is spent. Returns the decode's fault.
+  // The file of a JPEG not decoded yet; null once it is decoded or spent, and for a picture
+  // decoded as it loaded.
+  const JpegData* Undecoded() const;
+  // The picture's one decode, run by `decode` on Undecoded() with its rows not kept: the file is
+  // let go afterwards whatever happens, and the picture is spent. Returns the decode's fault.
   std::optional<PictureReason> Spend(const StreamedDecode& decode);
 
   std::unique_ptr<Impl> impl_;

@@ -505,4 +505,28 @@ BadFile ZektrelCutInPixels() {
 
 Bytes GoodJpeg() { return Card(JpegKind::Baseline420, 136, 96); }
 
+BadFile JpegCutInItsScan() {
+  Bytes bytes = GoodJpeg();
+  bytes.resize(bytes.size() / 2);
+  return {"cut.jpg", bytes};
+}
+
+BadFile JpegProgressiveCutInItsScans() {
+  return {"cut_progressive.jpg", CutInSecondScan(Card(JpegKind::Progressive, 136, 96), 40)};
+}
+
+BadFile JpegRestartsCutInItsScan() {
+  Bytes bytes = EncodeJpegAs(136, 96, 3, TestCard(JpegKind::Baseline420, 136, 96),
+                             [](jpeg_compress_struct& cinfo) { cinfo.restart_in_rows = 1; });
+  bytes.resize(bytes.size() / 2);
+  return {"cut_restarts.jpg", bytes};
+}
+
+BadFile JpegCutInItsHeader() {
+  Bytes bytes = GoodJpeg();
+  if (bytes.at(3) != 0xE0) std::abort();  // the JFIF segment first
+  bytes.resize(4 + (std::size_t{bytes.at(4)} << 8 | bytes.at(5)));
+  return {"cut_header.jpg", bytes};
+}
+
 }  // namespace zektrel::test

@@ -58,6 +58,13 @@ BadFile FifoNamedZkt();             // the same, named as a .zkt file
 BadFile BmpRealisticSize();         // a whole 1200 x 900 24-bit BMP
 BadFile PngRealisticSize();         // a whole 1200 x 900 RGB PNG
 
+// JPEGs whose data never comes to its end, as the tests follow them with gigabytes of zeros: a
+// 136 x 96 picture.
+BadFile JpegCutInItsScan();              // sequential, its first half: the zeros decode as data
+BadFile JpegProgressiveCutInItsScans();  // progressive, 40 bytes into its second scan
+BadFile JpegRestartsCutInItsScan();      // a restart marker after every MCU row, its first half
+BadFile JpegCutInItsHeader();            // the start of image and the JFIF segment alone
+
 // Plain bad files.
 BadFile TextNamedJpg();
 BadFile EmptyJpg();

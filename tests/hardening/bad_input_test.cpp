@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
 #include "datafile/zektrel_format.h"
+#include "source/jpeg_data.h"
 #include "tests/cli/run_zkt.h"
 #include "tests/hardening/bad_files.h"
 #include "tests/hardening/scratch.h"
@@ -199,9 +201,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "warning: read as JPEG by its content, though its name ends in .bmp"},
         BadInputCase{"TruncatedBmp", test::TruncatedBmp, kOpenFailedMessage, 1, "damaged"},
         BadInputCase{"ZektrelBadHeader", test::ZektrelBadHeader, kDataFormatMessage, 1,
-                     "not a .zkt file"},
-        BadInputCase{"ZektrelCutInPixels", test::ZektrelCutInPixels, kDataFormatMessage, 1,
-                     "truncated: 1,000 of 2,818 bytes"}),
+                     "not a .zkt file", false, ".zkt ﾌｧｲﾙではありません"},
+        BadInputCase{
+            "ZektrelCutInPixels", test::ZektrelCutInPixels, kDataFormatMessage, 1,
+            "truncated: 1,000 of 2,818 bytes", false,
+            "途中で切れた .zkt ﾌｧｲﾙです。元の画像から変換し直してください (truncated: 1,000 "
+            "of 2,818 bytes)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Fitted, a thin picture lies on a pad far larger than itself: the work is the output's and the
@@ -224,17 +229,55 @@ TEST(BadFit, ThinPicturesAreFittedAtTheCostOfTheirPixels) {
   }
 }
 
-// A small JPEG followed by 2 GB of a sparse file's zeros: only the picture is read.
-TEST(BadJpeg, APictureInAHugeSparseFileStaysSmall) {
-  test::Scratch scratch;
-  const std::string path = scratch.Write("sparse.jpg", test::GoodJpeg());
-  if (truncate(path.c_str(), std::int64_t{2} << 30) != 0) {
-    GTEST_SKIP() << "the file system holds no 2 GB file";
+// The bytes this process has read from files so far; -1 where the system does not tell.
+std::int64_t BytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::int64_t value = -1;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
   }
-  const test::ZktRun run = test::RunZktBinary({"convert", path, "-o", scratch.Path("sparse.zkt")});
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
-  EXPECT_LE(run.peakKilobytes, kBudgetKilobytes);
+  return -1;
+}
+
+// A small JPEG, whole or with data that never comes to its end, followed by 2 GB of a sparse
+// file's zeros: it is read from the file as the decoder asks, no further than its pixels can
+// need, so zkt stays small and is done at once, and the window reads no more of the file.
+TEST(BadJpeg, APictureInAHugeSparseFileStaysSmall) {
+  const struct {
+    test::BadFile file;
+    int status;
+    std::string says;  // zkt's standard error, after "zkt: PATH: "; empty: nothing
+  } cases[] = {
+      {{"whole.jpg", test::GoodJpeg()}, 0, ""},
+      {test::JpegCutInItsScan(), 0, ""},
+      {test::JpegProgressiveCutInItsScans(), 0, "warning: Premature end of JPEG file"},
+      {test::JpegRestartsCutInItsScan(), 0, "warning: Premature end of JPEG file"},
+      {test::JpegCutInItsHeader(), 1, "damaged JPEG (JPEG datastream contains no image)"},
+  };
+  test::Scratch scratch;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.name);
+    const std::string path = scratch.Write(c.file.name, c.file.bytes);
+    if (truncate(path.c_str(), std::int64_t{2} << 30) != 0) {
+      GTEST_SKIP() << "the file system holds no 2 GB file";
+    }
+    const test::ZktRun run =
+        test::RunZktBinary({"convert", path, "-f", "-o", scratch.Path("sparse.zkt")});
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.err, c.says.empty() ? "" : "zkt: " + path + ": " + c.says + "\n");
+    EXPECT_LE(run.peakKilobytes, kBudgetKilobytes);
+
+    // The header read for the estimate and for the load, the search for restart markers, the
+    // decode: each no further than the decoder's limit.
+    FakeWindow window;
+    Workspace workspace(window);
+    const std::int64_t before = BytesRead();
+    workspace.OpenFile(path);
+    if (before >= 0) {
+      EXPECT_LE(BytesRead() - before, 4 * JpegReadLimit(136, 96));
+    }
+  }
 }
 
 // A text source that never ends, or holds nothing but blanks for far longer than a text can be:

@@ -11,6 +11,8 @@
 
 #include "batch/convert_file.h"
 #include "batch/output_plan.h"
+#include "datafile/zektrel_file.h"
+#include "datafile/zektrel_format.h"
 #include "source/picture_faults.h"
 #include "source/source_picture.h"
 #include "tests/hardening/bad_files.h"
@@ -305,6 +307,39 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        ConversionFault::Picture}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A .zkt file read (to open it, or to keep its text) fails in the words of its row: the file's
+// faults as a picture file's, its contents' as the outputs'.
+TEST(ConversionFaults, ADataFilesReasonsAreInTheirRowsWords) {
+  const test::Scratch scratch;
+  try {
+    ReadZektrel(scratch.Path("gone.zkt"));
+    ADD_FAILURE() << "read";
+  } catch (const ZektrelOpenError& e) {
+    const PictureReason reason = OpenFailure(e.what(), e.systemError(), e.folder());
+    EXPECT_EQ(reason.fault, PictureFault::Missing);
+    EXPECT_TRUE(ZktWordsMatch(RowOf(PictureFault::Missing).words, reason.text)) << reason.text;
+  }
+  std::filesystem::create_directory(scratch.Path("folder.zkt"));
+  try {
+    ReadZektrel(scratch.Path("folder.zkt"));
+    ADD_FAILURE() << "read";
+  } catch (const ZektrelOpenError& e) {
+    EXPECT_EQ(OpenFailure(e.what(), e.systemError(), e.folder()).fault, PictureFault::Folder);
+  }
+  const test::BadFile header = test::ZektrelBadHeader();
+  try {
+    ReadZektrel(scratch.Write(header.name, header.bytes));
+    ADD_FAILURE() << "read";
+  } catch (const ZektrelFormatError& e) {
+    EXPECT_TRUE(ZktWordsMatch(RowOf(ConversionFault::NotAZkt).words, e.reason())) << e.reason();
+  }
+  const test::BadFile cut = test::ZektrelCutInPixels();
+  const std::optional<std::string> damage =
+      ZektrelDamage(ReadZektrel(scratch.Write(cut.name, cut.bytes)));
+  ASSERT_TRUE(damage.has_value());
+  EXPECT_TRUE(ZktWordsMatch(RowOf(ConversionFault::ZktCutShort).words, *damage)) << *damage;
+}
 
 // A decode that fails part way through a streamed conversion keeps the kind of its fault.
 TEST(ConversionFaults, ADecodeThatFailsPartWayKeepsItsKind) {

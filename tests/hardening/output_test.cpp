@@ -18,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -604,6 +605,48 @@ TEST(Leftovers, OfAWriterThatIsGoneAreRemovedByTheNextRun) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(test::Names(scratch.Folder()), expected);
   EXPECT_NE(ReadBytes(scratch.Path("a.zkt")), kOld);
+}
+
+// The picture zkt reads from standard input is kept where nothing of it outlives a run: killed
+// outright while the picture still comes, zkt leaves the temporary folder as it was.
+TEST(Leftovers, OfStandardInputThereAreNoneWhenZktIsKilled) {
+  const test::Scratch scratch;
+  const std::string tmp = scratch.Path("tmp");
+  fs::create_directory(tmp);
+  int in[2];
+  ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+  std::vector<std::string> args{ZKT_BINARY, "convert", "-", "-o", scratch.Path("out.zkt")};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> variables{"TMPDIR=" + tmp};
+  for (char** v = environ; *v != nullptr; ++v) {
+    if (!std::string_view(*v).starts_with("TMPDIR=")) variables.emplace_back(*v);
+  }
+  std::vector<char*> env;
+  for (std::string& variable : variables) env.push_back(variable.data());
+  env.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, ZKT_BINARY, &actions, nullptr, argv.data(), env.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(in[0]);
+  signal(SIGPIPE, SIG_IGN);  // a zkt that stopped reading fails the writes, not the test
+  // A pipe holds 64 kB: once 1 MB has gone in, zkt is keeping what it reads.
+  const std::string block(1 << 16, '\xFF');
+  for (int i = 0; i < 16; ++i) {
+    ASSERT_EQ(write(in[1], block.data(), block.size()), static_cast<ssize_t>(block.size()));
+  }
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(in[1]);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  EXPECT_EQ(test::Names(tmp), std::vector<std::string>{});
 }
 
 TEST(Race, OfTwoRunsForOneNewOutputExactlyOneWrites) {

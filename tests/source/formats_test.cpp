@@ -205,6 +205,19 @@ TEST(Avif, WithoutBoxesTheExifOrientationIsItsTurn) {
   }
 }
 
+// Converted on several cores in strips of rows, a 4:2:0 picture's rows are those of its
+// conversion on one: each strip reads the chroma rows beyond it.
+TEST(Avif, OnSeveralCoresConvertsAsOnOne) {
+  test::AvifPicture tall;
+  tall.width = 48;
+  tall.height = 300;
+  const std::string path = test::TempPath("tall.avif");
+  test::WriteFile(path, test::EncodeAvif(tall));
+  SourcePicture one = LoadSource(path, CoreShare{1, 1});
+  SourcePicture several = LoadSource(path, CoreShare{4, 4});
+  EXPECT_EQ(test::PackedPixels(several.Pixels().view), test::PackedPixels(one.Pixels().view));
+}
+
 // The 32-bit field of `bytes` at `at`, in the byte order the file says.
 void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value, bool big) {
   for (int i = 0; i < 4; ++i)

@@ -164,9 +164,10 @@ TEST(JpegSource, DeclaredSizeIsBoundedBeforeAnythingIsAllocated) {
     const char* refusal;    // nullptr: loads
     PictureFault fault = PictureFault::TooLarge;
   };
-  // The file's budget: 192 bytes for each of its bytes, enough for the bitmap, the file and the
-  // decoders' 2 kB a column: (16,384 x 16,384 x 3 + 16,384 x 2,048) / 191, rounded up.
-  constexpr std::size_t kEnough = 4391942;
+  // The file's budget: 192 bytes for each of its bytes, enough for the bitmap, the decoders' 2 kB
+  // a column and the 1 MB of the file they read at a time (the file is not held):
+  // (16,384 x 16,384 x 3 + 16,384 x 2,048 + 2^20) / 192.
+  constexpr std::size_t kEnough = 4374528;
   constexpr const char* kOverBudget = "too large for its file size";
   for (const Case& c :
        {Case{16384, 16384, kEnough, nullptr},

@@ -858,7 +858,8 @@ TEST_F(WorkspaceTest, MessagesNameTheFileAndTheReason) {
        "small.bmp: 128 × 88 より小さい画像です。「全体」をｵﾝにすると拡大して変換できます"},
       {"missing_data_file",
        [](WorkspaceTest& t) { t.workspace.OpenFile(t.folder.Root() + "/gone.zkt"); },
-       "ﾌｧｲﾙ読込失敗", "gone.zkt: cannot be read: No such file or directory"},
+       "ﾌｧｲﾙ読込失敗",
+       "gone.zkt: ﾌｧｲﾙが見つかりません。移動したか名前が変わっていないか確かめてください"},
       {"save_into_missing_folder",
        [](WorkspaceTest& t) {
          t.workspace.OpenFile(t.GrayBmp("gray.bmp"));
