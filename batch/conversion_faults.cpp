@@ -71,6 +71,13 @@ constexpr std::array kConversionFaults = {
          "書き込めません。空き容量と書き込みの権限を確かめるか、別のﾌｫﾙﾀﾞを選んでください "
          "({})"}},
     ConversionFaultRow{
+        NotAZkt,
+        {"not a .zkt file: {why}",
+         ".zkt ﾌｧｲﾙではありません。このｿﾌﾄか zkt で保存したﾌｧｲﾙか確かめてください ({})"}},
+    ConversionFaultRow{ZktCutShort,
+                       {"truncated: {bytes} of {whole} bytes",
+                        "途中で切れた .zkt ﾌｧｲﾙです。元の画像から変換し直してください ({})"}},
+    ConversionFaultRow{
         OutOfMemory,
         {"too large", "ﾒﾓﾘが足りません。ほかのｱﾌﾟﾘを閉じてからもう一度試してください"}},
     ConversionFaultRow{Other, {"{the reason}", "変換できません ({})"}},

@@ -28,13 +28,15 @@ enum class ConversionFault {
   FileInTheWay,        // a file stands where a folder must be made
   FolderInTheWay,      // a folder stands where the output goes
   CannotWrite,         // the system refused the write for another reason
+  NotAZkt,             // a .zkt file to read whose header is no .zkt file's
+  ZktCutShort,         // a .zkt file to read that ends before its pixels do
   OutOfMemory,         // the conversion ran out of memory
   Other,               // anything else, in its own words
 };
 
 struct ConversionFaultRow {
   ConversionFault fault;
-  FaultWords words;  // none for Picture: the picture's own row words it
+  FaultWords words;  // for Picture, the picture's own row words it
 };
 
 // The rows, one per ConversionFault, in its order.

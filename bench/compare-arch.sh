@@ -3,7 +3,7 @@
 #   bench/compare-arch.sh X86_BUILD ARM64_BUILD
 # Makes 20 photo-like JPEGs of different sizes (make_photo_jpeg) and their pixels decoded once
 # as BMPs (djpeg -dct float), converts each set with 108 settings (every crop, gray and original
-# level method at six brightness values) and every newer level method with both builds, and
+# level method at six brightness values) and every newer level method (twice) with both builds, and
 # counts the outputs that differ; then compares the two machines' decoded pixels (djpeg -dct
 # float) of each JPEG.
 # ARM64_BUILD is the folder of scripts/test-arm64.sh, whose sysroot qemu runs it with.
@@ -22,7 +22,8 @@ for i in $(seq 0 19); do
 done
 
 # Every crop, gray and original level method at six brightness values; every newer level method
-# (the names after the original three in the help's list) at the defaults.
+# (the names after the original three in the help's list) at the defaults, and averaging the
+# channel mean at 137 % in light.
 settings=()
 for anchor in center top-left bottom-right; do
   for gray in luminance mean; do
@@ -34,9 +35,9 @@ for anchor in center top-left bottom-right; do
   done
 done
 newer=$("$x86/cli/zkt" convert --help | sed -n '/^How gray becomes four levels/,/^$/p' |
-  awk 'NF > 1 && /^  / {print $1}' | grep -vx -e uniform -e maxmin -e dither)
+  awk '/^  [^ ]/ {print $1}' | grep -vx -e uniform -e maxmin -e dither)
 for levels in $newer; do
-  settings+=("-l $levels")
+  settings+=("-l $levels" "-l $levels -g mean -b 137 --linear-reduce")
 done
 
 for kind in jpeg bmp; do

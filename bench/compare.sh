@@ -114,6 +114,7 @@ formats_table() {
   # One 12-megapixel photo-like picture (4000 x 3000) in each format read by its own library or
   # Qt, made from the same JPEG; `zkt convert` of it against the format's own command-line decoder
   # writing raw pixels to tmpfs (heif-convert and avifdec: .y4m, dwebp: .ppm, ImageMagick: .ppm).
+  # avifdec runs with -j all, as zkt decodes a single picture on every idle core.
   # Needs libheif-examples, libavif-bin and webp.
   local name decode peakkb
   shm=$(mktemp -d /dev/shm/zkt-formats.XXXXXX)
@@ -133,7 +134,7 @@ formats_table() {
   for name in photo.heic photo.avif photo.webp photo.gif photo.tif photo16.tif; do
     case $name in
       *.heic) decode="heif-convert $shm/$name $shm/out.y4m" ;;
-      *.avif) decode="avifdec -j 1 $shm/$name $shm/out.y4m" ;;
+      *.avif) decode="avifdec -j all $shm/$name $shm/out.y4m" ;;
       *.webp) decode="dwebp -ppm $shm/$name -o $shm/out.ppm" ;;
       *) decode="/usr/bin/convert $shm/$name[0] $shm/out.ppm" ;;
     esac

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -22,13 +23,13 @@ class ReadableFile {
     try {
       file_ = std::make_unique<InputFile>(path);
     } catch (const InputFileError& error) {
-      openFailure_ = error.what();
+      openFailure_ = error;
     }
   }
 
   bool IsOpen() const { return file_ != nullptr; }
   // Why it did not open.
-  const std::string& OpenFailure() const { return openFailure_; }
+  const std::optional<InputFileError>& OpenFailure() const { return openFailure_; }
 
   struct Filled {
     std::size_t bytes = 0;
@@ -52,7 +53,7 @@ class ReadableFile {
 
  private:
   std::unique_ptr<InputFile> file_;
-  std::string openFailure_;
+  std::optional<InputFileError> openFailure_;
 };
 
 }  // namespace
@@ -60,7 +61,8 @@ class ReadableFile {
 ZektrelContents ReadZektrel(const std::string& path) {
   ReadableFile file(path);
   if (!file.IsOpen()) {
-    throw ZektrelOpenError(file.OpenFailure());
+    const InputFileError& failure = *file.OpenFailure();
+    throw ZektrelOpenError(failure.what(), failure.systemError(), failure.folder());
   }
   // Only what the format uses is read, however long the file is.
   std::string bytes(kZektrelMaxUsedBytes, '\0');
@@ -69,7 +71,7 @@ ZektrelContents ReadZektrel(const std::string& path) {
   // A path that opens but fails before even the header (a folder) cannot be read at all, which
   // is no fault of its contents.
   if (filled.error != 0 && bytes.size() < kZektrelHeaderBytes) {
-    throw ZektrelOpenError(UnreadableReason(filled.error));
+    throw ZektrelOpenError(UnreadableReason(filled.error), filled.error);
   }
   try {
     return ParseZektrel(bytes);

@@ -19,10 +19,18 @@ inline constexpr char kZektrelUnreadableReason[] = "cannot be read";
 inline constexpr char kZektrelWriteReason[] = "cannot write the output";
 
 // The file cannot be opened for reading; the message is the plain reason ("cannot be read: " and
-// the system's reason, or not a plain file).
+// the system's reason, or not a plain file). systemError() is the system's error number (0: the
+// path is no plain file), folder() whether it is a folder.
 class ZektrelOpenError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  ZektrelOpenError(const std::string& reason, int systemError, bool folder = false)
+      : std::runtime_error(reason), systemError_(systemError), folder_(folder) {}
+  int systemError() const { return systemError_; }
+  bool folder() const { return folder_; }
+
+ private:
+  int systemError_;
+  bool folder_;
 };
 
 // The file cannot be written; whatever stood at the path before is left as it was. code() says

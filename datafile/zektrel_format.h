@@ -21,6 +21,7 @@ class ZektrelFormatError : public std::runtime_error {
       : std::runtime_error(path + ": " + why), why_(why) {}
   // The plain reason: "not a .zkt file: " and what is wrong.
   std::string reason() const { return std::string(kZektrelFormatReason) + ": " + why_; }
+  const std::string& why() const { return why_; }
 
  private:
   std::string why_;

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libjpeg-dev libjpeg-turbo-progs qt6-base-dev libgl-dev libcli11-dev zlib1g-dev libexif-dev libpng-dev
-  libtomlplusplus-dev libheif-dev libde265-dev libavif-dev libwebp-dev libtiff-dev qt6-image-formats-plugins
+  libtomlplusplus-dev libheif-dev libde265-dev libgif-dev libavif-dev libwebp-dev libtiff-dev qt6-image-formats-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev clang-format fonts-ipafont-gothic qt6-translations-l10n xvfb xauth
   desktop-file-utils appstream shared-mime-info bash-completion zsh file

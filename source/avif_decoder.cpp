@@ -5,9 +5,12 @@
 #include <avif/avif.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "source/exif_orientation.h"
@@ -88,9 +91,17 @@ bool Direct(const AvifFile& avif) {
          avif.rect.y == 0 && avif.rect.width == image.width && avif.rect.height == image.height;
 }
 
+// The direct conversion on several cores: strips of rows, each converted with the rows beyond it
+// that its chroma upsampling reads (into a strip's buffer, then copied), so that every row comes
+// out as the whole picture's conversion makes it.
+constexpr int kStripRows = 64;
+constexpr int kUpsamplingRows = 2;
+constexpr int kMostStripWorkers = 8;  // more would wait on memory
+
 // The coded planes (the alpha plane a second AV1 picture), the AV1 decoder's own state beside
 // each picture (a byte a pixel is ample: its pictures' padding, its block data), the RGB rows
-// libavif converts them into unless they go straight into the bitmap, and the bitmap of BGR rows.
+// libavif converts them into (or, straight into the bitmap, the strips' buffers), and the bitmap
+// of BGR rows.
 std::int64_t DecodeCost(const AvifFile& avif) {
   const avifImage& image = *avif.decoder->image;
   const std::int64_t pixels = std::int64_t{image.width} * image.height;
@@ -101,7 +112,9 @@ std::int64_t DecodeCost(const AvifFile& avif) {
                                                                                     : 0;
   const std::int64_t planes = pixels * sample * (4 + chromaQuarters + (avif.alpha ? 4 : 0)) / 4 +
                               pixels * (avif.alpha ? 2 : 1);
-  const std::int64_t rgb = Direct(avif) ? 0 : pixels * sample * (avif.alpha ? 4 : 3);
+  const std::int64_t rgb = Direct(avif) ? std::int64_t{kMostStripWorkers} *
+                                              (kStripRows + 2 * kUpsamplingRows) * 3 * image.width
+                                        : pixels * sample * (avif.alpha ? 4 : 3);
   return planes + rgb + std::int64_t{3} * avif.width * avif.height;
 }
 
@@ -175,30 +188,96 @@ void BgrRow(const avifRGBImage& rgb, std::uint32_t x0, std::uint32_t y, int widt
   }
 }
 
-// Converts the decoded planes into the bitmap, cut to the aperture and turned.
-void ConvertPlanes(const AvifFile& avif, SourceBitmap& bitmap) {
-  const avifImage& image = *avif.decoder->image;
+// Stored rows [first, end) as BGR into the bitmap, through `strip`.
+avifResult ConvertStrip(const avifImage& image, int first, int end, SourceBitmap& bitmap,
+                        std::vector<std::uint8_t>& strip) {
+  const int from = std::max(first - kUpsamplingRows, 0);
+  const int to = std::min(end + kUpsamplingRows, static_cast<int>(image.height));
+  const std::unique_ptr<avifImage, void (*)(avifImage*)> view(avifImageCreateEmpty(),
+                                                              avifImageDestroy);
+  if (!view) return AVIF_RESULT_OUT_OF_MEMORY;
+  const avifCropRect rect{0, static_cast<std::uint32_t>(from), image.width,
+                          static_cast<std::uint32_t>(to - from)};
+  if (const avifResult result = avifImageSetViewRect(view.get(), &image, &rect);
+      result != AVIF_RESULT_OK) {
+    return result;
+  }
   avifRGBImage rgb;
-  avifRGBImageSetDefaults(&rgb, &image);
-  LargeBuffer converted;
-  if (Direct(avif)) {
+  avifRGBImageSetDefaults(&rgb, view.get());
+  rgb.format = AVIF_RGB_FORMAT_BGR;
+  rgb.pixels = strip.data();
+  rgb.rowBytes = static_cast<std::uint32_t>(bitmap.stride);
+  if (const avifResult result = avifImageYUVToRGB(view.get(), &rgb); result != AVIF_RESULT_OK) {
+    return result;
+  }
+  std::memcpy(const_cast<std::uint8_t*>(bitmap.pixels) + first * bitmap.stride,
+              strip.data() + (first - from) * bitmap.stride,
+              static_cast<std::size_t>(end - first) * bitmap.stride);
+  return AVIF_RESULT_OK;
+}
+
+// The stored planes straight into the bitmap's rows, on up to `cores` cores.
+void ConvertDirect(const avifDecoder& decoder, SourceBitmap& bitmap, int cores) {
+  const avifImage& image = *decoder.image;
+  const int strips = (static_cast<int>(image.height) + kStripRows - 1) / kStripRows;
+  const int workers = std::min({cores, strips / 2, kMostStripWorkers});
+  if (workers < 2) {
+    avifRGBImage rgb;
+    avifRGBImageSetDefaults(&rgb, &image);
     rgb.format = AVIF_RGB_FORMAT_BGR;
     rgb.pixels = const_cast<std::uint8_t*>(bitmap.pixels);
     rgb.rowBytes = static_cast<std::uint32_t>(bitmap.stride);
-  } else {
-    rgb.format = avif.alpha ? AVIF_RGB_FORMAT_RGBA : AVIF_RGB_FORMAT_RGB;
-    rgb.depth = avif.depth > 8 ? 16 : 8;
-    rgb.rowBytes = image.width * avifRGBImagePixelSize(&rgb);
-    converted.reset(AllocateLarge(std::size_t{rgb.rowBytes} * image.height));
-    if (!converted) {
-      throw SourceLoadError("not enough memory to load the picture", PictureFault::OutOfMemory);
+    if (const avifResult result = avifImageYUVToRGB(&image, &rgb); result != AVIF_RESULT_OK) {
+      Fail(result, decoder);
     }
-    rgb.pixels = converted.get();
+    return;
   }
+  std::vector<std::vector<std::uint8_t>> buffers(
+      workers, std::vector<std::uint8_t>((kStripRows + 2 * kUpsamplingRows) * bitmap.stride));
+  std::atomic<int> next = 0;
+  std::atomic<avifResult> failure = AVIF_RESULT_OK;
+  const auto work = [&](std::vector<std::uint8_t>& strip) {
+    for (int s = next++; s < strips && failure == AVIF_RESULT_OK; s = next++) {
+      const int first = s * kStripRows;
+      const int end = std::min(first + kStripRows, static_cast<int>(image.height));
+      if (const avifResult result = ConvertStrip(image, first, end, bitmap, strip);
+          result != AVIF_RESULT_OK) {
+        failure = result;
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    try {
+      for (int w = 1; w < workers; ++w) threads.emplace_back(work, std::ref(buffers[w]));
+    } catch (const std::system_error&) {
+      // No more threads: those made share the strips.
+    }
+    work(buffers[0]);
+  }
+  if (failure != AVIF_RESULT_OK) Fail(failure, decoder);
+}
+
+// Converts the decoded planes into the bitmap, cut to the aperture and turned, on up to `cores`.
+void ConvertPlanes(const AvifFile& avif, SourceBitmap& bitmap, int cores) {
+  const avifImage& image = *avif.decoder->image;
+  if (Direct(avif)) {
+    ConvertDirect(*avif.decoder, bitmap, cores);
+    return;
+  }
+  avifRGBImage rgb;
+  avifRGBImageSetDefaults(&rgb, &image);
+  rgb.format = avif.alpha ? AVIF_RGB_FORMAT_RGBA : AVIF_RGB_FORMAT_RGB;
+  rgb.depth = avif.depth > 8 ? 16 : 8;
+  rgb.rowBytes = image.width * avifRGBImagePixelSize(&rgb);
+  const LargeBuffer converted(AllocateLarge(std::size_t{rgb.rowBytes} * image.height));
+  if (!converted) {
+    throw SourceLoadError("not enough memory to load the picture", PictureFault::OutOfMemory);
+  }
+  rgb.pixels = converted.get();
   if (const avifResult result = avifImageYUVToRGB(&image, &rgb); result != AVIF_RESULT_OK) {
     Fail(result, *avif.decoder);
   }
-  if (Direct(avif)) return;
   // Each stored row of the aperture, then laid down where the turn puts it.
   const int width = static_cast<int>(avif.rect.width);
   const int height = static_cast<int>(avif.rect.height);
@@ -239,7 +318,7 @@ std::unique_ptr<SourcePicture::Impl> LoadAvif(const SourceFile& file, const Sour
                           PictureFault::Damaged);
   }
   SourceBitmap bitmap = NewBitmap(avif.width, avif.height);
-  ConvertPlanes(avif, bitmap);
+  ConvertPlanes(avif, bitmap, share.cores);
   return HeldBitmap(std::move(bitmap), ExifFallback(image));
 }
 

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "engine/input_file.h"
 #include "source/source_picture.h"
@@ -13,21 +12,12 @@
 namespace zektrel {
 namespace {
 
-// The kind of a refusal to read, with the system's own words for the window.
-[[noreturn]] void Unreadable(const std::string& reason, int error) {
-  const PictureFault fault = error == ENOENT || error == ENOTDIR ? PictureFault::Missing
-                             : error == EACCES || error == EPERM ? PictureFault::NoRights
-                                                                 : PictureFault::Unreadable;
-  throw SourceLoadError(reason, fault, std::strerror(error));
-}
-
 std::unique_ptr<InputFile> Open(const std::string& path) {
   try {
     return std::make_unique<InputFile>(path);
   } catch (const InputFileError& error) {
-    if (error.systemError() != 0) Unreadable(error.what(), error.systemError());
     throw SourceLoadError(error.what(),
-                          error.folder() ? PictureFault::Folder : PictureFault::NotAFile);
+                          OpenFailure(error.what(), error.systemError(), error.folder()));
   }
 }
 
@@ -52,7 +42,8 @@ int SourceFile::ReadOrError(std::uint8_t* bytes, std::size_t count, std::int64_t
 std::size_t SourceFile::Read(std::uint8_t* bytes, std::size_t count, std::int64_t from) const {
   std::size_t done = 0;
   if (const int error = ReadOrError(bytes, count, from, done)) {
-    Unreadable(UnreadableReason(error), error);
+    const std::string reason = UnreadableReason(error);
+    throw SourceLoadError(reason, OpenFailure(reason, error, false));
   }
   return done;
 }

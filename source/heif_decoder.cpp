@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "source/bitmap_header.h"
 #include "source/exif_orientation.h"
 #include "source/file_bytes.h"
 #include "source/hevc_threads.h"
@@ -56,8 +57,9 @@ struct HeifFile {
 };
 
 // Reads the boxes, and checks the primary image's size against the file before any pixel is
-// decoded: the coded planes (up to 16 bits a sample), the interleaved RGB libheif makes (and
-// whose rows become BGR in place) and a copy's worth of libheif's own work.
+// decoded: the coded planes (up to 16 bits a sample), the 16-bit RGB libheif goes through from
+// more than 8 bits, the interleaved RGB it makes (whose rows become BGR in place), a copy's worth
+// of its own work, and the decoding threads' own.
 HeifFile OpenHeif(const SourceFile& file, const SourceFormat& format) {
   HeifFile heif;
   heif.bytes = ReadFileBytes(file);
@@ -80,8 +82,10 @@ HeifFile OpenHeif(const SourceFile& file, const SourceFormat& format) {
   heif.alpha = heif_image_handle_has_alpha_channel(primary) != 0;
   CheckSourceSize(heif.width, heif.height);
   const std::int64_t pixels = std::int64_t{heif.width} * heif.height;
-  const int bytesPerSample = heif_image_handle_get_luma_bits_per_pixel(primary) > 8 ? 2 : 1;
-  heif.cost = pixels * ((heif.alpha ? 4 : 3) * bytesPerSample + (heif.alpha ? 4 : 3) + 3);
+  const bool deep = heif_image_handle_get_luma_bits_per_pixel(primary) > 8;
+  const int channels = heif.alpha ? 4 : 3;
+  heif.cost = pixels * (channels * (deep ? 2 : 1) + (deep ? 2 * channels : 0) + channels + 3) +
+              kReaderWorkBytes;
   CheckSourceBudget(heif.width, heif.height, heif.cost, file.Size());
   return heif;
 }

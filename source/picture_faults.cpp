@@ -1,6 +1,8 @@
 #include "source/picture_faults.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 namespace zektrel {
 namespace {
@@ -13,11 +15,11 @@ using enum WarningWeight;
 constexpr std::array kPictureFaults = {
     PictureFaultRow{Missing,
                     {"cannot be read: {the system's reason}",
-                     "ﾌｧｲﾙが見つかりません。移動したか名前が変わっていないか確かめてください"},
+                     "見つかりません。移動したか名前が変わっていないか確かめてください"},
                     None},
     PictureFaultRow{NoRights,
                     {"cannot be read: {the system's reason}",
-                     "読み込む権限がありません。ﾌｧｲﾙの権限を確かめてください"},
+                     "読み込む権限がありません。権限を確かめてください"},
                     None},
     PictureFaultRow{
         Unreadable, {"cannot be read: {the system's reason}", "読み込めません ({})"}, None},
@@ -103,6 +105,14 @@ const PictureFaultRow& RowOf(PictureFault fault) {
 
 std::string WindowWords(const PictureReason& reason) {
   return WindowWords(RowOf(reason.fault).words, reason.detail);
+}
+
+PictureReason OpenFailure(const std::string& text, int systemError, bool folder) {
+  if (systemError == 0) return {folder ? Folder : NotAFile, text, text};
+  const PictureFault fault = systemError == ENOENT || systemError == ENOTDIR ? Missing
+                             : systemError == EACCES || systemError == EPERM ? NoRights
+                                                                             : Unreadable;
+  return {fault, text, std::strerror(systemError)};
 }
 
 std::string WarningsText(const std::vector<PictureReason>& warnings) {

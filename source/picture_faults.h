@@ -56,6 +56,10 @@ struct PictureReason {
 
 std::string WindowWords(const PictureReason& reason);
 
+// A file that would not open, in zkt's words `text`: of the kind its system error number says
+// (0: no plain file, a folder or not), with the system's words for the window.
+PictureReason OpenFailure(const std::string& text, int systemError, bool folder);
+
 // zkt's one line for a picture's warnings, "; " between them.
 std::string WarningsText(const std::vector<PictureReason>& warnings);
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "source/bitmap_header.h"
 #include "source/over_white.h"
 #include "source/source_picture.h"
 
@@ -115,7 +116,8 @@ bool IsDeepTiff(const TiffPage& page) {
 
 std::int64_t DeepTiffCost(const TiffFile& tiff, const TiffPage& page) {
   const Layout layout = LayoutOf(tiff.get(), page);
-  return std::int64_t{page.width} * page.height * 3 + PlaneCount(layout) * BlockBytes(layout, page);
+  return std::int64_t{page.width} * page.height * 3 +
+         PlaneCount(layout) * BlockBytes(layout, page) + kReaderWorkBytes;
 }
 
 SourceBitmap ReadDeepTiff(const TiffFile& tiff, const TiffPage& page) {

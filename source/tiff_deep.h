@@ -14,7 +14,7 @@ namespace zektrel {
 // as Qt lays it; CMYK is then made RGB as libtiff makes an 8-bit CMYK page RGB.
 bool IsDeepTiff(const TiffPage& page);
 
-// The bitmap and one strip or tile of every plane, in bytes.
+// The bitmap, one strip or tile of every plane and libtiff's own work, in bytes.
 std::int64_t DeepTiffCost(const TiffFile& tiff, const TiffPage& page);
 
 // Throws SourceLoadError: "damaged TIFF (libtiff's reason)".

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "source/bitmap_header.h"
 #include "source/file_bytes.h"
 #include "source/over_white.h"
 #include "source/pixel_memory.h"
@@ -47,8 +48,18 @@ std::string StatusText(VP8StatusCode status) {
 
 struct WebpHeader {
   WebPBitstreamFeatures features;
-  std::int64_t cost = 0;  // RGBA for a picture with alpha or an animation's canvas, and BGR
+  std::int64_t cost = 0;  // what decoding takes besides the file's bytes
 };
+
+// Bytes a pixel: the BGR bitmap; a lossless picture's own ARGB pixels, which libwebp decodes
+// whole before it hands any row out; with alpha, the RGBA rows laid over white (and a lossy
+// picture's alpha plane, measured at 1.3 bytes a pixel more); an animation's canvas and the one
+// kept of the frame before, besides its frame's own pixels.
+int BytesAPixel(const WebPBitstreamFeatures& f) {
+  if (f.has_animation != 0) return 3 + 4 + 4 + 4;
+  const bool lossless = f.format == 2;
+  return 3 + (lossless ? 4 : 0) + (f.has_alpha != 0 ? 4 + (lossless ? 0 : 2) : 0);
+}
 
 // The declared size against the file's budget, before any pixel is decoded.
 WebpHeader ReadWebpHeader(std::span<const std::uint8_t> head, std::int64_t fileSize) {
@@ -59,8 +70,7 @@ WebpHeader ReadWebpHeader(std::span<const std::uint8_t> head, std::int64_t fileS
   }
   const WebPBitstreamFeatures& f = header.features;
   CheckSourceSize(f.width, f.height);
-  const bool rgba = f.has_alpha != 0 || f.has_animation != 0;
-  header.cost = std::int64_t{f.width} * f.height * (rgba ? 4 + 3 : 3);
+  header.cost = std::int64_t{f.width} * f.height * BytesAPixel(f) + kReaderWorkBytes;
   CheckSourceBudget(f.width, f.height, header.cost, fileSize);
   return header;
 }

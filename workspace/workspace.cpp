@@ -477,10 +477,14 @@ void Workspace::LoadDataFile(const std::string& path) {
   try {
     contents = ReadZektrel(path);
   } catch (const ZektrelFormatError& error) {
-    window_.ShowMessage(kDataFormatMessage, Detail(path, error.reason()));
+    window_.ShowMessage(kDataFormatMessage,
+                        Detail(path, WindowWords(ConversionReason(ConversionFault::NotAZkt,
+                                                                  error.reason(), error.why()))));
     return;
   } catch (const ZektrelOpenError& error) {
-    window_.ShowMessage(kDataReadFailedMessage, Detail(path, error.what()));
+    window_.ShowMessage(
+        kDataReadFailedMessage,
+        Detail(path, WindowWords(OpenFailure(error.what(), error.systemError(), error.folder()))));
     return;
   } catch (const std::exception&) {
     window_.ShowMessage(kDataReadFailedMessage, Detail(path, kZektrelUnreadableReason));
@@ -494,7 +498,9 @@ void Workspace::LoadDataFile(const std::string& path) {
   }
   // As zkt refuses it, a file cut short is not taken for a whole one.
   if (const std::optional<std::string> damage = ZektrelDamage(contents)) {
-    window_.ShowMessage(kDataFormatMessage, Detail(path, *damage));
+    window_.ShowMessage(kDataFormatMessage,
+                        Detail(path, WindowWords(ConversionReason(ConversionFault::ZktCutShort,
+                                                                  *damage, *damage))));
     return;
   }
   ++conversionRequest_;

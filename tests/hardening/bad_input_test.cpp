@@ -186,6 +186,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"PngLateTextBomb", test::PngLateTextBomb, kOpenFailedMessage, 1,
                      "damaged PNG (Read Error)", true},
         BadInputCase{"PngExifBadCrc", test::PngExifBadCrc, nullptr, 0, "warning: eXIf: CRC error"},
+        BadInputCase{"TiffBomb", test::TiffBomb, kOpenFailedMessage, 1,
+                     "picture too large for its file size", true},
+        BadInputCase{"GifBomb", test::GifBomb, kOpenFailedMessage, 1,
+                     "picture too large for its file size", true},
+        BadInputCase{"WebpBomb", test::WebpBomb, kOpenFailedMessage, 1,
+                     "picture too large for its file size", true},
+        BadInputCase{"HeifBomb", test::HeifBomb, kOpenFailedMessage, 1,
+                     "picture too large for its file size", true},
+        BadInputCase{"AvifBomb", test::AvifBomb, kOpenFailedMessage, 1,
+                     "picture too large for its file size", true},
         BadInputCase{"PngRealisticSize", test::PngRealisticSize, nullptr, 0, nullptr},
         BadInputCase{"FifoNamedJpg", test::FifoNamedJpg, kOpenFailedMessage, 1,
                      "not a plain file (a FIFO)"},
@@ -201,9 +211,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "warning: read as JPEG by its content, though its name ends in .bmp"},
         BadInputCase{"TruncatedBmp", test::TruncatedBmp, kOpenFailedMessage, 1, "damaged"},
         BadInputCase{"ZektrelBadHeader", test::ZektrelBadHeader, kDataFormatMessage, 1,
-                     "not a .zkt file"},
-        BadInputCase{"ZektrelCutInPixels", test::ZektrelCutInPixels, kDataFormatMessage, 1,
-                     "truncated: 1,000 of 2,818 bytes"}),
+                     "not a .zkt file", false, ".zkt ﾌｧｲﾙではありません"},
+        BadInputCase{
+            "ZektrelCutInPixels", test::ZektrelCutInPixels, kDataFormatMessage, 1,
+            "truncated: 1,000 of 2,818 bytes", false,
+            "途中で切れた .zkt ﾌｧｲﾙです。元の画像から変換し直してください (truncated: 1,000 "
+            "of 2,818 bytes)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Fitted, a thin picture lies on a pad far larger than itself: the work is the output's and the

@@ -11,8 +11,8 @@
 #include "tests/cli/run_zkt.h"
 #include "tests/hardening/bad_files.h"
 #include "tests/hardening/scratch.h"
-#include "tests/source/avif_fixtures.h"
 #include "tests/source/bmp_fixtures.h"
+#include "tests/source/format_fixtures.h"
 #include "tests/source/jpeg_fixtures.h"
 
 namespace zektrel {
@@ -48,6 +48,23 @@ test::Bytes Avif(int width, int height) {
   picture.depth = kDepth;
   picture.alpha = kAlpha;
   return test::EncodeAvif(picture);
+}
+
+template <test::WebpKind kKind>
+test::Bytes Webp(int width, int height) {
+  return test::EncodeWebp(kKind, width, height);
+}
+
+template <test::TiffKind kKind>
+test::Bytes Tiff(int width, int height) {
+  return test::EncodeTiff(kKind, width, height);
+}
+
+test::Bytes Gif(int width, int height) { return test::EncodeGif(width, height); }
+
+template <int kDepth, bool kAlpha>
+test::Bytes Heif(int width, int height) {
+  return test::EncodeHeif(kDepth, kAlpha, width, height);
 }
 
 class Estimate : public testing::TestWithParam<KindCase> {};
@@ -111,7 +128,24 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"gray.jpg", Jpeg<test::JpegKind::Gray>},
         KindCase{"cmyk.jpg", Jpeg<test::JpegKind::Cmyk>},
         KindCase{"ycck.jpg", Jpeg<test::JpegKind::Ycck>}, KindCase{"avif8.avif", Avif<8, false>},
-        KindCase{"avif10.avif", Avif<10, false>}, KindCase{"avif8_alpha.avif", Avif<8, true>}),
+        KindCase{"avif10.avif", Avif<10, false>}, KindCase{"avif8_alpha.avif", Avif<8, true>},
+        KindCase{"lossy.webp", Webp<test::WebpKind::Lossy>},
+        KindCase{"lossy_alpha.webp", Webp<test::WebpKind::LossyAlpha>},
+        KindCase{"lossless.webp", Webp<test::WebpKind::Lossless>},
+        KindCase{"animated.webp", Webp<test::WebpKind::Animated>},
+        KindCase{"rgb8.tif", Tiff<test::TiffKind::Rgb8>},
+        KindCase{"gray8.tif", Tiff<test::TiffKind::Gray8>},
+        KindCase{"palette8.tif", Tiff<test::TiffKind::Palette8>},
+        KindCase{"cmyk8.tif", Tiff<test::TiffKind::Cmyk8>},
+        KindCase{"rgba8.tif", Tiff<test::TiffKind::Rgba8>},
+        KindCase{"rgb16.tif", Tiff<test::TiffKind::Rgb16>},
+        KindCase{"gray16.tif", Tiff<test::TiffKind::Gray16>},
+        KindCase{"cmyk16.tif", Tiff<test::TiffKind::Cmyk16>},
+        KindCase{"rgba16.tif", Tiff<test::TiffKind::Rgba16>},
+        KindCase{"tiles16.tif", Tiff<test::TiffKind::Tiles16>},
+        KindCase{"planes16.tif", Tiff<test::TiffKind::Planes16>}, KindCase{"gif.gif", Gif},
+        KindCase{"heif8.heic", Heif<8, false>}, KindCase{"heif10.heic", Heif<10, false>},
+        KindCase{"heif8_alpha.heic", Heif<8, true>}),
     [](const auto& info) {
       std::string name = info.param.name;
       for (char& c : name) {

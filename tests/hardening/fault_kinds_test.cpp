@@ -11,6 +11,8 @@
 
 #include "batch/convert_file.h"
 #include "batch/output_plan.h"
+#include "datafile/zektrel_file.h"
+#include "datafile/zektrel_format.h"
 #include "source/picture_faults.h"
 #include "source/source_picture.h"
 #include "tests/hardening/bad_files.h"
@@ -20,6 +22,41 @@
 
 namespace zektrel {
 namespace {
+
+bool Matches(std::string_view pattern, std::string_view text) {
+  bool anchored = true;  // the fixed part must come first: no "{…}" before it
+  for (;;) {
+    const std::size_t open = pattern.find('{');
+    const std::string_view fixed = pattern.substr(0, open);
+    if (open == std::string_view::npos) {
+      // The last fixed part ends the text.
+      return anchored ? text == fixed : text.ends_with(fixed);
+    }
+    const std::size_t at =
+        anchored ? (text.starts_with(fixed) ? 0 : std::string_view::npos) : text.find(fixed);
+    if (at == std::string_view::npos) return false;
+    text.remove_prefix(at + fixed.size());
+    const std::size_t close = pattern.find('}', open);
+    if (close == std::string_view::npos) return false;
+    pattern.remove_prefix(close + 1);
+    // What varies is never nothing.
+    if (text.empty()) return false;
+    anchored = false;
+  }
+}
+
+// Whether `text` is what a row's zkt words describe: their fixed parts in order, something where
+// they have "{…}".
+bool ZktWordsMatch(const FaultWords& words, std::string_view text) {
+  // Alternatives are written " | " apart.
+  constexpr std::string_view kOr = " | ";
+  for (std::string_view patterns = words.zkt;;) {
+    const std::size_t next = patterns.find(kOr);
+    if (Matches(patterns.substr(0, next), text)) return true;
+    if (next == std::string_view::npos) return false;
+    patterns.remove_prefix(next + kOr.size());
+  }
+}
 
 TEST(FaultKinds, EveryRowHasZktsWordsAndTheWindows) {
   for (const PictureFaultRow& row : PictureFaultRows()) {
@@ -91,6 +128,8 @@ test::Bytes GifWithoutItsEnd() {
   const std::string gif = test::ReadBytes(ZEKTREL_SOURCE_FIXTURES "/gif_animated.gif");
   return test::Bytes(gif.begin(), gif.end() - 1);
 }
+
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
 
 class PictureFaults : public testing::TestWithParam<PictureCase> {};
 
@@ -194,6 +233,8 @@ struct ConversionCase {
   ConversionFault fault;
   std::string (*detail)(const test::Scratch&) = nullptr;  // the window's detail, where it names
 };
+
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
 
 class ConversionFaults : public testing::TestWithParam<ConversionCase> {};
 
@@ -305,6 +346,39 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        ConversionFault::Picture}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A .zkt file read (to open it, or to keep its text) fails in the words of its row: the file's
+// faults as a picture file's, its contents' as the outputs'.
+TEST(ConversionFaults, ADataFilesReasonsAreInTheirRowsWords) {
+  const test::Scratch scratch;
+  try {
+    ReadZektrel(scratch.Path("gone.zkt"));
+    ADD_FAILURE() << "read";
+  } catch (const ZektrelOpenError& e) {
+    const PictureReason reason = OpenFailure(e.what(), e.systemError(), e.folder());
+    EXPECT_EQ(reason.fault, PictureFault::Missing);
+    EXPECT_TRUE(ZktWordsMatch(RowOf(PictureFault::Missing).words, reason.text)) << reason.text;
+  }
+  std::filesystem::create_directory(scratch.Path("folder.zkt"));
+  try {
+    ReadZektrel(scratch.Path("folder.zkt"));
+    ADD_FAILURE() << "read";
+  } catch (const ZektrelOpenError& e) {
+    EXPECT_EQ(OpenFailure(e.what(), e.systemError(), e.folder()).fault, PictureFault::Folder);
+  }
+  const test::BadFile header = test::ZektrelBadHeader();
+  try {
+    ReadZektrel(scratch.Write(header.name, header.bytes));
+    ADD_FAILURE() << "read";
+  } catch (const ZektrelFormatError& e) {
+    EXPECT_TRUE(ZktWordsMatch(RowOf(ConversionFault::NotAZkt).words, e.reason())) << e.reason();
+  }
+  const test::BadFile cut = test::ZektrelCutInPixels();
+  const std::optional<std::string> damage =
+      ZektrelDamage(ReadZektrel(scratch.Write(cut.name, cut.bytes)));
+  ASSERT_TRUE(damage.has_value());
+  EXPECT_TRUE(ZktWordsMatch(RowOf(ConversionFault::ZktCutShort).words, *damage)) << *damage;
+}
 
 // A decode that fails part way through a streamed conversion keeps the kind of its fault.
 TEST(ConversionFaults, ADecodeThatFailsPartWayKeepsItsKind) {
