@@ -285,6 +285,7 @@ void AttackInputs(const fs::path& regressions) {
   pictures("gif", {test::GifBomb});
   pictures("webp", {test::WebpBomb});
   pictures("heif", {test::HeifBomb});
+  pictures("avif", {test::AvifBomb});
   pictures("png", {test::PngHugeSizeTinyData, test::PngOneBitBomb, test::PngBadCrc,
                    test::PngTextBomb, test::PngLateTextBomb, test::PngExifBadCrc});
   for (const Make make : {test::ZektrelBadHeader, test::ZektrelCutInPixels}) {

@@ -282,6 +282,12 @@ BadFile TiffBomb() { return {"bomb.tif", HugeTiff(EncodeTiff(TiffKind::Rgb8, 64,
 BadFile GifBomb() { return {"bomb.gif", HugeGif(EncodeGif(64, 48))}; }
 BadFile WebpBomb() { return {"bomb.webp", HugeWebp(EncodeWebp(WebpKind::Lossless, 64, 48))}; }
 BadFile HeifBomb() { return {"bomb.heic", HugeIspe(EncodeHeif(8, false, 64, 48))}; }
+BadFile AvifBomb() {
+  AvifPicture picture;
+  picture.width = 64;
+  picture.height = 48;
+  return {"bomb.avif", HugeIspe(EncodeAvif(picture))};
+}
 
 BadFile PngBadCrc() {
   Bytes png = RgbPng(136, 96);

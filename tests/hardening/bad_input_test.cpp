@@ -194,6 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "picture too large for its file size", true},
         BadInputCase{"HeifBomb", test::HeifBomb, kOpenFailedMessage, 1,
                      "picture too large for its file size", true},
+        BadInputCase{"AvifBomb", test::AvifBomb, kOpenFailedMessage, 1,
+                     "picture too large for its file size", true},
         BadInputCase{"PngRealisticSize", test::PngRealisticSize, nullptr, 0, nullptr},
         BadInputCase{"FifoNamedJpg", test::FifoNamedJpg, kOpenFailedMessage, 1,
                      "not a plain file (a FIFO)"},

@@ -17,7 +17,6 @@
 #include "engine/dither.h"
 #include "source/source_formats.h"
 #include "source/source_picture.h"
-#include "tests/source/avif_fixtures.h"
 #include "tests/source/exif_fixtures.h"
 #include "tests/source/format_fixtures.h"
 #include "tests/source/test_files.h"
