@@ -128,10 +128,11 @@ formats_table() {
   /usr/bin/convert "$shm/photo.ppm" -colors 256 "$shm/photo.gif"
   /usr/bin/convert "$shm/photo.ppm" -compress lzw "$shm/photo.tif"
   /usr/bin/convert "$shm/photo.ppm" -depth 16 -compress zip "$shm/photo16.tif"
+  /usr/bin/convert "$shm/photo.ppm" -colorspace cmyk -depth 16 -compress zip "$shm/photo16cmyk.tif"
   echo
   echo "12-megapixel pictures (medians; load average before: $(cut -d' ' -f1 /proc/loadavg))"
-  printf '%-12s %10s %10s %8s %12s  %s\n' "file" "zkt" "decoder" "ratio" "zkt peak RSS" "decoder"
-  for name in photo.heic photo.avif photo.webp photo.gif photo.tif photo16.tif; do
+  printf '%-15s %10s %10s %8s %12s  %s\n' "file" "zkt" "decoder" "ratio" "zkt peak RSS" "decoder"
+  for name in photo.heic photo.avif photo.webp photo.gif photo.tif photo16.tif photo16cmyk.tif; do
     case $name in
       *.heic) decode="heif-convert $shm/$name $shm/out.y4m" ;;
       *.avif) decode="avifdec -j all $shm/$name $shm/out.y4m" ;;
@@ -141,7 +142,7 @@ formats_table() {
     hyperfine -N -w 1 -r 5 --export-csv "$work/f.csv" \
       "$zkt convert -q -f $shm/$name -o $shm/out.zkt" "$decode" >/dev/null
     peakkb=$(peak "$zkt" convert -q -f "$shm/$name" -o "$shm/out.zkt")
-    printf '%-12s %9ss %9ss %8s %9s kB  %s\n' "$name" "$(calc "$(median "$work/f.csv" 0)")" \
+    printf '%-15s %9ss %9ss %8s %9s kB  %s\n' "$name" "$(calc "$(median "$work/f.csv" 0)")" \
       "$(calc "$(median "$work/f.csv" 1)")" \
       "$(calc "$(median "$work/f.csv" 0) / $(median "$work/f.csv" 1)")" "$peakkb" "${decode%% *}"
   done
