@@ -36,7 +36,7 @@ enum class ConversionFault {
 
 struct ConversionFaultRow {
   ConversionFault fault;
-  FaultWords words;  // none for Picture: the picture's own row words it
+  FaultWords words;  // for Picture, the picture's own row words it
 };
 
 // The rows, one per ConversionFault, in its order.

@@ -32,6 +32,9 @@ median() {  # the median of hyperfine's runs of command N (from 0), in seconds, 
   awk -F, -v row="$2" 'NR == row + 2 {print $4}' "$1"
 }
 calc() { awk "BEGIN {printf \"%.3f\", $1}"; }
+cpu() {  # the user and system time of hyperfine's runs of command N (from 0), in seconds
+  awk -F, -v row="$2" 'NR == row + 2 {print $5 + $6}' "$1"
+}
 peak() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}'; }
 
 batch_table() {
@@ -45,8 +48,10 @@ batch_table() {
   trap 'rm -rf "$work" "$shm"' EXIT
   sets=("4:3 3264 2448" "3:2-upright 2336 3504" "3:2 3504 2336")
   reference=${ZKT_REFERENCE:-}
+  local rows=()
   echo
   echo "batches of 32 photos on $cores cores (medians of seven rounds; load average: 1 min, running tasks)"
+  echo "wall time; then processor time a file (user + system, medians of the rounds' means / 32)"
   printf '%-26s %10s %14s %11s %9s %9s %9s  %s\n' "set" "zkt -j $cores" "xargs zkt -j 1" "xargs djpeg" \
     "zkt/djpeg" "zkt/xargs" "peak RSS" "load before -> after"
   for set in "${sets[@]}"; do
@@ -65,10 +70,13 @@ batch_table() {
         >/dev/null 2>>"$work/hyperfine-warnings.txt"
     done
     after="$(cut -d' ' -f1,4 /proc/loadavg)"
-    local z x d kb limited
+    local z x d kb limited zc xc dc
     z=$(for f in "$work/b-$name-"[1-7].csv; do median "$f" 0; done | sort -g | awk '{v[NR] = $1} END {print v[4]}')
     x=$(for f in "$work/b-$name-"[1-7].csv; do median "$f" 1; done | sort -g | awk '{v[NR] = $1} END {print v[4]}')
     d=$(for f in "$work/b-$name-"[1-7].csv; do median "$f" 2; done | sort -g | awk '{v[NR] = $1} END {print v[4]}')
+    zc=$(for f in "$work/b-$name-"[1-7].csv; do cpu "$f" 0; done | sort -g | awk '{v[NR] = $1} END {print v[4]}')
+    xc=$(for f in "$work/b-$name-"[1-7].csv; do cpu "$f" 1; done | sort -g | awk '{v[NR] = $1} END {print v[4]}')
+    dc=$(for f in "$work/b-$name-"[1-7].csv; do cpu "$f" 2; done | sort -g | awk '{v[NR] = $1} END {print v[4]}')
     kb=$(peak "$zkt" convert -q -f -j "$cores" -o "$shm/jN/" "$in"/*.jpg)
     # A budget that lets two of these files run at once (each is expected to take 16 MB besides
     # its file): the admission holds the peak to it.
@@ -76,7 +84,13 @@ batch_table() {
     printf '%-26s %7.1f ms %11.1f ms %8.1f ms %9s %9s %6.1f MB  %s -> %s\n' "$name ($width x $height)" \
       "$(calc "$z*1000")" "$(calc "$x*1000")" "$(calc "$d*1000")" "$(calc "$z/$d")" "$(calc "$z/$x")" \
       "$(calc "$kb/1024")" "$before" "$after"
+    printf '  processor time a file: %.1f / %.1f / %.1f ms, zkt/djpeg %s\n' "$(calc "$zc*1000/32")" \
+      "$(calc "$xc*1000/32")" "$(calc "$dc*1000/32")" "$(calc "$zc/$dc")"
     printf '  with --max-memory 48M: peak RSS %.1f MB\n' "$(calc "$limited/1024")"
+    rows+=("$(printf '| %s | %.1f ms | %.1f ms | %.1f ms | %s × | %.1f / %.1f / %.1f ms | %.1f MB |' \
+      "$name, $width × $height" "$(calc "$z*1000")" "$(calc "$x*1000")" "$(calc "$d*1000")" \
+      "$(calc "$z/$d")" "$(calc "$zc*1000/32")" "$(calc "$xc*1000/32")" "$(calc "$dc*1000/32")" \
+      "$(calc "$kb/1024")")")
     if ! diff -r "$shm/jN" "$shm/j1" >/dev/null; then
       echo "outputs of zkt -j $cores and of zkt -j 1 differ" >&2
       exit 1
@@ -88,6 +102,11 @@ batch_table() {
     rm -rf "$in" "$shm/jN" "$shm/j1" "$shm/ref"
   done
   echo "outputs of zkt -j $cores and zkt -j 1 identical${reference:+, and identical to those of $reference}"
+  echo
+  echo "for the README (load average now: $(cut -d' ' -f1-3 /proc/loadavg)):"
+  echo "| 32 photos | \`zkt -j $cores\` | xargs \`zkt -j 1\` | xargs \`djpeg\` | zkt / djpeg | processor time a file (zkt / xargs zkt / djpeg) | \`zkt\` peak memory |"
+  echo "|---|---|---|---|---|---|---|"
+  printf '%s\n' "${rows[@]}"
   echo "default memory budget: half of MemAvailable, $(awk '/MemAvailable/ {printf "%.0f", $2 / 2048}' /proc/meminfo) MB now"
 }
 
@@ -95,6 +114,7 @@ formats_table() {
   # One 12-megapixel photo-like picture (4000 x 3000) in each format read by its own library or
   # Qt, made from the same JPEG; `zkt convert` of it against the format's own command-line decoder
   # writing raw pixels to tmpfs (heif-convert and avifdec: .y4m, dwebp: .ppm, ImageMagick: .ppm).
+  # avifdec runs with -j all, as zkt decodes a single picture on every idle core.
   # Needs libheif-examples, libavif-bin and webp.
   local name decode peakkb
   shm=$(mktemp -d /dev/shm/zkt-formats.XXXXXX)
@@ -108,20 +128,21 @@ formats_table() {
   /usr/bin/convert "$shm/photo.ppm" -colors 256 "$shm/photo.gif"
   /usr/bin/convert "$shm/photo.ppm" -compress lzw "$shm/photo.tif"
   /usr/bin/convert "$shm/photo.ppm" -depth 16 -compress zip "$shm/photo16.tif"
+  /usr/bin/convert "$shm/photo.ppm" -colorspace cmyk -depth 16 -compress zip "$shm/photo16cmyk.tif"
   echo
   echo "12-megapixel pictures (medians; load average before: $(cut -d' ' -f1 /proc/loadavg))"
-  printf '%-12s %10s %10s %8s %12s  %s\n' "file" "zkt" "decoder" "ratio" "zkt peak RSS" "decoder"
-  for name in photo.heic photo.avif photo.webp photo.gif photo.tif photo16.tif; do
+  printf '%-15s %10s %10s %8s %12s  %s\n' "file" "zkt" "decoder" "ratio" "zkt peak RSS" "decoder"
+  for name in photo.heic photo.avif photo.webp photo.gif photo.tif photo16.tif photo16cmyk.tif; do
     case $name in
       *.heic) decode="heif-convert $shm/$name $shm/out.y4m" ;;
-      *.avif) decode="avifdec -j 1 $shm/$name $shm/out.y4m" ;;
+      *.avif) decode="avifdec -j all $shm/$name $shm/out.y4m" ;;
       *.webp) decode="dwebp -ppm $shm/$name -o $shm/out.ppm" ;;
       *) decode="/usr/bin/convert $shm/$name[0] $shm/out.ppm" ;;
     esac
     hyperfine -N -w 1 -r 5 --export-csv "$work/f.csv" \
       "$zkt convert -q -f $shm/$name -o $shm/out.zkt" "$decode" >/dev/null
     peakkb=$(peak "$zkt" convert -q -f "$shm/$name" -o "$shm/out.zkt")
-    printf '%-12s %9ss %9ss %8s %9s kB  %s\n' "$name" "$(calc "$(median "$work/f.csv" 0)")" \
+    printf '%-15s %9ss %9ss %8s %9s kB  %s\n' "$name" "$(calc "$(median "$work/f.csv" 0)")" \
       "$(calc "$(median "$work/f.csv" 1)")" \
       "$(calc "$(median "$work/f.csv" 0) / $(median "$work/f.csv" 1)")" "$peakkb" "${decode%% *}"
   done

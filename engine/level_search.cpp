@@ -74,7 +74,7 @@ std::int64_t Units(double working, bool linear) {
 class Search {
  public:
   Search(const GrayPlane& gray, const LevelScale& scale, bool linear, const LevelImage& levels)
-      : perceived_(linear ? kLightness : kCodes) {
+      : perceived_(linear ? Lightness() : Codes()) {
     for (int k = 0; k < 4; ++k) level_[k] = Units(scale.Level(k), linear);
     std::vector<std::int64_t> target(kPixels), shown(kPixels);
     for (int p = 0; p < kPixels; ++p) {
@@ -107,8 +107,15 @@ class Search {
   }
 
  private:
-  static inline const std::vector<std::int32_t> kLightness = Perceived(true);
-  static inline const std::vector<std::int32_t> kCodes = Perceived(false);
+  // Made on first use, not as the program starts: every run of zkt would pay for them.
+  static const std::vector<std::int32_t>& Lightness() {
+    static const std::vector<std::int32_t> table = Perceived(true);
+    return table;
+  }
+  static const std::vector<std::int32_t>& Codes() {
+    static const std::vector<std::int32_t> table = Perceived(false);
+    return table;
+  }
 
   static std::vector<std::int64_t> Blurred(const std::vector<std::int64_t>& plane) {
     std::vector<std::int64_t> blurred(kPixels);

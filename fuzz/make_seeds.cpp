@@ -281,6 +281,11 @@ void AttackInputs(const fs::path& regressions) {
             test::JpegNamedBmp, test::TruncatedBmp, test::BmpRleBomb, test::BmpOneBitWith256Colours,
             test::BmpCompressedAsJpeg, test::BmpCompressedAsPng, test::Bmp64Bit, test::BmpZeroBits,
             test::BmpOverlappingMasks});
+  pictures("tiff", {test::TiffBomb});
+  pictures("gif", {test::GifBomb});
+  pictures("webp", {test::WebpBomb});
+  pictures("heif", {test::HeifBomb});
+  pictures("avif", {test::AvifBomb});
   pictures("png", {test::PngHugeSizeTinyData, test::PngOneBitBomb, test::PngBadCrc,
                    test::PngTextBomb, test::PngLateTextBomb, test::PngExifBadCrc});
   for (const Make make : {test::ZektrelBadHeader, test::ZektrelCutInPixels}) {

@@ -15,11 +15,11 @@ using enum WarningWeight;
 constexpr std::array kPictureFaults = {
     PictureFaultRow{Missing,
                     {"cannot be read: {the system's reason}",
-                     "ﾌｧｲﾙが見つかりません。移動したか名前が変わっていないか確かめてください"},
+                     "見つかりません。移動したか名前が変わっていないか確かめてください"},
                     None},
     PictureFaultRow{NoRights,
                     {"cannot be read: {the system's reason}",
-                     "読み込む権限がありません。ﾌｧｲﾙの権限を確かめてください"},
+                     "読み込む権限がありません。権限を確かめてください"},
                     None},
     PictureFaultRow{
         Unreadable, {"cannot be read: {the system's reason}", "読み込めません ({})"}, None},

@@ -220,9 +220,22 @@ std::optional<std::string> SourcePicture::StreamRows(int firstRow, int endRow,
 PictureRows::PictureRows(SourcePicture& picture, CoreShare share, const std::atomic<bool>* stop)
     : picture_(picture), share_(share), stop_(stop) {}
 
+// A picture held whole is reduced in parts of at least this many pixels of its window, one core
+// each: fewer would cost more in threads than they save.
+constexpr std::int64_t kHeldPartPixels = std::int64_t{1} << 20;
+
 std::vector<int> PictureRows::Splits(const SourceRect& window) {
+  if (share_.cores < 2) return {};
   const JpegData* data = picture_.Undecoded();
-  if (data == nullptr || share_.cores < 2) return {};
+  if (data == nullptr) {
+    const std::int64_t parts = std::min<std::int64_t>(
+        share_.cores, std::int64_t{window.width} * window.height / kHeldPartPixels);
+    std::vector<int> splits;
+    for (std::int64_t k = 1; k < parts; ++k) {
+      splits.push_back(window.y + static_cast<int>(window.height * k / parts));
+    }
+    return splits;
+  }
   layout_ = ReadJpegLayout(*data);
   return JpegBandSplits(layout_, window, JpegDecoders(layout_, window, share_));
 }
@@ -257,12 +270,36 @@ void PictureRows::FeedSpending(const SourcePicture::StreamedDecode& decode) {
 void PictureRows::Feed(std::span<const RowPart> parts) {
   if (picture_.Undecoded() == nullptr) {
     const RgbView view = picture_.Pixels().view;
-    for (const RowPart& part : parts) {
+    const auto feed = [&](const RowPart& part) {
       const std::ptrdiff_t offset = 3 * static_cast<std::ptrdiff_t>(part.rows.x);
       for (int y = part.rows.y; y < part.rows.y + part.rows.height; ++y) {
         ThrowIfStopped(stop_);
         part.add(view.Row(y) + offset);
       }
+    };
+    // Every part but the first on a thread of its own; a part whose thread cannot be made is
+    // fed here.
+    std::vector<std::exception_ptr> failures(parts.size());
+    {
+      std::vector<std::jthread> threads;
+      std::size_t i = 1;
+      try {
+        for (; i < parts.size(); ++i) {
+          threads.emplace_back([&, i] {
+            try {
+              feed(parts[i]);
+            } catch (...) {
+              failures[i] = std::current_exception();
+            }
+          });
+        }
+      } catch (const std::system_error&) {
+        for (; i < parts.size(); ++i) feed(parts[i]);
+      }
+      if (!parts.empty()) feed(parts.front());
+    }
+    for (const std::exception_ptr& failure : failures) {
+      if (failure) std::rethrow_exception(failure);
     }
     return;
   }

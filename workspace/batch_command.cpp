@@ -8,6 +8,7 @@
 #include "batch/convert_file.h"
 #include "datafile/zektrel_file.h"
 #include "engine/file_path.h"
+#include "engine/input_file.h"
 #include "source/picture_files.h"
 #include "workspace/messages.h"
 
@@ -26,7 +27,8 @@ std::vector<std::string> BatchCommand::AskPictures() {
   if (!folder) return {};
   std::vector<std::string> pictures;
   std::error_code listing;
-  for (std::filesystem::directory_iterator it(*folder, listing), end; !listing && it != end;
+  std::filesystem::directory_iterator it(*folder, listing);
+  for (const std::filesystem::directory_iterator end; !listing && it != end;
        it.increment(listing)) {
     const std::string path = it->path().string();
     std::error_code error;
@@ -34,10 +36,14 @@ std::vector<std::string> BatchCommand::AskPictures() {
   }
   std::sort(pictures.begin(), pictures.end());
   if (pictures.empty()) {
-    // A folder that cannot be listed says why, as a file that cannot be read does.
-    window_.ShowMessage(
-        kBatchNoPictures,
-        listing ? *folder + ": " + kZektrelUnreadableReason + ": " + listing.message() : *folder);
+    // A folder that is not there or cannot be listed says why, in the words of a file that
+    // cannot be read.
+    std::string detail = *folder;
+    if (listing) {
+      detail += ": " +
+                WindowWords(OpenFailure(UnreadableReason(listing.value()), listing.value(), false));
+    }
+    window_.ShowMessage(kBatchNoPictures, detail);
   }
   return pictures;
 }

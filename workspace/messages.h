@@ -47,8 +47,11 @@ inline constexpr char kSaveChangesQuestion[] = "変更が保存されていま�
 // Lines in the status bar, followed by the file's name.
 inline constexpr char kUnsupportedStatus[] = "対応していないﾌｧｲﾙです: ";
 inline constexpr char kNothingToPasteStatus[] = "貼り付けられる画像がありません";
-// The name a pasted picture is opened under (its format comes from its bytes).
+// The name a pasted picture is opened under (its format comes from its bytes), and why it
+// cannot be when there is no temporary folder to keep it in.
 inline constexpr char kPastedName[] = "貼り付けた画像";
+inline constexpr char kNoPasteFolderReason[] =
+    "一時ﾌｫﾙﾀﾞを作れないので開けません。一時ﾌｫﾙﾀﾞ (TMPDIR) の空き容量と権限を確かめてください";
 inline constexpr char kSavedStatus[] = "保存しました: ";
 // Saved while the previews were older than the settings: what was written is what they show.
 inline constexpr char kSavedStaleStatus[] = "設定を変える前の変換結果を保存しました: ";

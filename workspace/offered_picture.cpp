@@ -28,7 +28,7 @@ void Workspace::PictureOffered(const OfferedPicture& offer) {
     name.push_back('\0');
     if (error || mkdtemp(name.data()) == nullptr) {
       window_.ShowMessage(kOpenFailedMessage,
-                          std::string(kPastedName) + ": " + "no temporary folder to keep it in");
+                          std::string(kPastedName) + ": " + kNoPasteFolderReason);
       return;
     }
     pastedFolder_ = name.data();

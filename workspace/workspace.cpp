@@ -487,7 +487,8 @@ void Workspace::LoadDataFile(const std::string& path) {
         Detail(path, WindowWords(OpenFailure(error.what(), error.systemError(), error.folder()))));
     return;
   } catch (const std::exception&) {
-    window_.ShowMessage(kDataReadFailedMessage, Detail(path, kZektrelUnreadableReason));
+    window_.ShowMessage(kDataReadFailedMessage,
+                        Detail(path, WindowWords(PictureReason{PictureFault::Unreadable, "", ""})));
     return;
   }
   // The newer request wins over a picture still loading.
@@ -567,7 +568,8 @@ bool Workspace::SaveConverted() {
                         Detail(*path, WindowWords(WriteFailure(*path, error.code()))));
     return false;
   } catch (const std::exception& error) {
-    window_.ShowMessage(kSaveFailedMessage, Detail(*path, error.what()));
+    window_.ShowMessage(kSaveFailedMessage,
+                        Detail(*path, WindowWords(OutputFailure(*path, error.what()))));
     return false;
   }
   currentFile_ = *path;

@@ -15,6 +15,7 @@
 #include "datafile/zektrel_format.h"
 #include "tests/source/bmp_fixtures.h"
 #include "tests/source/exif_fixtures.h"
+#include "tests/source/format_fixtures.h"
 #include "tests/source/jpeg_fixtures.h"
 
 namespace zektrel::test {
@@ -275,6 +276,17 @@ BadFile BmpRleBomb() {
 BadFile PngOneBitBomb() {
   constexpr std::uint32_t kSide = 16384;
   return {"one_bit.png", Png(PngHeader(kSide, kSide, 1, 0), Bytes(kSide * (1 + kSide / 8), 0))};
+}
+
+BadFile TiffBomb() { return {"bomb.tif", HugeTiff(EncodeTiff(TiffKind::Rgb8, 64, 48))}; }
+BadFile GifBomb() { return {"bomb.gif", HugeGif(EncodeGif(64, 48))}; }
+BadFile WebpBomb() { return {"bomb.webp", HugeWebp(EncodeWebp(WebpKind::Lossless, 64, 48))}; }
+BadFile HeifBomb() { return {"bomb.heic", HugeIspe(EncodeHeif(8, false, 64, 48))}; }
+BadFile AvifBomb() {
+  AvifPicture picture;
+  picture.width = 64;
+  picture.height = 48;
+  return {"bomb.avif", HugeIspe(EncodeAvif(picture))};
 }
 
 BadFile PngBadCrc() {

@@ -50,6 +50,11 @@ BadFile BmpOverlappingMasks();        // 16-bit bit fields whose green mask take
 BadFile PngTextBomb();                // 136 x 96 gray, then a tEXt chunk declaring 2^31 - 1 bytes
 BadFile PngLateTextBomb();  // 64 kB of noise rows, then a zTXt chunk declaring 2^31 - 1 bytes
 BadFile PngExifBadCrc();    // 136 x 96 RGB whose eXIf chunk (turned right) fails its CRC
+BadFile TiffBomb();         // a 64 x 48 RGB TIFF whose directory declares 16000 x 16000
+BadFile GifBomb();          // a GIF's logical screen of 16000 x 16000 in 200 bytes
+BadFile WebpBomb();         // a lossless WebP declaring 16383 x 16383, cut to 200 bytes
+BadFile HeifBomb();         // a 64 x 48 HEIC whose image size box says 16000 x 16000
+BadFile AvifBomb();         // a 64 x 48 AVIF whose image size box says 16000 x 16000
 BadFile PngThinWide();      // gray, 1,000,000 x 1: fitted, 687,500 rows of pad under 2 kB
 BadFile PngThinTall();      // gray, 1 x 1,000,000: fitted, 1,454,545 columns of pad a row
 BadFile BmpOneBitWith256Colours();  // 1-bit, 256 colours declared and written

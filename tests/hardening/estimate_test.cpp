@@ -11,7 +11,6 @@
 #include "tests/cli/run_zkt.h"
 #include "tests/hardening/bad_files.h"
 #include "tests/hardening/scratch.h"
-#include "tests/source/avif_fixtures.h"
 #include "tests/source/bmp_fixtures.h"
 #include "tests/source/format_fixtures.h"
 #include "tests/source/jpeg_fixtures.h"

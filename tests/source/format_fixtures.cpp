@@ -1,20 +1,21 @@
 #include "tests/source/format_fixtures.h"
 
+#include <avif/avif.h>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <libheif/heif.h>
 #include <tiffio.h>
+#include <unistd.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include "tests/source/test_files.h"
 
 namespace zektrel::test {
 namespace {
@@ -47,6 +48,11 @@ std::vector<std::uint8_t> Rgba8(int width, int height, int channels) {
     }
   }
   return pixels;
+}
+
+void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value, bool big) {
+  for (int i = 0; i < 4; ++i)
+    bytes[at + i] = static_cast<std::uint8_t>(value >> (big ? 24 - 8 * i : 8 * i));
 }
 
 std::vector<std::uint8_t> FileBytes(const std::string& path) {
@@ -128,8 +134,11 @@ std::vector<std::uint8_t> EncodeTiff(TiffKind kind, int width, int height) {
                                                             : PHOTOMETRIC_RGB;
   const bool separate = kind == TiffKind::Planes16;
   const bool tiled = kind == TiffKind::Tiles16;
-  const std::string path = TempPath("made.tif");
-  TIFF* tiff = TIFFOpen(path.c_str(), "w");
+  // A file of its own, so that tests and tools outside a test can make pictures alike.
+  std::string path = (std::filesystem::temp_directory_path() / "zektrel-tiff-XXXXXX").string();
+  const int fd = mkstemp(path.data());
+  EXPECT_GE(fd, 0);
+  TIFF* tiff = TIFFFdOpen(fd, path.c_str(), "w");
   EXPECT_NE(tiff, nullptr);
   TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width));
   TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(height));
@@ -279,6 +288,96 @@ std::vector<std::uint8_t> EncodeHeif(int depth, bool alpha, int width, int heigh
   heif_encoder_release(encoder);
   heif_image_release(image);
   heif_context_free(context);
+  return bytes;
+}
+
+// Every ispe box (the image's size) of a HEIF or AVIF file declares 16,000 x 16,000 pixels.
+std::vector<std::uint8_t> HugeIspe(std::vector<std::uint8_t> bytes) {
+  for (std::size_t at = 0; at + 16 <= bytes.size(); ++at) {
+    if (std::memcmp(bytes.data() + at, "ispe", 4) != 0) continue;
+    Put32(bytes, at + 8, 16000, true);
+    Put32(bytes, at + 12, 16000, true);
+  }
+  return bytes;
+}
+
+// The first IFD's width and length of a little-endian TIFF declare 16,000 x 16,000 pixels.
+std::vector<std::uint8_t> HugeTiff(std::vector<std::uint8_t> bytes) {
+  const auto u16 = [&](std::size_t at) { return bytes[at] | bytes[at + 1] << 8; };
+  const std::size_t ifd = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | bytes[7] << 24;
+  for (int i = 0; i < u16(ifd); ++i) {
+    const std::size_t entry = ifd + 2 + 12 * static_cast<std::size_t>(i);
+    if (u16(entry) == 256 || u16(entry) == 257) {
+      if (u16(entry + 2) == 3) {
+        bytes[entry + 8] = 16000 & 0xff;
+        bytes[entry + 9] = 16000 >> 8;
+      } else {
+        Put32(bytes, entry + 8, 16000, false);
+      }
+    }
+  }
+  return bytes;
+}
+
+// A lossless WebP's VP8L header declares 16,383 x 16,383 pixels; the file ends soon after.
+std::vector<std::uint8_t> HugeWebp(std::vector<std::uint8_t> bytes) {
+  const std::uint32_t bits = bytes[21] | bytes[22] << 8 | bytes[23] << 16 | bytes[24] << 24;
+  const std::uint32_t huge = (bits & 0xF0000000u) | 16382u << 14 | 16382u;
+  Put32(bytes, 21, huge, false);
+  bytes.resize(200);
+  return bytes;
+}
+
+// A GIF's logical screen of 16,000 x 16,000 pixels, in a file of 200 bytes.
+std::vector<std::uint8_t> HugeGif(std::vector<std::uint8_t> bytes) {
+  bytes[6] = bytes[8] = 16000 & 0xff;
+  bytes[7] = bytes[9] = 16000 >> 8;
+  bytes.resize(200);
+  return bytes;
+}
+
+std::vector<std::uint8_t> EncodeAvif(const AvifPicture& picture) {
+  const int w = picture.width, h = picture.height;
+  avifImage* image = avifImageCreate(w, h, picture.depth, AVIF_PIXEL_FORMAT_YUV420);
+  avifRGBImage rgb;
+  avifRGBImageSetDefaults(&rgb, image);
+  rgb.format = picture.alpha ? AVIF_RGB_FORMAT_RGBA : AVIF_RGB_FORMAT_RGB;
+  rgb.depth = 8;
+  const int channels = picture.alpha ? 4 : 3;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(channels) * w * h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = pixels.data() + static_cast<std::size_t>(channels) * (w * y + x);
+      p[0] = static_cast<std::uint8_t>(4 * x < w && 4 * y < h ? 250 : 6 * x);
+      p[1] = static_cast<std::uint8_t>(10 * y);
+      p[2] = static_cast<std::uint8_t>(4 * x > 3 * w ? 200 : 20);
+      if (picture.alpha) p[3] = static_cast<std::uint8_t>(255 * x / w);
+    }
+  }
+  rgb.pixels = pixels.data();
+  rgb.rowBytes = static_cast<std::uint32_t>(channels * w);
+  EXPECT_EQ(avifImageRGBToYUV(image, &rgb), AVIF_RESULT_OK);
+  if (picture.angle >= 0) {
+    image->transformFlags |= AVIF_TRANSFORM_IROT;
+    image->irot.angle = static_cast<std::uint8_t>(picture.angle);
+  }
+  if (picture.mode >= 0) {
+    image->transformFlags |= AVIF_TRANSFORM_IMIR;
+    image->imir.mode = static_cast<std::uint8_t>(picture.mode);
+  }
+  if (!picture.exif.empty()) {
+    // Set as it is: avifImageSetMetadataExif would write boxes of its orientation.
+    avifRWDataSet(&image->exif, reinterpret_cast<const std::uint8_t*>(picture.exif.data()),
+                  picture.exif.size());
+  }
+  avifEncoder* encoder = avifEncoderCreate();
+  encoder->speed = AVIF_SPEED_FASTEST;
+  avifRWData output = AVIF_DATA_EMPTY;
+  EXPECT_EQ(avifEncoderWrite(encoder, image, &output), AVIF_RESULT_OK);
+  std::vector<std::uint8_t> bytes(output.data, output.data + output.size);
+  avifRWDataFree(&output);
+  avifEncoderDestroy(encoder);
+  avifImageDestroy(image);
   return bytes;
 }
 

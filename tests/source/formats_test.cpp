@@ -17,8 +17,8 @@
 #include "engine/dither.h"
 #include "source/source_formats.h"
 #include "source/source_picture.h"
-#include "tests/source/avif_fixtures.h"
 #include "tests/source/exif_fixtures.h"
+#include "tests/source/format_fixtures.h"
 #include "tests/source/test_files.h"
 
 namespace zektrel {
@@ -219,56 +219,6 @@ TEST(Avif, OnSeveralCoresConvertsAsOnOne) {
 }
 
 // The 32-bit field of `bytes` at `at`, in the byte order the file says.
-void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value, bool big) {
-  for (int i = 0; i < 4; ++i)
-    bytes[at + i] = static_cast<std::uint8_t>(value >> (big ? 24 - 8 * i : 8 * i));
-}
-
-// Every ispe box (the image's size) of a HEIF or AVIF file declares 16,000 x 16,000 pixels.
-std::vector<std::uint8_t> HugeIspe(std::vector<std::uint8_t> bytes) {
-  for (std::size_t at = 0; at + 16 <= bytes.size(); ++at) {
-    if (std::memcmp(bytes.data() + at, "ispe", 4) != 0) continue;
-    Put32(bytes, at + 8, 16000, true);
-    Put32(bytes, at + 12, 16000, true);
-  }
-  return bytes;
-}
-
-// The first IFD's width and length of a little-endian TIFF declare 16,000 x 16,000 pixels.
-std::vector<std::uint8_t> HugeTiff(std::vector<std::uint8_t> bytes) {
-  const auto u16 = [&](std::size_t at) { return bytes[at] | bytes[at + 1] << 8; };
-  const std::size_t ifd = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | bytes[7] << 24;
-  for (int i = 0; i < u16(ifd); ++i) {
-    const std::size_t entry = ifd + 2 + 12 * static_cast<std::size_t>(i);
-    if (u16(entry) == 256 || u16(entry) == 257) {
-      if (u16(entry + 2) == 3) {
-        bytes[entry + 8] = 16000 & 0xff;
-        bytes[entry + 9] = 16000 >> 8;
-      } else {
-        Put32(bytes, entry + 8, 16000, false);
-      }
-    }
-  }
-  return bytes;
-}
-
-// A lossless WebP's VP8L header declares 16,383 x 16,383 pixels; the file ends soon after.
-std::vector<std::uint8_t> HugeWebp(std::vector<std::uint8_t> bytes) {
-  const std::uint32_t bits = bytes[21] | bytes[22] << 8 | bytes[23] << 16 | bytes[24] << 24;
-  const std::uint32_t huge = (bits & 0xF0000000u) | 16382u << 14 | 16382u;
-  Put32(bytes, 21, huge, false);
-  bytes.resize(200);
-  return bytes;
-}
-
-// A GIF's logical screen of 16,000 x 16,000 pixels, in a file of 200 bytes.
-std::vector<std::uint8_t> HugeGif(std::vector<std::uint8_t> bytes) {
-  bytes[6] = bytes[8] = 16000 & 0xff;
-  bytes[7] = bytes[9] = 16000 >> 8;
-  bytes.resize(200);
-  return bytes;
-}
-
 // The first half of the file after its header turned to 0xFF bytes: the strips or tiles there no
 // longer inflate, while the directory at the end still reads.
 std::vector<std::uint8_t> ScrambledData(std::vector<std::uint8_t> bytes) {
@@ -313,13 +263,16 @@ TEST_P(BadFile, IsRefusedWithItsReason) {
 INSTANTIATE_TEST_SUITE_P(
     Formats, BadFile,
     testing::Values(
-        BadCase{"HeifBomb", "heif.heic", HugeIspe, "picture too large for its file size"},
-        BadCase{"AvifBomb", "avif_lossless.avif", HugeIspe, "picture too large for its file size"},
-        BadCase{"WebpBomb", "webp_lossless_alpha.webp", HugeWebp,
+        BadCase{"HeifBomb", "heif.heic", test::HugeIspe, "picture too large for its file size"},
+        BadCase{"AvifBomb", "avif_lossless.avif", test::HugeIspe,
                 "picture too large for its file size"},
-        BadCase{"GifBomb", "gif_animated.gif", HugeGif, "picture too large for its file size"},
-        BadCase{"TiffBomb", "tiff_rgb8.tif", HugeTiff, "picture too large for its file size"},
-        BadCase{"Tiff16BitBomb", "tiff_rgb16.tif", HugeTiff, "picture too large for its file size"},
+        BadCase{"WebpBomb", "webp_lossless_alpha.webp", test::HugeWebp,
+                "picture too large for its file size"},
+        BadCase{"GifBomb", "gif_animated.gif", test::HugeGif,
+                "picture too large for its file size"},
+        BadCase{"TiffBomb", "tiff_rgb8.tif", test::HugeTiff, "picture too large for its file size"},
+        BadCase{"Tiff16BitBomb", "tiff_rgb16.tif", test::HugeTiff,
+                "picture too large for its file size"},
         BadCase{"HeifCutShort", "heif.heic", FirstHalf, "damaged HEIF ("},
         BadCase{"AvifCutShort", "avif_lossless.avif", FirstHalf, "damaged AVIF ("},
         BadCase{"WebpCutShort", "webp_lossy.webp", FirstHalf, "damaged WebP (cut short)"},

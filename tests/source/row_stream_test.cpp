@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/convert.h"
+#include "engine/frame.h"
 #include "engine/setting_tables.h"
 #include "source/jpeg_stream.h"
 #include "tests/source/bmp_fixtures.h"
@@ -125,6 +126,38 @@ TEST(StreamedBitmap, HandsOverTheRowsAsked) {
   const std::vector<std::uint8_t> all = test::PackedPixels(picture.Pixels().view);
   const std::vector<std::uint8_t> middle(all.begin() + 2 * 13 * 3, all.begin() + 5 * 13 * 3);
   EXPECT_EQ(Streamed(picture, 2, 5), middle);
+}
+
+// A picture held whole is reduced in parts on the cores it is given, framed or not; every
+// conversion is that of the whole picture in memory.
+TEST(StreamedBitmap, InPartsConvertsAsTheWholePicture) {
+  const int width = 2400, height = 1500;
+  const test::BmpFixture bmp = test::MakeBmp(test::BmpKind::Bits24, false, width, height);
+  SourcePicture picture = test::LoadBytes(bmp.bytes, "parts.bmp");
+  const RgbView pixels = picture.Pixels().view;
+  Framing crop;
+  crop.crop = Crop{301, 517, 1400};
+  Framing turned;
+  turned.turn = kTurnRight;
+  Framing fit;
+  fit.fit = true;
+  fit.pad = 40;
+  for (const Framing& framing : {Framing{}, crop, turned, fit}) {
+    SCOPED_TRACE(framing.crop             ? "crop"
+                 : framing.fit            ? "fit"
+                 : framing.turn.transpose ? "turned"
+                                          : "plain");
+    ConversionSettings settings;
+    settings.levelMethod = LevelMethod::Dither;
+    LevelImage expected, streamed;
+    DitherGenerator expectedDither, streamedDither;
+    ConvertFramedImage(pixels, framing, settings, expected, expectedDither);
+    PictureRows rows(picture, {8, 8});
+    ConvertFramedRows(width, height, framing, settings, streamed, streamedDither, rows);
+    EXPECT_EQ(streamed, expected);
+  }
+  PictureRows rows(picture, {8, 8});
+  EXPECT_GT(rows.Splits(SourceRect{0, 0, width, height}).size(), 1u);
 }
 
 }  // namespace

@@ -322,6 +322,12 @@ TEST_F(DesktopTest, MessagesNameTheReasonAndOpenOverTheWindow) {
   form_.OpenCommandLine({files_.Text("notes.txt")});
   EXPECT_EQ(form_.statusBar()->currentMessage(), "対応していないﾌｧｲﾙです: notes.txt");
   EXPECT_EQ(form_.messages.size(), 1u);
+  // A folder is named as one, with the way to convert its pictures.
+  ASSERT_TRUE(QDir().mkpath(files_.Path("photos")));
+  form_.OpenCommandLine({files_.Path("photos") + u'/'});
+  EXPECT_EQ(form_.statusBar()->currentMessage(),
+            "photos: ﾌｫﾙﾀﾞです。ﾌｫﾙﾀﾞの画像は ﾌｧｲﾙ → 一括変換 で変換できます");
+  EXPECT_EQ(form_.messages.size(), 1u);
 
   Action("VersionItem")->trigger();
   ASSERT_EQ(form_.messages.size(), 2u);

@@ -175,6 +175,14 @@ TEST_F(LookHistoryTest, AnotherPicturesHistoryHoldsNoWindowOfTheOneBefore) {
   EXPECT_FALSE(workspace.CanUndo());
 }
 
+// The EXIF choice shows another picture too (turned or not): its windows go with it.
+TEST_F(LookHistoryTest, TheExifChoiceForgetsTheWindowsOfThePictureShownBefore) {
+  workspace.SetFrame(Crop{20, 30, 200});
+  workspace.AutoOrientChanged(false);
+  EXPECT_EQ(workspace.framing().crop, std::nullopt);
+  EXPECT_FALSE(workspace.CanUndo());
+}
+
 TEST_F(LookHistoryTest, EachGroupResetsItsOwnSettingsOnly) {
   Change([](ConversionSettings& s) {
     s.anchor = Anchor::TopLeft;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "tests/support/temp_folder.h"
@@ -43,6 +44,24 @@ TEST_F(OfferedPictureTest, PastedImageBytesOpenAsAPicture) {
   window.saveReplies.push_back(std::nullopt);
   workspace.Save();
   EXPECT_TRUE(Logged(std::string("AskSaveFile  | ") + kPastedName + ".zkt"));
+}
+
+// Without a temporary folder to keep the picture in, the paste says so in the window's words.
+TEST_F(OfferedPictureTest, APasteWithoutATemporaryFolderSaysWhy) {
+  const std::string bytes = ReadBytes(Bmp("copied.bmp"));
+  const char* const before = std::getenv("TMPDIR");
+  const std::string kept = before != nullptr ? before : "";
+  setenv("TMPDIR", folder.Path("gone").c_str(), 1);
+  window.clipboard.bytes = bytes;
+  workspace.Paste();
+  if (before != nullptr) {
+    setenv("TMPDIR", kept.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(workspace.source(), nullptr);
+  EXPECT_EQ(window.log.back(), std::string("ShowMessage ") + kOpenFailedMessage);
+  EXPECT_EQ(window.details.back(), std::string(kPastedName) + ": " + kNoPasteFolderReason);
 }
 
 TEST_F(OfferedPictureTest, PastedFilesOpenAsDroppedFiles) {

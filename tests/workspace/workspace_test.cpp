@@ -845,7 +845,7 @@ TEST_F(WorkspaceTest, MessagesNameTheFileAndTheReason) {
       {"missing_picture",
        [](WorkspaceTest& t) { t.workspace.OpenFile(t.folder.Root() + "/gone.jpg"); },
        "ﾌｧｲﾙ読み込みｴﾗｰ",
-       "gone.jpg: ﾌｧｲﾙが見つかりません。移動したか名前が変わっていないか確かめてください"},
+       "gone.jpg: 見つかりません。移動したか名前が変わっていないか確かめてください"},
       {"folder",
        [](WorkspaceTest& t) {
          std::filesystem::create_directories(t.folder.Path("photos.jpg"));
@@ -859,7 +859,7 @@ TEST_F(WorkspaceTest, MessagesNameTheFileAndTheReason) {
       {"missing_data_file",
        [](WorkspaceTest& t) { t.workspace.OpenFile(t.folder.Root() + "/gone.zkt"); },
        "ﾌｧｲﾙ読込失敗",
-       "gone.zkt: ﾌｧｲﾙが見つかりません。移動したか名前が変わっていないか確かめてください"},
+       "gone.zkt: 見つかりません。移動したか名前が変わっていないか確かめてください"},
       {"save_into_missing_folder",
        [](WorkspaceTest& t) {
          t.workspace.OpenFile(t.GrayBmp("gray.bmp"));
@@ -1081,8 +1081,9 @@ TEST_F(WorkspaceTest, BatchConvertsAFolderAsZktDoes) {
   window.folderReplies.push_back(folder.Path("gone"));
   workspace.BatchMenu();
   EXPECT_EQ(window.log.back(), "ShowMessage 一括変換する画像がありません");
-  EXPECT_EQ(window.details.back(),
-            folder.Path("gone") + ": cannot be read: No such file or directory");
+  EXPECT_EQ(
+      window.details.back(),
+      folder.Path("gone") + ": 見つかりません。移動したか名前が変わっていないか確かめてください");
 }
 
 // Cancelled while a large picture is being converted, the batch stops in it: it is counted as left,
