@@ -33,7 +33,7 @@ fi
 target_packages=(
   libc6-dev libstdc++-12-dev libjpeg62-turbo-dev qt6-base-dev qt6-qpa-plugins libgl-dev zlib1g-dev
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev libexif-dev libpng-dev libtomlplusplus-dev
-  libtiff-dev libwebp-dev libheif-dev libavif-dev qt6-image-formats-plugins
+  libtiff-dev libwebp-dev libheif-dev libde265-dev libgif-dev libavif-dev qt6-image-formats-plugins
   libjpeg-turbo-progs # djpeg, for bench/compare-arch.sh
 )
 if [ ! -e "$sysroot/.complete" ]; then

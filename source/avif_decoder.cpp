@@ -190,7 +190,7 @@ void BgrRow(const avifRGBImage& rgb, std::uint32_t x0, std::uint32_t y, int widt
 
 // Stored rows [first, end) as BGR into the bitmap, through `strip`.
 avifResult ConvertStrip(const avifImage& image, int first, int end, SourceBitmap& bitmap,
-                        std::vector<std::uint8_t>& strip) {
+                        std::uint8_t* strip) {
   const int from = std::max(first - kUpsamplingRows, 0);
   const int to = std::min(end + kUpsamplingRows, static_cast<int>(image.height));
   const std::unique_ptr<avifImage, void (*)(avifImage*)> view(avifImageCreateEmpty(),
@@ -205,13 +205,13 @@ avifResult ConvertStrip(const avifImage& image, int first, int end, SourceBitmap
   avifRGBImage rgb;
   avifRGBImageSetDefaults(&rgb, view.get());
   rgb.format = AVIF_RGB_FORMAT_BGR;
-  rgb.pixels = strip.data();
+  rgb.pixels = strip;
   rgb.rowBytes = static_cast<std::uint32_t>(bitmap.stride);
   if (const avifResult result = avifImageYUVToRGB(view.get(), &rgb); result != AVIF_RESULT_OK) {
     return result;
   }
   std::memcpy(const_cast<std::uint8_t*>(bitmap.pixels) + first * bitmap.stride,
-              strip.data() + (first - from) * bitmap.stride,
+              strip + (first - from) * bitmap.stride,
               static_cast<std::size_t>(end - first) * bitmap.stride);
   return AVIF_RESULT_OK;
 }
@@ -232,11 +232,15 @@ void ConvertDirect(const avifDecoder& decoder, SourceBitmap& bitmap, int cores) 
     }
     return;
   }
-  std::vector<std::vector<std::uint8_t>> buffers(
-      workers, std::vector<std::uint8_t>((kStripRows + 2 * kUpsamplingRows) * bitmap.stride));
+  // One strip's buffer a worker, not cleared: every row is written before it is read.
+  const std::size_t stripBytes = (kStripRows + 2 * kUpsamplingRows) * bitmap.stride;
+  const LargeBuffer buffers(AllocateLarge(stripBytes * workers));
+  if (!buffers) {
+    throw SourceLoadError("not enough memory to load the picture", PictureFault::OutOfMemory);
+  }
   std::atomic<int> next = 0;
   std::atomic<avifResult> failure = AVIF_RESULT_OK;
-  const auto work = [&](std::vector<std::uint8_t>& strip) {
+  const auto work = [&](std::uint8_t* strip) {
     for (int s = next++; s < strips && failure == AVIF_RESULT_OK; s = next++) {
       const int first = s * kStripRows;
       const int end = std::min(first + kStripRows, static_cast<int>(image.height));
@@ -249,11 +253,11 @@ void ConvertDirect(const avifDecoder& decoder, SourceBitmap& bitmap, int cores) 
   {
     std::vector<std::jthread> threads;
     try {
-      for (int w = 1; w < workers; ++w) threads.emplace_back(work, std::ref(buffers[w]));
+      for (int w = 1; w < workers; ++w) threads.emplace_back(work, buffers.get() + stripBytes * w);
     } catch (const std::system_error&) {
       // No more threads: those made share the strips.
     }
-    work(buffers[0]);
+    work(buffers.get());
   }
   if (failure != AVIF_RESULT_OK) Fail(failure, decoder);
 }
