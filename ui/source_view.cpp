@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace zektrel {
@@ -82,7 +83,10 @@ void TSourceView::paintEvent(QPaintEvent* event) {
   painter.setBrush(Qt::white);
   for (const Workspace::Corner corner : kCorners) {
     const QPointF at = CornerPoint(window.adjusted(0, 0, -1, -1), corner);
-    painter.drawRect(QRectF(at.x() - kHandle / 2, at.y() - kHandle / 2, kHandle, kHandle));
+    // A window at the picture's edge keeps its handles whole, inside the view.
+    const double left = std::clamp(at.x() - kHandle / 2, 0.0, width() - kHandle);
+    const double top = std::clamp(at.y() - kHandle / 2, 0.0, height() - kHandle);
+    painter.drawRect(QRectF(left, top, kHandle, kHandle));
   }
 }
 

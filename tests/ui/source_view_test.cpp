@@ -54,6 +54,21 @@ TEST(SourceViewTest, TheCursorShowsTheDragAndACornerHandleSizesTheWindow) {
   EXPECT_EQ(w->value(), 151);  // columns 0 to 150
 }
 
+// The anchor's window of this picture spans it all: each handle is drawn whole inside the view,
+// not half past its edge (the white inside of each square, three pixels in from the corner).
+TEST(SourceViewTest, AWindowAtThePicturesEdgesKeepsItsHandlesWhole) {
+  TestForm form;
+  Fixtures files;
+  form.OpenCommandLine({files.Picture("photo.png")});
+  WaitIdle(form);
+  auto* view = Child<TSourceView>(form, "SceImege");
+  ASSERT_EQ(view->size(), QSize(176, 121));
+  const QImage drawn = view->grab().toImage();
+  for (const QPoint inside : {QPoint(3, 3), QPoint(172, 3), QPoint(3, 117), QPoint(172, 117)}) {
+    EXPECT_EQ(drawn.pixel(inside), qRgb(255, 255, 255)) << inside.x() << "," << inside.y();
+  }
+}
+
 // Each key and the drag (however many moves of the pointer) is one step of 元に戻す.
 TEST(SourceViewTest, CtrlZUndoesAnArrowKeyAndAWholeDrag) {
   TestForm form;
