@@ -114,6 +114,7 @@ formats_table() {
   # One 12-megapixel photo-like picture (4000 x 3000) in each format read by its own library or
   # Qt, made from the same JPEG; `zkt convert` of it against the format's own command-line decoder
   # writing raw pixels to tmpfs (heif-convert and avifdec: .y4m, dwebp: .ppm, ImageMagick: .ppm).
+  # AVIF twice: 4:4:4 (avifenc's choice for a PNG) and 4:2:0 (what phones and the web give);
   # avifdec runs with -j all, as zkt decodes a single picture on every idle core.
   # Needs libheif-examples, libavif-bin and webp.
   local name decode peakkb
@@ -124,6 +125,7 @@ formats_table() {
   /usr/bin/convert "$shm/photo.ppm" "$shm/photo.png"
   heif-enc -q 80 "$shm/photo.png" -o "$shm/photo.heic" >/dev/null
   avifenc -s 8 -j 4 "$shm/photo.png" "$shm/photo.avif" >/dev/null
+  avifenc -s 8 -j 4 -y 420 "$shm/photo.png" "$shm/photo420.avif" >/dev/null
   cwebp -quiet -q 80 "$shm/photo.png" -o "$shm/photo.webp"
   /usr/bin/convert "$shm/photo.ppm" -colors 256 "$shm/photo.gif"
   /usr/bin/convert "$shm/photo.ppm" -compress lzw "$shm/photo.tif"
@@ -132,7 +134,7 @@ formats_table() {
   echo
   echo "12-megapixel pictures (medians; load average before: $(cut -d' ' -f1 /proc/loadavg))"
   printf '%-15s %10s %10s %8s %12s  %s\n' "file" "zkt" "decoder" "ratio" "zkt peak RSS" "decoder"
-  for name in photo.heic photo.avif photo.webp photo.gif photo.tif photo16.tif photo16cmyk.tif; do
+  for name in photo.heic photo.avif photo420.avif photo.webp photo.gif photo.tif photo16.tif photo16cmyk.tif; do
     case $name in
       *.heic) decode="heif-convert $shm/$name $shm/out.y4m" ;;
       *.avif) decode="avifdec -j all $shm/$name $shm/out.y4m" ;;

@@ -301,6 +301,14 @@ void ConvertPlanes(const AvifFile& avif, SourceBitmap& bitmap, int cores) {
   }
 }
 
+// Writes a byte in every page of the bitmap: the system clears each page of a fresh bitmap at its
+// first touch, which costs as much as converting into it.
+void TouchPages(const SourceBitmap& bitmap) {
+  auto* pixels = const_cast<std::uint8_t*>(bitmap.pixels);
+  const std::ptrdiff_t size = bitmap.stride * bitmap.height;
+  for (std::ptrdiff_t at = 0; at < size; at += 4096) pixels[at] = 0;
+}
+
 SourceEstimate EstimateAvif(const SourceFile& file, const SourceFormat&) {
   const AvifFile avif = OpenAvif(file, CoreShare{});
   return {avif.width, avif.height, avif.cost + file.Size(), avif.cost + file.Size()};
@@ -310,8 +318,20 @@ std::unique_ptr<SourcePicture::Impl> LoadAvif(const SourceFile& file, const Sour
                                               CoreShare share) {
   const AvifFile avif = OpenAvif(file, share);
   avifDecoder& decoder = *avif.decoder;
-  if (const avifResult result = avifDecoderNextImage(&decoder); result != AVIF_RESULT_OK) {
-    Fail(result, decoder);
+  SourceBitmap bitmap = NewBitmap(avif.width, avif.height);
+  {
+    // With a core to spare, the bitmap's pages are touched while the AV1 decoder runs.
+    std::jthread toucher;
+    if (share.cores >= 2) {
+      try {
+        toucher = std::jthread(TouchPages, std::cref(bitmap));
+      } catch (const std::system_error&) {
+        // No thread: the conversion touches them.
+      }
+    }
+    if (const avifResult result = avifDecoderNextImage(&decoder); result != AVIF_RESULT_OK) {
+      Fail(result, decoder);
+    }
   }
   const avifImage& image = *decoder.image;
   // The costs were reckoned from the boxes; a coded picture that says otherwise is damaged.
@@ -321,7 +341,6 @@ std::unique_ptr<SourcePicture::Impl> LoadAvif(const SourceFile& file, const Sour
     throw SourceLoadError("damaged AVIF (its coded picture differs from its boxes)",
                           PictureFault::Damaged);
   }
-  SourceBitmap bitmap = NewBitmap(avif.width, avif.height);
   ConvertPlanes(avif, bitmap, share.cores);
   return HeldBitmap(std::move(bitmap), ExifFallback(image));
 }
