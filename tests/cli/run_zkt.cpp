@@ -41,6 +41,11 @@ void Finish(pid_t pid, ZktRun& run) {
   }
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.peakKilobytes = usage.ru_maxrss;
+  // Linux gives a program the peak of the process that started it as its own from the start, so
+  // a peak no larger than this test's own says nothing of zkt's.
+  struct rusage own {};
+  getrusage(RUSAGE_SELF, &own);
+  run.peakMeasured = usage.ru_maxrss > own.ru_maxrss;
 }
 
 // Freed memory that AddressSanitizer holds back (256 MB by default) would count as zkt's own in

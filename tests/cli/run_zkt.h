@@ -11,7 +11,10 @@ struct ZktRun {
   std::string out;
   std::string err;
   long peakKilobytes = 0;  // the most memory zkt held at once (resident set)
-  bool killed = false;     // stopped after kZktRunLimit (status -1)
+  // False when the test program itself held as much: the peak above is then the test's, and
+  // zkt's own is at most that (under AddressSanitizer, whose test programs grow large).
+  bool peakMeasured = false;
+  bool killed = false;  // stopped after kZktRunLimit (status -1)
 };
 
 // How long RunZktBinary lets zkt run: far longer than any run of the tests takes, even under the

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <string>
 
@@ -38,6 +39,16 @@ struct BadInputCase {
 constexpr long kBudgetKilobytes = 256 * 1024;
 
 void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
+
+// zkt's peak is at most the one measured; only when that is this test program's own and larger
+// than the budget (a sanitizer's build) is zkt's unknown.
+void ExpectWithinBudget(const test::ZktRun& run) {
+  if (!run.peakMeasured && run.peakKilobytes > kBudgetKilobytes) {
+    std::cout << "zkt's peak unknown: this test program held " << run.peakKilobytes << " kB\n";
+    return;
+  }
+  EXPECT_LE(run.peakKilobytes, kBudgetKilobytes);
+}
 
 std::map<std::string, test::FileState> Snapshot(const std::string& folder) {
   std::map<std::string, test::FileState> files;
@@ -85,7 +96,7 @@ TEST_P(BadInput, ZktAnswersAndWritesNothingElse) {
     EXPECT_EQ(run.err, "");
   }
   if (c.budget) {
-    EXPECT_LE(run.peakKilobytes, kBudgetKilobytes);
+    ExpectWithinBudget(run);
   }
   std::map<std::string, test::FileState> after = Snapshot(scratch_.Folder());
   if (c.zktStatus == 0 && !IsZektrel(path_)) {
@@ -234,7 +245,7 @@ TEST(BadFit, ThinPicturesAreFittedAtTheCostOfTheirPixels) {
       const test::ZktRun run = test::RunZktBinary(args);
       EXPECT_EQ(run.status, 0) << run.err;
       EXPECT_EQ(run.err, "");
-      EXPECT_LE(run.peakKilobytes, kBudgetKilobytes);
+      ExpectWithinBudget(run);
     }
   }
 }
@@ -276,7 +287,7 @@ TEST(BadJpeg, APictureInAHugeSparseFileStaysSmall) {
         test::RunZktBinary({"convert", path, "-f", "-o", scratch.Path("sparse.zkt")});
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_EQ(run.err, c.says.empty() ? "" : "zkt: " + path + ": " + c.says + "\n");
-    EXPECT_LE(run.peakKilobytes, kBudgetKilobytes);
+    ExpectWithinBudget(run);
 
     // The header read for the estimate and for the load, the search for restart markers, the
     // decode: each no further than the decoder's limit.
@@ -325,7 +336,7 @@ TEST(BadText, ZktStopsReadingWithinABound) {
     const test::ZktRun run = test::RunZktBinary(c.args, c.input);
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_EQ(run.err, "zkt: " + c.says + "\n");
-    EXPECT_LE(run.peakKilobytes, kBudgetKilobytes);
+    ExpectWithinBudget(run);
   }
 }
 
