@@ -15,6 +15,8 @@
 namespace zektrel {
 namespace {
 
+constexpr const char* kChangedReason = "changed since it was opened";
+
 // The file kept open until its one decode, which reads it as it goes, and then the decoded
 // pixels.
 class JpegPicture final : public SourcePicture::Impl {
@@ -38,7 +40,11 @@ class JpegPicture final : public SourcePicture::Impl {
   SourcePixels Pixels(DecodeProgress* progress) override {
     if (!decoded_) {
       decoded_ = true;  // whatever happens below, this picture is never decoded again
-      if (file_) {
+      if (file_ && file_->ChangedSinceOpened()) {
+        decode_.error = kChangedReason;
+        decode_.fault = PictureFault::Changed;
+        LetFileGo();
+      } else if (file_) {
         try {
           decode_ = DecodeJpegOnCores(data_, messages_, ShareOfCores(1), progress);
         } catch (const std::bad_alloc&) {
@@ -63,6 +69,10 @@ class JpegPicture final : public SourcePicture::Impl {
 
   std::optional<PictureReason> Spend(const SourcePicture::StreamedDecode& decode) override {
     decoded_ = true;
+    if (file_ && file_->ChangedSinceOpened()) {
+      LetFileGo();
+      return PictureReason{PictureFault::Changed, kChangedReason, kChangedReason};
+    }
     JpegOutcome outcome;
     try {
       outcome = decode(data_, messages_);

@@ -72,6 +72,10 @@ constexpr std::array kPictureFaults = {
                     None},
     PictureFaultRow{
         DecodeFailed, {"{the decoder's reason}", "画像を最後まで読み込めませんでした ({})"}, None},
+    PictureFaultRow{Changed,
+                    {"changed since it was opened",
+                     "開いた後でﾌｧｲﾙが書き換えられました。もう一度開いてください"},
+                    None},
     PictureFaultRow{
         JpegCutShort,
         {"Premature end of JPEG file", "途中で切れています (足りない部分は灰色になります)"},

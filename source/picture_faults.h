@@ -26,6 +26,7 @@ enum class PictureFault {
   OutOfMemory,      // the machine has no memory left for it
   NoReader,         // the format's reader (Qt's plugin, the image module) is not installed
   DecodeFailed,     // the header was read, then the decode failed, of no other kind
+  Changed,          // the file was written between its header's reading and its decode
   // Warnings: the picture loads.
   JpegCutShort,  // a JPEG that ends early: its missing rows are gray
   GifCutShort,   // a GIF without its end: what is missing is white

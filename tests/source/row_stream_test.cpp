@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -11,6 +12,7 @@
 #include "engine/frame.h"
 #include "engine/setting_tables.h"
 #include "source/jpeg_stream.h"
+#include "source/source_picture.h"
 #include "tests/source/bmp_fixtures.h"
 #include "tests/source/jpeg_fixtures.h"
 #include "tests/source/test_files.h"
@@ -158,6 +160,33 @@ TEST(StreamedBitmap, InPartsConvertsAsTheWholePicture) {
   }
   PictureRows rows(picture, {8, 8});
   EXPECT_GT(rows.Splits(SourceRect{0, 0, width, height}).size(), 1u);
+}
+
+// A JPEG is read from its file at its decode, not at its load: a file written over in between
+// (another picture, larger than the one its budget was counted for) is refused, never decoded.
+TEST(KeptJpeg, AFileWrittenOverBeforeItsDecodeIsRefused) {
+  const auto photo = [](int width, int height) {
+    return test::EncodeJpeg(JpegKind::Baseline420, width, height,
+                            test::TestCard(JpegKind::Baseline420, width, height));
+  };
+  for (const bool streamed : {false, true}) {
+    SCOPED_TRACE(streamed ? "streamed" : "whole");
+    const std::string path = test::TempPath("written_over.jpg");
+    test::WriteFile(path, photo(160, 120));
+    SourcePicture picture = LoadSource(path);
+    test::WriteFile(path, photo(1600, 1200));
+    if (streamed) {
+      int rows = 0;
+      const std::optional<std::string> fault = picture.StreamRows(
+          0, 120, [&](const std::uint8_t*) { ++rows; }, DecodeThread::Same);
+      EXPECT_EQ(fault, "changed since it was opened");
+    } else {
+      const SourcePixels pixels = picture.Pixels();
+      EXPECT_EQ(pixels.error, "changed since it was opened");
+      EXPECT_EQ(pixels.fault, PictureFault::Changed);
+      EXPECT_EQ(pixels.view.Width(), 0);
+    }
+  }
 }
 
 }  // namespace
