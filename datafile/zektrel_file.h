@@ -8,6 +8,7 @@
 #include "datafile/replace_file.h"
 #include "datafile/zektrel_format.h"
 #include "engine/image.h"
+#include "engine/input_file.h"
 
 namespace zektrel {
 
@@ -18,19 +19,11 @@ inline constexpr char kZektrelExtension[] = ".zkt";
 inline constexpr char kZektrelUnreadableReason[] = "cannot be read";
 inline constexpr char kZektrelWriteReason[] = "cannot write the output";
 
-// The file cannot be opened for reading; the message is the plain reason ("cannot be read: " and
-// the system's reason, or not a plain file). systemError() is the system's error number (0: the
-// path is no plain file), folder() whether it is a folder.
-class ZektrelOpenError : public std::runtime_error {
+// The file cannot be opened for reading: the opener's own fault (its plain reason, the system's
+// error number, whether the path is a folder), told apart from a .zkt file's other faults.
+class ZektrelOpenError : public InputFileError {
  public:
-  ZektrelOpenError(const std::string& reason, int systemError, bool folder = false)
-      : std::runtime_error(reason), systemError_(systemError), folder_(folder) {}
-  int systemError() const { return systemError_; }
-  bool folder() const { return folder_; }
-
- private:
-  int systemError_;
-  bool folder_;
+  using InputFileError::InputFileError;
 };
 
 // The file cannot be written; whatever stood at the path before is left as it was. code() says
