@@ -21,6 +21,10 @@ const char* Other(mode_t mode) {
 
 bool IsStream(mode_t mode) { return S_ISFIFO(mode) || S_ISCHR(mode) || S_ISSOCK(mode); }
 
+std::int64_t ModifiedAt(const struct stat& status) {
+  return std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec;
+}
+
 }  // namespace
 
 std::string UnreadableReason(int error) {
@@ -53,6 +57,12 @@ InputFile::InputFile(const std::string& path, Accept accept)
     return;
   }
   size_ = status.st_size;
+  modifiedAt_ = ModifiedAt(status);
+}
+
+bool InputFile::ChangedSinceOpened() const {
+  struct stat status {};
+  return fstat(fd_, &status) != 0 || status.st_size != size_ || ModifiedAt(status) != modifiedAt_;
 }
 
 InputFile::~InputFile() { close(fd_); }

@@ -37,10 +37,14 @@ class InputFile {
   int Descriptor() const { return fd_; }
   // A plain file's size when it was opened; 0 for a stream.
   std::int64_t Size() const { return size_; }
+  // Whether a plain file was written since it was opened (its size or its modification time), so
+  // that what is read long after the opening is still the file that was opened.
+  bool ChangedSinceOpened() const;
 
  private:
   int fd_ = -1;
   std::int64_t size_ = 0;
+  std::int64_t modifiedAt_ = 0;  // st_mtim in nanoseconds when opened
 };
 
 // "cannot be read: <the system's reason for `error`>".

@@ -23,24 +23,7 @@ std::unique_ptr<InputFile> Open(const std::string& path) {
 
 }  // namespace
 
-namespace {
-
-std::int64_t ModifiedAt(int fd) {
-  struct stat status {};
-  if (fstat(fd, &status) != 0) return -1;
-  return std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec;
-}
-
-}  // namespace
-
-SourceFile::SourceFile(const std::string& path)
-    : file_(Open(path)), changedAt_(ModifiedAt(file_->Descriptor())) {}
-
-bool SourceFile::ChangedSinceOpened() const {
-  struct stat status {};
-  if (fstat(file_->Descriptor(), &status) != 0) return true;
-  return status.st_size != file_->Size() || ModifiedAt(file_->Descriptor()) != changedAt_;
-}
+SourceFile::SourceFile(const std::string& path) : file_(Open(path)) {}
 
 int SourceFile::ReadOrError(std::uint8_t* bytes, std::size_t count, std::int64_t from,
                             std::size_t& done) const noexcept {

@@ -26,13 +26,12 @@ class SourceFile {
   int ReadOrError(std::uint8_t* bytes, std::size_t count, std::int64_t from,
                   std::size_t& done) const noexcept;
   int Descriptor() const { return file_->Descriptor(); }
-  // Whether the file was written since it was opened (its size or its time of modification), so
-  // that a decode long after the header was read never reads another picture than the one loaded.
-  bool ChangedSinceOpened() const;
+  // Written since it was opened: a decode long after the header was read never reads another
+  // picture than the one loaded.
+  bool ChangedSinceOpened() const { return file_->ChangedSinceOpened(); }
 
  private:
   std::shared_ptr<const InputFile> file_;
-  std::int64_t changedAt_ = 0;  // st_mtim in nanoseconds when opened
 };
 
 // The whole file. Throws SourceLoadError.
