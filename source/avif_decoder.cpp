@@ -1,5 +1,5 @@
-// The AVIF row of the source formats: the primary image decoded by libavif (AV1 with dav1d) on
-// the cores the picture is given; its clean aperture, rotation and mirror applied to the pixels,
+// The AVIF reader of the HEIF image module: the primary image decoded by libavif (AV1 with dav1d)
+// on the cores the picture is given; its clean aperture, rotation and mirror applied to the pixels,
 // as libheif applies them to a HEIF, its EXIF Orientation only when it has neither rotation nor
 // mirror; more than 8 bits a sample reduced as a 16-bit PNG is, alpha laid over white.
 #include <avif/avif.h>
@@ -14,12 +14,9 @@
 #include <vector>
 
 #include "source/exif_orientation.h"
-#include "source/file_bytes.h"
-#include "source/iso_brands.h"
+#include "source/heif_readers.h"
 #include "source/over_white.h"
 #include "source/pixel_memory.h"
-#include "source/source_bitmap.h"
-#include "source/source_formats.h"
 #include "source/source_limits.h"
 
 namespace zektrel {
@@ -67,9 +64,8 @@ avifCropRect Aperture(const avifImage& image) {
   return rect;
 }
 
-// The file's bytes and libavif's reading of its boxes, before any sample is decoded.
+// libavif's reading of the file's boxes, before any sample is decoded.
 struct AvifFile {
-  FileBytes bytes;
   std::unique_ptr<avifDecoder, AvifDeleter> decoder;
   // As the boxes declare them, which the coded picture must match.
   std::uint32_t storedWidth = 0;
@@ -119,17 +115,16 @@ std::int64_t DecodeCost(const AvifFile& avif) {
 }
 
 // Reads the boxes, and checks the picture's size against the file before any sample is decoded.
-AvifFile OpenAvif(const SourceFile& file, CoreShare share) {
+AvifFile OpenAvif(const HeifFileBytes& file, int cores) {
   AvifFile avif;
-  avif.bytes = ReadFileBytes(file);
   avif.decoder.reset(avifDecoderCreate());
   if (!avif.decoder) throw std::bad_alloc();
   avifDecoder& decoder = *avif.decoder;
-  decoder.maxThreads = std::max(share.cores, 1);
+  decoder.maxThreads = std::max(cores, 1);
   decoder.imageSizeLimit = static_cast<std::uint32_t>(kMaxSourcePixels);
   decoder.ignoreXMP = AVIF_TRUE;
   if (const avifResult result =
-          avifDecoderSetIOMemory(&decoder, avif.bytes.data.get(), avif.bytes.size);
+          avifDecoderSetIOMemory(&decoder, file.bytes.data(), file.bytes.size());
       result != AVIF_RESULT_OK) {
     Fail(result, decoder);
   }
@@ -150,7 +145,7 @@ AvifFile OpenAvif(const SourceFile& file, CoreShare share) {
   avif.height = TurnedHeight(avif.turn, static_cast<int>(avif.rect.width),
                              static_cast<int>(avif.rect.height));
   avif.cost = DecodeCost(avif);
-  CheckSourceBudget(image.width, image.height, avif.cost, file.Size());
+  CheckSourceBudget(image.width, image.height, avif.cost, file.fileBytes);
   // The AV1 decoder refuses a frame larger than the boxes declare before allocating it.
   decoder.imageSizeLimit = std::max<std::uint32_t>(image.width * image.height, 1);
   return avif;
@@ -309,20 +304,21 @@ void TouchPages(const SourceBitmap& bitmap) {
   for (std::ptrdiff_t at = 0; at < size; at += 4096) pixels[at] = 0;
 }
 
-SourceEstimate EstimateAvif(const SourceFile& file, const SourceFormat&) {
-  const AvifFile avif = OpenAvif(file, CoreShare{});
-  return {avif.width, avif.height, avif.cost + file.Size(), avif.cost + file.Size()};
+}  // namespace
+
+HeifSize EstimateAvif(const HeifFileBytes& file) {
+  const AvifFile avif = OpenAvif(file, 1);
+  return {avif.width, avif.height, avif.cost};
 }
 
-std::unique_ptr<SourcePicture::Impl> LoadAvif(const SourceFile& file, const SourceFormat&,
-                                              CoreShare share) {
-  const AvifFile avif = OpenAvif(file, share);
+HeifPicture LoadAvif(const HeifFileBytes& file, int cores) {
+  const AvifFile avif = OpenAvif(file, cores);
   avifDecoder& decoder = *avif.decoder;
   SourceBitmap bitmap = NewBitmap(avif.width, avif.height);
   {
     // With a core to spare, the bitmap's pages are touched while the AV1 decoder runs.
     std::jthread toucher;
-    if (share.cores >= 2) {
+    if (cores >= 2) {
       try {
         toucher = std::jthread(TouchPages, std::cref(bitmap));
       } catch (const std::system_error&) {
@@ -341,12 +337,8 @@ std::unique_ptr<SourcePicture::Impl> LoadAvif(const SourceFile& file, const Sour
     throw SourceLoadError("damaged AVIF (its coded picture differs from its boxes)",
                           PictureFault::Damaged);
   }
-  ConvertPlanes(avif, bitmap, share.cores);
-  return HeldBitmap(std::move(bitmap), ExifFallback(image));
+  ConvertPlanes(avif, bitmap, cores);
+  return {std::move(bitmap), ExifFallback(image)};
 }
-
-}  // namespace
-
-const SourceDecoder kAvifDecoder{&HasAvifBrand, &EstimateAvif, &LoadAvif, false};
 
 }  // namespace zektrel

@@ -1,7 +1,5 @@
-#include <cstdlib>
 #include <utility>
 
-#include "source/pixel_memory.h"
 #include "source/source_bitmap.h"
 
 namespace zektrel {
@@ -27,21 +25,6 @@ std::unique_ptr<SourcePicture::Impl> HeldBitmap(SourceBitmap bitmap, Turn orient
   auto picture = std::make_unique<BitmapPicture>(std::move(bitmap));
   picture->orientation = orientation;
   return picture;
-}
-
-SourceBitmap NewBitmap(int width, int height) {
-  SourceBitmap bitmap;
-  bitmap.stride = 3 * static_cast<std::ptrdiff_t>(width);
-  const auto bytes = static_cast<std::size_t>(bitmap.stride) * static_cast<std::size_t>(height);
-  auto* pixels = AllocateLarge(bytes > 0 ? bytes : 1);
-  if (pixels == nullptr) {
-    throw SourceLoadError("not enough memory to load the picture", PictureFault::OutOfMemory);
-  }
-  bitmap.owner = {pixels, [](void* p) { std::free(p); }};
-  bitmap.pixels = pixels;
-  bitmap.width = width;
-  bitmap.height = height;
-  return bitmap;
 }
 
 }  // namespace zektrel

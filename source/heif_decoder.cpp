@@ -1,5 +1,6 @@
-// The HEIF row of the source formats: the primary image decoded by libheif (HEVC with libde265),
-// its rotation and mirror boxes applied by libheif, its EXIF Orientation only when it has none.
+// The HEIF reader of the HEIF image module: the primary image decoded by libheif (HEVC with
+// libde265), its rotation and mirror boxes applied by libheif, its EXIF Orientation only when it
+// has none.
 #include <libheif/heif.h>
 
 #include <algorithm>
@@ -10,22 +11,14 @@
 
 #include "source/bitmap_header.h"
 #include "source/exif_orientation.h"
-#include "source/file_bytes.h"
+#include "source/heif_readers.h"
 #include "source/hevc_threads.h"
 #include "source/iso_brands.h"
 #include "source/over_white.h"
-#include "source/source_bitmap.h"
-#include "source/source_formats.h"
 #include "source/source_limits.h"
 
 namespace zektrel {
 namespace {
-
-// An AVIF file names the general brands too.
-bool IsHeif(std::span<const std::uint8_t> head) {
-  return HasBrand(head, {"heic", "heix", "heim", "heis", "hevc", "hevx"}) ||
-         (HasBrand(head, {"mif1", "msf1"}) && !HasAvifBrand(head));
-}
 
 struct HeifDeleter {
   void operator()(heif_context* c) const { heif_context_free(c); }
@@ -37,17 +30,16 @@ template <typename T>
 using HeifPointer = std::unique_ptr<T, HeifDeleter>;
 
 // libheif's message in the format's reason: "damaged HEIF (Invalid input: No 'ftyp' box)".
-[[noreturn]] void Fail(const SourceFormat& format, const heif_error& error) {
+[[noreturn]] void Fail(const heif_error& error) {
   if (error.code == heif_error_Memory_allocation_error) {
     throw SourceLoadError("not enough memory to load the picture", PictureFault::OutOfMemory);
   }
-  throw SourceLoadError("damaged " + std::string(format.name) + " (" + error.message + ")",
-                        PictureFault::Damaged);
+  throw SourceLoadError("damaged HEIF (" + std::string(error.message) + ")", PictureFault::Damaged);
 }
 
-// The file's bytes and libheif's reading of its boxes, and the primary image's handle.
+// libheif's reading of the file's boxes, and the primary image's handle.
 struct HeifFile {
-  FileBytes bytes;
+  std::span<const std::uint8_t> bytes;
   HeifPointer<heif_context> context;
   HeifPointer<heif_image_handle> primary;
   int width = 0;  // upright, as libheif decodes it
@@ -60,21 +52,21 @@ struct HeifFile {
 // decoded: the coded planes (up to 16 bits a sample), the 16-bit RGB libheif goes through from
 // more than 8 bits, the interleaved RGB it makes (whose rows become BGR in place), a copy's worth
 // of its own work, and the decoding threads' own.
-HeifFile OpenHeif(const SourceFile& file, const SourceFormat& format) {
+HeifFile OpenHeif(const HeifFileBytes& file) {
   HeifFile heif;
-  heif.bytes = ReadFileBytes(file);
+  heif.bytes = file.bytes;
   heif.context.reset(heif_context_alloc());
   if (!heif.context) throw std::bad_alloc();
   // libheif's own bound (32,768 a side by default) is left; the source limit is stricter.
   if (const heif_error error = heif_context_read_from_memory_without_copy(
-          heif.context.get(), heif.bytes.data.get(), heif.bytes.size, nullptr);
+          heif.context.get(), heif.bytes.data(), heif.bytes.size(), nullptr);
       error.code != heif_error_Ok) {
-    Fail(format, error);
+    Fail(error);
   }
   heif_image_handle* primary = nullptr;
   if (const heif_error error = heif_context_get_primary_image_handle(heif.context.get(), &primary);
       error.code != heif_error_Ok) {
-    Fail(format, error);
+    Fail(error);
   }
   heif.primary.reset(primary);
   heif.width = heif_image_handle_get_width(primary);
@@ -86,7 +78,7 @@ HeifFile OpenHeif(const SourceFile& file, const SourceFormat& format) {
   const int channels = heif.alpha ? 4 : 3;
   heif.cost = pixels * (channels * (deep ? 2 : 1) + (deep ? 2 * channels : 0) + channels + 3) +
               kReaderWorkBytes;
-  CheckSourceBudget(heif.width, heif.height, heif.cost, file.Size());
+  CheckSourceBudget(heif.width, heif.height, heif.cost, file.fileBytes);
   return heif;
 }
 
@@ -109,7 +101,7 @@ bool HasTransformations(std::span<const std::uint8_t> file) {
 
 // The EXIF Orientation, for a file without rotation and mirror boxes of its own.
 Turn ExifFallback(const HeifFile& heif) {
-  if (HasTransformations({heif.bytes.data.get(), heif.bytes.size})) return kUnturned;
+  if (HasTransformations(heif.bytes)) return kUnturned;
   heif_item_id id = 0;
   if (heif_image_handle_get_list_of_metadata_block_IDs(heif.primary.get(), "Exif", &id, 1) != 1) {
     return kUnturned;
@@ -125,24 +117,25 @@ Turn ExifFallback(const HeifFile& heif) {
   return TiffExifOrientation(std::span<const std::uint8_t>(block).subspan(offset));
 }
 
-SourceEstimate EstimateHeif(const SourceFile& file, const SourceFormat& format) {
-  const HeifFile heif = OpenHeif(file, format);
-  return {heif.width, heif.height, heif.cost + file.Size(), heif.cost + file.Size()};
+}  // namespace
+
+HeifSize EstimateHeif(const HeifFileBytes& file) {
+  const HeifFile heif = OpenHeif(file);
+  return {heif.width, heif.height, heif.cost};
 }
 
-std::unique_ptr<SourcePicture::Impl> LoadHeif(const SourceFile& file, const SourceFormat& format,
-                                              CoreShare share) {
-  HeifFile heif = OpenHeif(file, format);
+HeifPicture LoadHeif(const HeifFileBytes& file, int cores) {
+  HeifFile heif = OpenHeif(file);
   const HeifPointer<heif_decoding_options> options(heif_decoding_options_alloc());
   options->convert_hdr_to_8bit = 1;
   // Past 8 threads a 12-MP picture decodes no sooner.
-  ShareHevcDecoding(std::clamp(share.cores, 1, 8));
+  ShareHevcDecoding(std::clamp(cores, 1, 8));
   heif_image* decoded = nullptr;
   if (const heif_error error = heif_decode_image(
           heif.primary.get(), &decoded, heif_colorspace_RGB,
           heif.alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
       error.code != heif_error_Ok) {
-    Fail(format, error);
+    Fail(error);
   }
   HeifPointer<heif_image> image(decoded);
   const int width = heif_image_get_width(decoded, heif_channel_interleaved);
@@ -150,8 +143,7 @@ std::unique_ptr<SourcePicture::Impl> LoadHeif(const SourceFile& file, const Sour
   int stride = 0;
   std::uint8_t* rows = heif_image_get_plane(decoded, heif_channel_interleaved, &stride);
   if (rows == nullptr || width <= 0 || height <= 0) {
-    throw SourceLoadError("damaged " + std::string(format.name) + " (no picture decoded)",
-                          PictureFault::Damaged);
+    throw SourceLoadError("damaged HEIF (no picture decoded)", PictureFault::Damaged);
   }
   // The BGR rows are made in the decoded rows themselves, which the bitmap then keeps.
   for (int y = 0; y < height; ++y) {
@@ -170,11 +162,7 @@ std::unique_ptr<SourcePicture::Impl> LoadHeif(const SourceFile& file, const Sour
   bitmap.width = width;
   bitmap.height = height;
   const Turn orientation = ExifFallback(heif);
-  return HeldBitmap(std::move(bitmap), orientation);
+  return {std::move(bitmap), orientation};
 }
-
-}  // namespace
-
-const SourceDecoder kHeifDecoder{&IsHeif, &EstimateHeif, &LoadHeif, false};
 
 }  // namespace zektrel

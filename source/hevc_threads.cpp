@@ -1,6 +1,6 @@
 // libheif calls de265_start_worker_threads itself, with a count of its own: this definition,
-// which the program's own symbols put before libde265's, passes the thread's chosen count on to
-// libde265's.
+// which the HEIF image module's symbols put before libde265's (libheif is loaded with the module,
+// unless the program linked it itself), passes the thread's chosen count on to libde265's.
 #include "source/hevc_threads.h"
 
 #include <dlfcn.h>

@@ -1,12 +1,8 @@
 #include "source/qt_image.h"
 
-#include <dlfcn.h>
-
-#include <filesystem>
 #include <string>
-#include <system_error>
-#include <vector>
 
+#include "source/image_module.h"
 #include "source/qt_decoder.h"
 #include "source/qt_image_api.h"
 #include "source/source_picture.h"
@@ -14,45 +10,11 @@
 namespace zektrel {
 namespace {
 
-// Where a program looks for the module, first to last. One run from this build's folder takes
-// the module the build made; any other, the module installed beside it
-// (ZEKTREL_INSTALLED_MODULE, relative to the program's folder), then the one of the prefix this
-// build installs into, so that a copy of an installed program still finds it.
-std::vector<std::filesystem::path> ModulePlaces() {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  const std::filesystem::path buildFolder(ZEKTREL_BUILD_FOLDER);
-  if (!error && !program.lexically_relative(buildFolder).native().starts_with("..")) {
-    return {ZEKTREL_BUILT_MODULE};
-  }
-  std::vector<std::filesystem::path> places;
-  if (!error)
-    places.push_back((program.parent_path() / ZEKTREL_INSTALLED_MODULE).lexically_normal());
-  if (places.empty() || places.front() != ZEKTREL_PREFIX_MODULE) {
-    places.emplace_back(ZEKTREL_PREFIX_MODULE);
-  }
-  return places;
-}
-
-// The first module of this build found; the reason none was, naming the module and the places.
 const ZektrelQtImageApi& Module() {
-  static const ZektrelQtImageApi* const api = []() -> const ZektrelQtImageApi* {
-    const std::vector<std::filesystem::path> places = ModulePlaces();
-    std::string looked;
-    for (const std::filesystem::path& place : places) {
-      looked += (looked.empty() ? "" : ", ") + place.string();
-      void* module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
-      if (module == nullptr) continue;
-      using Entry = const ZektrelQtImageApi* (*)();
-      const auto entry = reinterpret_cast<Entry>(dlsym(module, "ZektrelQtImage"));
-      if (entry != nullptr && entry()->interface == ZEKTREL_QT_IMAGE_INTERFACE) return entry();
-      dlclose(module);
-      looked += " (of another build)";
-    }
-    throw QtImageModuleError("the Qt image module " + places.back().filename().string() +
-                             " is not installed with this program (looked for " + looked + ")");
-  }();
-  return *api;
+  static const ZektrelQtImageApi& api =
+      LoadImageModule<ZektrelQtImageApi>({"the Qt image module", ZEKTREL_QT_IMAGE_MODULE,
+                                          "ZektrelQtImage", ZEKTREL_QT_IMAGE_INTERFACE});
+  return api;
 }
 
 }  // namespace
@@ -60,7 +22,7 @@ const ZektrelQtImageApi& Module() {
 void PrepareQtImage() {
   try {
     Module().claimMainThread();
-  } catch (const QtImageModuleError&) {
+  } catch (const ImageModuleError&) {
     // left for ReadQtBitmap and EncodeGrayPng to report
   }
 }
@@ -69,15 +31,15 @@ SourceBitmap ReadQtBitmap(int descriptor, const QtReading& reading, std::string_
   const ZektrelQtImageApi* module = nullptr;
   try {
     module = &Module();
-  } catch (const QtImageModuleError& error) {
+  } catch (const ImageModuleError& error) {
     throw SourceLoadError("cannot read " + std::string(name) + " pictures: " + error.what(),
                           PictureFault::NoReader);
   }
   const std::string named(name);
   const ZektrelQtFormat read{reading.format, named.c_str(),
                              reading.alpha == QtReading::Alpha::OverWhite ? 1 : 0};
-  ZektrelQtBitmap bitmap{};
-  ZektrelQtMessage message{};
+  ZektrelModuleBitmap bitmap{};
+  ZektrelModuleMessage message{};
   if (const ZektrelQtOutcome outcome = module->readBitmap(descriptor, &read, &bitmap, &message);
       outcome != ZEKTREL_QT_DONE) {
     throw SourceLoadError(message.text, static_cast<PictureFault>(message.fault));
@@ -98,14 +60,14 @@ std::string EncodeGrayPng(const std::uint8_t* gray, int width, int height) {
   const ZektrelQtImageApi* module = nullptr;
   try {
     module = &Module();
-  } catch (const QtImageModuleError& error) {
+  } catch (const ImageModuleError& error) {
     throw PngWriteError(error.what());
   }
   std::string png;
   auto take = [](void* context, const char* bytes, std::size_t size) {
     static_cast<std::string*>(context)->assign(bytes, size);
   };
-  ZektrelQtMessage message{};
+  ZektrelModuleMessage message{};
   if (module->encodeGrayPng(gray, width, height, take, &png, &message) != ZEKTREL_QT_DONE) {
     throw PngWriteError(message.text);
   }

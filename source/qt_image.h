@@ -7,13 +7,6 @@
 
 namespace zektrel {
 
-// The Qt image module could not be loaded: it is not installed beside the program, or it is of
-// another build. what() names it and where it was looked for.
-class QtImageModuleError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // A PNG could not be encoded; what() says why.
 class PngWriteError : public std::runtime_error {
  public:

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "source/module_api.h"
+
 extern "C" {
 
 // Changed with every change below, so that a program never calls a module of another build.
@@ -23,12 +25,6 @@ enum ZektrelQtOutcome {
   ZEKTREL_QT_ENCODER_FAILED,
 };
 
-// A reason or a warning, cut to fit; for a read that failed, its kind (a zektrel::PictureFault).
-struct ZektrelQtMessage {
-  char text[512];
-  int fault;
-};
-
 // What a picture is read as (a source format's row).
 struct ZektrelQtFormat {
   const char* qtFormat;  // Qt's name of the format, forced, never sniffed
@@ -36,27 +32,18 @@ struct ZektrelQtFormat {
   int overWhite;         // 1: transparent pixels laid over white; 0: a fourth byte dropped
 };
 
-// BGR rows, 3 bytes a pixel, owned by the module until handed to releaseBitmap.
-struct ZektrelQtBitmap {
-  int width;
-  int height;
-  std::ptrdiff_t stride;
-  const std::uint8_t* pixels;
-  void* owner;
-};
-
 struct ZektrelQtImageApi {
   int interface;  // ZEKTREL_QT_IMAGE_INTERFACE of the module's build
   // A picture read from the start of an open file; the file stays open. When done, `message`
   // holds the first warning Qt or libpng gave, or is empty.
   ZektrelQtOutcome (*readBitmap)(int descriptor, const ZektrelQtFormat* format,
-                                 ZektrelQtBitmap* bitmap, ZektrelQtMessage* message);
+                                 ZektrelModuleBitmap* bitmap, ZektrelModuleMessage* message);
   void (*releaseBitmap)(void* owner);
   // 8-bit gray rows encoded as a PNG in memory, handed to `take` in one piece.
   ZektrelQtOutcome (*encodeGrayPng)(const std::uint8_t* gray, int width, int height,
                                     void (*take)(void* context, const char* bytes,
                                                  std::size_t size),
-                                    void* context, ZektrelQtMessage* message);
+                                    void* context, ZektrelModuleMessage* message);
   // Without an application object Qt takes the first thread that uses it for its main thread,
   // whose data lives to the end; this makes it the calling thread.
   void (*claimMainThread)();

@@ -34,10 +34,8 @@ namespace {
 constexpr int kAllocationLimitMiB = static_cast<int>((kMaxSourcePixels * 8) >> 20) + 1;
 
 ZektrelQtOutcome Report(ZektrelQtOutcome outcome, const std::string& reason,
-                        ZektrelQtMessage* message) {
-  const std::size_t length = std::min(reason.size(), sizeof message->text - 1);
-  std::memcpy(message->text, reason.data(), length);
-  message->text[length] = '\0';
+                        ZektrelModuleMessage* message) {
+  PutModuleMessage(reason, message);
   return outcome;
 }
 
@@ -199,8 +197,8 @@ QImage ReadBgr(int descriptor, const ZektrelQtFormat& format, const ReadMessages
   return image;
 }
 
-ZektrelQtOutcome ReadBitmap(int descriptor, const ZektrelQtFormat* format, ZektrelQtBitmap* bitmap,
-                            ZektrelQtMessage* message) {
+ZektrelQtOutcome ReadBitmap(int descriptor, const ZektrelQtFormat* format,
+                            ZektrelModuleBitmap* bitmap, ZektrelModuleMessage* message) {
   try {
     const ReadMessages messages;
     auto* image = new QImage(ReadBgr(descriptor, *format, messages));
@@ -219,7 +217,7 @@ void ReleaseBitmap(void* owner) { delete static_cast<QImage*>(owner); }
 
 ZektrelQtOutcome EncodeGrayPng(const std::uint8_t* gray, int width, int height,
                                void (*take)(void* context, const char* bytes, std::size_t size),
-                               void* context, ZektrelQtMessage* message) {
+                               void* context, ZektrelModuleMessage* message) {
   const QImage png(gray, width, height, width, QImage::Format_Grayscale8);  // no copy
   QByteArray bytes;
   QBuffer buffer(&bytes);

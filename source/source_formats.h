@@ -21,8 +21,8 @@ extern const SourceDecoder kPngDecoder;   // png_header.cpp
 extern const SourceDecoder kGifDecoder;   // gif_header.cpp
 extern const SourceDecoder kTiffDecoder;  // tiff_header.cpp
 extern const SourceDecoder kWebpDecoder;  // webp_decoder.cpp
-extern const SourceDecoder kHeifDecoder;  // heif_decoder.cpp
-extern const SourceDecoder kAvifDecoder;  // avif_decoder.cpp
+extern const SourceDecoder kHeifDecoder;  // heif_image.cpp
+extern const SourceDecoder kAvifDecoder;  // heif_image.cpp
 
 struct SourceFormat {
   std::string_view name;        // in reasons and texts ("damaged PNG (…)")

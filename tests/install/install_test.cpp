@@ -15,6 +15,8 @@
 #include "engine/setting_tables.h"
 #include "tests/cli/fixtures.h"
 #include "tests/install/installed_tree.h"
+#include "tests/source/format_fixtures.h"
+#include "tests/source/test_files.h"
 
 namespace zektrel::test {
 namespace {
@@ -34,6 +36,7 @@ TEST(InstallTree, HoldsManualCompletionFileTypeThumbnailerMetadataAndIcons) {
       tree.bin("zkt"),
       tree.bin("zektrel"),
       tree.prefix() / INSTALL_LIBDIR / "zektrel/libzektrel_qt_image.so",
+      tree.prefix() / INSTALL_LIBDIR / "zektrel/libzektrel_heif_image.so",
       tree.man("zkt.1.gz"),
       tree.man("zektrel.1.gz"),
       tree.data("bash-completion/completions/zkt"),
@@ -79,19 +82,46 @@ TEST(InstallTree, HoldsManualCompletionFileTypeThumbnailerMetadataAndIcons) {
   EXPECT_EQ(appstream.status, 0) << appstream.output;
 }
 
-// The installed programs, away from the build folder, take the module installed beside them.
-TEST(InstallTree, InstalledZktReadsPicturesAsTheLibraryDoes) {
+// The installed programs, away from the build folder, take the modules installed beside them;
+// a run loads the libraries of the formats it reads and no others: a JPEG neither Qt nor the
+// HEIF and AVIF codecs, whose loading took longer than the conversion of a small photo.
+TEST(InstallTree, InstalledZktReadsPicturesAsTheLibraryDoesLoadingOnlyTheirLibraries) {
   const InstalledTree tree;
   TempFolder folder;
-  for (const char* name : {"photo.png", "photo.bmp"}) {
-    SCOPED_TRACE(name);
-    const std::string picture = folder / name;
-    WritePicture(picture, 300, 200, 3);
+  WriteJpeg(folder / "photo.jpg", 300, 200, 3);
+  WritePicture(folder / "photo.png", 300, 200, 3);
+  WritePicture(folder / "photo.bmp", 300, 200, 3);
+  WriteFile(folder / "photo.heic", EncodeHeif(8, false, 160, 120));
+  AvifPicture avif;
+  avif.width = 160;
+  avif.height = 120;
+  WriteFile(folder / "photo.avif", EncodeAvif(avif));
+  const struct {
+    const char* name;
+    std::vector<std::string> loaded;
+    std::vector<std::string> notLoaded;
+  } cases[] = {
+      {"photo.jpg", {}, {"libQt6Gui", "libheif", "libavif", "libde265", "libdav1d"}},
+      {"photo.png", {"libQt6Gui"}, {"libheif", "libavif"}},
+      {"photo.bmp", {"libQt6Gui"}, {"libheif", "libavif"}},
+      {"photo.heic", {"libheif", "libde265"}, {"libQt6Gui"}},
+      {"photo.avif", {"libavif", "libdav1d"}, {"libQt6Gui"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string picture = folder / c.name;
     const std::string output = folder / "photo.zkt";
-    const CommandRun run =
-        RunCommand({tree.bin("zkt").string(), "convert", picture, "-f", "-o", output});
+    // The dynamic loader names every library it opens on standard error.
+    const CommandRun run = RunCommand(
+        {tree.bin("zkt").string(), "convert", picture, "-f", "-o", output}, {"LD_DEBUG=files"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(ReadBytes(output), LibraryZkt(picture, ConversionSettings{}));
+    for (const std::string& library : c.loaded) {
+      EXPECT_NE(run.output.find("file=" + library), std::string::npos) << library;
+    }
+    for (const std::string& library : c.notLoaded) {
+      EXPECT_EQ(run.output.find("file=" + library), std::string::npos) << library;
+    }
   }
 }
 
