@@ -31,7 +31,7 @@ std::int64_t ExpectedPeak(const std::string& input) {
   }
 }
 
-// Runs plan.converted on `jobs` threads, each input with `share` of the cores.
+// Runs inputs of plan.converted on `jobs` threads, each input with `share` of the cores.
 class Wave {
  public:
   Wave(const std::vector<std::string>& inputs, const OutputPlan& plan,
@@ -48,9 +48,9 @@ class Wave {
         stop_(stop),
         admission_(admission) {}
 
-  void Run(std::size_t jobs, CoreShare share) {
-    const std::size_t end = plan_.converted.size();
-    std::atomic<std::size_t> next = 0;
+  // Positions first .. end - 1 of plan.converted.
+  void Run(std::size_t first, std::size_t end, std::size_t jobs, CoreShare share) {
+    std::atomic<std::size_t> next = first;
     auto work = [&] {
       for (std::size_t i = next++; i < end; i = next++) {
         if (stop_ != nullptr && stop_->load()) return;
@@ -115,7 +115,17 @@ void RunPlannedConversions(const std::vector<std::string>& inputs, const OutputP
   // several decoders on one picture; with every core busy, one decoder, whose rows are converted
   // where they are decoded, still in that core's cache.
   Wave wave(inputs, plan, options, text, started, finished, stop, admission);
-  wave.Run(jobs, ShareOfCores(static_cast<int>(jobs), UsableProcessors()));
+  const int cores = UsableProcessors();
+  // On a machine whose other work leaves every job a core (a stray task aside), the jobs run in
+  // waves. The inputs that would make the last, partial one (2 of 32 on 15 jobs, while 13 cores
+  // wait) go first instead, each with several decoders on the idle cores: at the end their
+  // decoders would start while the wave before them still kept every core busy. With fewer cores
+  // idle there are no waves, and they keep their place.
+  const std::size_t partial = count > jobs ? count % jobs : 0;
+  const std::size_t first =
+      partial > 0 && ShareOfCores(1, cores).idle + 1 >= static_cast<int>(jobs) ? partial : 0;
+  if (first > 0) wave.Run(0, first, first, ShareOfCores(static_cast<int>(first), cores));
+  wave.Run(first, count, jobs, ShareOfCores(static_cast<int>(jobs), cores));
 }
 
 }  // namespace zektrel
