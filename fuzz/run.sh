@@ -34,5 +34,7 @@ fork=("-fork=$workers" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# The libraries' own leaks, which the tests suppress too.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 exec "$build/fuzz/fuzz_$target" "${inputs[@]}" -max_total_time="$seconds" -rss_limit_mb=1024 \
   -timeout=10 -artifact_prefix="$work/findings/" -print_final_stats=1 "${dict[@]}" "${fork[@]}" "$@"

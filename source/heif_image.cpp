@@ -1,5 +1,7 @@
 // The HEIF and AVIF rows of the source formats: the file's bytes read here, the picture read by
 // the HEIF image module, loaded with the first such file.
+#include "source/heif_image.h"
+
 #include <memory>
 #include <span>
 #include <string>
@@ -20,12 +22,17 @@ bool IsHeif(std::span<const std::uint8_t> head) {
          (HasBrand(head, {"mif1", "msf1"}) && !HasAvifBrand(head));
 }
 
+// Throws ImageModuleError.
+const ZektrelHeifImageApi& LoadedModule() {
+  static const ZektrelHeifImageApi& api =
+      LoadImageModule<ZektrelHeifImageApi>({"the HEIF image module", ZEKTREL_HEIF_IMAGE_MODULE,
+                                            "ZektrelHeifImage", ZEKTREL_HEIF_IMAGE_INTERFACE});
+  return api;
+}
+
 const ZektrelHeifImageApi& Module(const SourceFormat& format) {
   try {
-    static const ZektrelHeifImageApi& api =
-        LoadImageModule<ZektrelHeifImageApi>({"the HEIF image module", ZEKTREL_HEIF_IMAGE_MODULE,
-                                              "ZektrelHeifImage", ZEKTREL_HEIF_IMAGE_INTERFACE});
-    return api;
+    return LoadedModule();
   } catch (const ImageModuleError& error) {
     throw SourceLoadError("cannot read " + std::string(format.name) + " pictures: " + error.what(),
                           PictureFault::NoReader);
@@ -71,6 +78,14 @@ std::unique_ptr<SourcePicture::Impl> Load(const SourceFile& file, const SourceFo
 }
 
 }  // namespace
+
+void PrepareHeifImage() {
+  try {
+    LoadedModule();
+  } catch (const ImageModuleError&) {
+    // left for the files' reading to report
+  }
+}
 
 const SourceDecoder kHeifDecoder{&IsHeif, &Estimate<ZEKTREL_HEIF_HEVC>, &Load<ZEKTREL_HEIF_HEVC>,
                                  false};
