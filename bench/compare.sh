@@ -9,6 +9,7 @@
 #   bench/compare.sh --batch        (the batch table alone)
 #   bench/compare.sh --formats      (each other source format against its own decoder alone)
 # With ZKT_REFERENCE=path/to/another/zkt the batch table's outputs are compared with its own.
+# ZKT_BATCH_ROUNDS=N times the batch table in N rounds instead of seven.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,6 +33,7 @@ median() {  # the median of hyperfine's runs of command N (from 0), in seconds, 
   awk -F, -v row="$2" 'NR == row + 2 {print $4}' "$1"
 }
 calc() { awk "BEGIN {printf \"%.3f\", $1}"; }
+middle() { sort -g | awk '{v[NR] = $1} END {print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 cpu() {  # the user and system time of hyperfine's runs of command N (from 0), in seconds
   awk -F, -v row="$2" 'NR == row + 2 {print $5 + $6}' "$1"
 }
@@ -41,8 +43,10 @@ batch_table() {
   # Sets of 32 copies of a photo-like 8-megapixel JPEG (4:2:0): 4:3 landscape, whose 16:11 window
   # leaves out 8 % of the rows; 3:2 held upright, where it leaves out 54 % of them; 3:2 landscape,
   # where it leaves out 3 % of the columns and no row. The three commands alternate in each of
-  # seven rounds; outputs go to tmpfs; the load average is named with every figure.
-  local cores sets set name width height reference
+  # seven rounds (ZKT_BATCH_ROUNDS); outputs go to tmpfs; the load average is named with every
+  # figure.
+  local cores sets set name width height reference spread
+  local rounds=${ZKT_BATCH_ROUNDS:-7}
   cores=$(nproc)
   shm=$(mktemp -d /dev/shm/zkt-batch.XXXXXX)
   trap 'rm -rf "$work" "$shm"' EXIT
@@ -50,7 +54,7 @@ batch_table() {
   reference=${ZKT_REFERENCE:-}
   local rows=()
   echo
-  echo "batches of 32 photos on $cores cores (medians of seven rounds; load average: 1 min, running tasks)"
+  echo "batches of 32 photos on $cores cores (medians of $rounds rounds; load average: 1 min, running tasks)"
   echo "wall time; then processor time a file (user + system, medians of the rounds' means / 32)"
   printf '%-26s %10s %14s %11s %9s %9s %9s  %s\n' "set" "zkt -j $cores" "xargs zkt -j 1" "xargs djpeg" \
     "zkt/djpeg" "zkt/xargs" "peak RSS" "load before -> after"
@@ -62,7 +66,7 @@ batch_table() {
     for i in $(seq -w 1 31); do cp "$in/p00.jpg" "$in/p$i.jpg"; done
     local before after
     before="$(cut -d' ' -f1,4 /proc/loadavg)"
-    for round in 1 2 3 4 5 6 7; do
+    for round in $(seq "$rounds"); do
       hyperfine -N -w 1 -r 3 --export-csv "$work/b-$name-$round.csv" \
         "$zkt convert -q -f -j $cores -o $shm/jN/ $(echo "$in"/*.jpg)" \
         "bash -c 'ls $in/*.jpg | xargs -P$cores -n1 $PWD/$zkt convert -q -f -j 1 -o $shm/j1/'" \
@@ -71,12 +75,16 @@ batch_table() {
     done
     after="$(cut -d' ' -f1,4 /proc/loadavg)"
     local z x d kb limited zc xc dc
-    z=$(for f in "$work/b-$name-"[1-7].csv; do median "$f" 0; done | sort -g | awk '{v[NR] = $1} END {print v[4]}')
-    x=$(for f in "$work/b-$name-"[1-7].csv; do median "$f" 1; done | sort -g | awk '{v[NR] = $1} END {print v[4]}')
-    d=$(for f in "$work/b-$name-"[1-7].csv; do median "$f" 2; done | sort -g | awk '{v[NR] = $1} END {print v[4]}')
-    zc=$(for f in "$work/b-$name-"[1-7].csv; do cpu "$f" 0; done | sort -g | awk '{v[NR] = $1} END {print v[4]}')
-    xc=$(for f in "$work/b-$name-"[1-7].csv; do cpu "$f" 1; done | sort -g | awk '{v[NR] = $1} END {print v[4]}')
-    dc=$(for f in "$work/b-$name-"[1-7].csv; do cpu "$f" 2; done | sort -g | awk '{v[NR] = $1} END {print v[4]}')
+    local rounds_of=("$work/b-$name-"*.csv)
+    z=$(for f in "${rounds_of[@]}"; do median "$f" 0; done | middle)
+    x=$(for f in "${rounds_of[@]}"; do median "$f" 1; done | middle)
+    d=$(for f in "${rounds_of[@]}"; do median "$f" 2; done | middle)
+    zc=$(for f in "${rounds_of[@]}"; do cpu "$f" 0; done | middle)
+    xc=$(for f in "${rounds_of[@]}"; do cpu "$f" 1; done | middle)
+    dc=$(for f in "${rounds_of[@]}"; do cpu "$f" 2; done | middle)
+    # djpeg's times vary between rounds more than zkt's: the ratio of each round, to see how far.
+    spread=$(for f in "${rounds_of[@]}"; do calc "$(median "$f" 0)/$(median "$f" 2)"; echo; done |
+      sort -g | awk '{v[NR] = $1} END {printf "%s-%s", v[1], v[NR]}')
     kb=$(peak "$zkt" convert -q -f -j "$cores" -o "$shm/jN/" "$in"/*.jpg)
     # A budget that lets two of these files run at once (each is expected to take 16 MB besides
     # its file): the admission holds the peak to it.
@@ -84,6 +92,7 @@ batch_table() {
     printf '%-26s %7.1f ms %11.1f ms %8.1f ms %9s %9s %6.1f MB  %s -> %s\n' "$name ($width x $height)" \
       "$(calc "$z*1000")" "$(calc "$x*1000")" "$(calc "$d*1000")" "$(calc "$z/$d")" "$(calc "$z/$x")" \
       "$(calc "$kb/1024")" "$before" "$after"
+    printf '  zkt/djpeg in each of the %s rounds: %s\n' "$rounds" "$spread"
     printf '  processor time a file: %.1f / %.1f / %.1f ms, zkt/djpeg %s\n' "$(calc "$zc*1000/32")" \
       "$(calc "$xc*1000/32")" "$(calc "$dc*1000/32")" "$(calc "$zc/$dc")"
     printf '  with --max-memory 48M: peak RSS %.1f MB\n' "$(calc "$limited/1024")"
