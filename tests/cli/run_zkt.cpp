@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 extern char** environ;
@@ -21,8 +23,11 @@ namespace zektrel::test {
 
 namespace {
 
-std::vector<char*> Argv(std::vector<std::string>& args) {
+// zkt's argv, behind `before` (a program that runs it).
+std::vector<char*> Argv(std::vector<std::string>& args,
+                        const std::vector<std::string>& before = {}) {
   args.insert(args.begin(), ZKT_BINARY);
+  args.insert(args.begin(), before.begin(), before.end());
   std::vector<char*> argv;
   for (std::string& arg : args) {
     argv.push_back(arg.data());
@@ -46,6 +51,28 @@ void Finish(pid_t pid, ZktRun& run) {
   struct rusage own {};
   getrusage(RUSAGE_SELF, &own);
   run.peakMeasured = usage.ru_maxrss > own.ru_maxrss;
+}
+
+// zkt's peak as the relay reported it, above the relay's own size; none when zkt was killed.
+void ReadRelayReport(const std::string& report, ZktRun& run) {
+  long peak = 0, relay = 0;
+  if (std::FILE* file = std::fopen(report.c_str(), "r")) {
+    if (std::fscanf(file, "%ld %ld", &peak, &relay) == 2) {
+      run.peakKilobytes = peak;
+      run.peakMeasured = peak > relay;
+    }
+    std::fclose(file);
+  }
+  std::remove(report.c_str());
+}
+
+// A new empty file's name for the relay's report.
+std::string ReportFile() {
+  std::string name = (std::filesystem::temp_directory_path() / "zkt-peak-XXXXXX").string();
+  const int file = mkstemp(name.data());
+  if (file < 0) throw std::runtime_error("mkstemp failed");
+  close(file);
+  return name;
 }
 
 // Freed memory that AddressSanitizer holds back (256 MB by default) would count as zkt's own in
@@ -85,8 +112,9 @@ ZktRun RunZktBinary(const std::vector<std::string>& args, const std::string& inp
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY, 0);
   }
   posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+  const std::string report = ReportFile();
   std::vector<std::string> argStrings = args;
-  std::vector<char*> argv = Argv(argStrings);
+  std::vector<char*> argv = Argv(argStrings, {PEAK_RELAY, report});
   // zkt may stop reading its input early: the test goes on (EPIPE), zkt keeps the default.
   std::signal(SIGPIPE, SIG_IGN);
   posix_spawnattr_t attributes;
@@ -98,7 +126,7 @@ ZktRun RunZktBinary(const std::vector<std::string>& args, const std::string& inp
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   LimitSanitizerQuarantine();
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, ZKT_BINARY, &actions, &attributes, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, PEAK_RELAY, &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
@@ -108,6 +136,7 @@ ZktRun RunZktBinary(const std::vector<std::string>& args, const std::string& inp
     close(in[1]);
     close(out[0]);
     close(err[0]);
+    std::remove(report.c_str());
     throw std::runtime_error("cannot start " ZKT_BINARY);
   }
 
@@ -167,6 +196,7 @@ ZktRun RunZktBinary(const std::vector<std::string>& args, const std::string& inp
     }
   }
   Finish(pid, run);
+  ReadRelayReport(report, run);
   return run;
 }
 

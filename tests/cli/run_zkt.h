@@ -11,8 +11,9 @@ struct ZktRun {
   std::string out;
   std::string err;
   long peakKilobytes = 0;  // the most memory zkt held at once (resident set)
-  // False when the test program itself held as much: the peak above is then the test's, and
-  // zkt's own is at most that (under AddressSanitizer, whose test programs grow large).
+  // False when the peak above may not be zkt's own: zkt was killed before its relay reported,
+  // or it held no more than the relay (tests/cli/peak_relay.cpp), whose size a forked program
+  // starts from; zkt's own is then at most that.
   bool peakMeasured = false;
   bool killed = false;  // stopped after kZktRunLimit (status -1)
 };

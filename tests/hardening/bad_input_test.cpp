@@ -40,11 +40,11 @@ constexpr long kBudgetKilobytes = 256 * 1024;
 
 void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
 
-// zkt's peak is at most the one measured; only when that is this test program's own and larger
-// than the budget (a sanitizer's build) is zkt's unknown.
+// zkt's peak is at most the one measured; only when that is not zkt's own and larger than the
+// budget is zkt's unknown.
 void ExpectWithinBudget(const test::ZktRun& run) {
   if (!run.peakMeasured && run.peakKilobytes > kBudgetKilobytes) {
-    std::cout << "zkt's peak unknown: this test program held " << run.peakKilobytes << " kB\n";
+    std::cout << "zkt's peak unknown: " << run.peakKilobytes << " kB measured\n";
     return;
   }
   EXPECT_LE(run.peakKilobytes, kBudgetKilobytes);

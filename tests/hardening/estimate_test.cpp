@@ -98,10 +98,11 @@ TEST_P(Estimate, HoldsWhatZktTakesAtMost) {
   const test::ZktRun run = test::RunZktBinary({"convert", large, "-o", scratch.Path("l.zkt")});
   ASSERT_EQ(base.status, 0) << base.err;
   ASSERT_EQ(run.status, 0) << run.err;
-  // Linux counts the peak of the program that starts zkt as zkt's own: run alone (as ctest runs
-  // every test), this program stays smaller than zkt.
+  // zkt starts through a small relay (tests/cli/peak_relay.cpp), whose size is all that could
+  // pass for zkt's own.
   if (!base.peakMeasured || !run.peakMeasured) {
-    GTEST_SKIP() << "this program holds more than zkt (" << base.peakKilobytes << " kB); run alone";
+    GTEST_SKIP() << "zkt held no more than the relay that started it (" << base.peakKilobytes
+                 << " kB)";
   }
   const std::int64_t estimate = EstimateSource(large).streamedBytes;
   const std::int64_t taken = std::int64_t{run.peakKilobytes - base.peakKilobytes} * 1024;
