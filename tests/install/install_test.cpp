@@ -125,8 +125,8 @@ TEST(InstallTree, InstalledZktReadsPicturesAsTheLibraryDoesLoadingOnlyTheirLibra
   }
 }
 
-// A copy of zkt away from its installation converts JPEGs without the module, and BMP and PNG
-// pictures with the module of the prefix it was built for, or says which module it misses.
+// A copy of zkt away from its installation converts JPEGs without the modules, and the pictures
+// the modules read with those of the prefix it was built for, or says which module it misses.
 TEST(InstallTree, ACopyOfZktElsewhereReadsPicturesOrNamesTheModule) {
   const InstalledTree tree;
   TempFolder folder;
@@ -140,22 +140,34 @@ TEST(InstallTree, ACopyOfZktElsewhereReadsPicturesOrNamesTheModule) {
   ASSERT_EQ(converted.status, 0) << converted.output;
   EXPECT_EQ(ReadBytes(output), LibraryZkt(jpeg, ConversionSettings{}));
 
-  const std::string png = folder / "photo.png";
-  WritePicture(png, 300, 200, 3);
-  const CommandRun run = RunCommand({copy.string(), "convert", png, "-f", "-o", output});
-  if (run.status == 0) {
-    EXPECT_TRUE(fs::exists(PREFIX_MODULE));
-    EXPECT_EQ(ReadBytes(output), LibraryZkt(png, ConversionSettings{}));
-  } else {
+  WritePicture(folder / "photo.png", 300, 200, 3);
+  WriteFile(folder / "photo.heic", EncodeHeif(8, false, 160, 120));
+  const struct {
+    const char* name;
+    const char* format;
+    const char* module;
+    const char* file;
+  } cases[] = {
+      {"photo.png", "PNG", "the Qt image module", "libzektrel_qt_image.so"},
+      {"photo.heic", "HEIF", "the HEIF image module", "libzektrel_heif_image.so"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string picture = folder / c.name;
+    const std::string prefixModule = std::string(PREFIX_MODULES "/") + c.file;
+    const CommandRun run = RunCommand({copy.string(), "convert", picture, "-f", "-o", output});
+    if (run.status == 0) {
+      EXPECT_TRUE(fs::exists(prefixModule));
+      EXPECT_EQ(ReadBytes(output), LibraryZkt(picture, ConversionSettings{}));
+      continue;
+    }
     // Missing there, or (on a machine with an older installation) of another build.
     EXPECT_EQ(run.status, 1);
     const std::string places =
-        (folder / INSTALL_LIBDIR "/zektrel/libzektrel_qt_image.so") + ", " + PREFIX_MODULE;
-    EXPECT_TRUE(run.output.starts_with("zkt: " + png +
-                                       ": cannot read PNG pictures: the Qt image module "
-                                       "libzektrel_qt_image.so is not installed with this "
-                                       "program (looked for " +
-                                       places))
+        (folder / (INSTALL_LIBDIR "/zektrel/" + std::string(c.file))) + ", " + prefixModule;
+    EXPECT_TRUE(run.output.starts_with("zkt: " + picture + ": cannot read " + c.format +
+                                       " pictures: " + c.module + " " + c.file +
+                                       " is not installed with this program (looked for " + places))
         << run.output;
   }
 }
