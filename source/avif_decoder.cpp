@@ -306,7 +306,7 @@ void TouchPages(const SourceBitmap& bitmap) {
 
 }  // namespace
 
-HeifSize EstimateAvif(const HeifFileBytes& file) {
+ZektrelHeifSize EstimateAvif(const HeifFileBytes& file) {
   const AvifFile avif = OpenAvif(file, 1);
   return {avif.width, avif.height, avif.cost};
 }

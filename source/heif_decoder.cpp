@@ -119,7 +119,7 @@ Turn ExifFallback(const HeifFile& heif) {
 
 }  // namespace
 
-HeifSize EstimateHeif(const HeifFileBytes& file) {
+ZektrelHeifSize EstimateHeif(const HeifFileBytes& file) {
   const HeifFile heif = OpenHeif(file);
   return {heif.width, heif.height, heif.cost};
 }

@@ -34,13 +34,8 @@ const ZektrelHeifImageApi& Module(const SourceFormat& format) {
   try {
     return LoadedModule();
   } catch (const ImageModuleError& error) {
-    throw SourceLoadError("cannot read " + std::string(format.name) + " pictures: " + error.what(),
-                          PictureFault::NoReader);
+    ThrowNoReader(format.name, error);
   }
-}
-
-[[noreturn]] void Fail(const ZektrelModuleMessage& message) {
-  throw SourceLoadError(message.text, static_cast<PictureFault>(message.fault));
 }
 
 template <ZektrelHeifKind kKind>
@@ -50,7 +45,7 @@ SourceEstimate Estimate(const SourceFile& file, const SourceFormat& format) {
   ZektrelHeifSize size{};
   ZektrelModuleMessage message{};
   if (module.estimate(kKind, bytes.data.get(), bytes.size, file.Size(), &size, &message) == 0) {
-    Fail(message);
+    ThrowModuleFailure(message);
   }
   const std::int64_t most = size.costBytes + file.Size();
   return {size.width, size.height, most, most};
@@ -65,16 +60,10 @@ std::unique_ptr<SourcePicture::Impl> Load(const SourceFile& file, const SourceFo
   ZektrelModuleMessage message{};
   if (module.load(kKind, bytes.data.get(), bytes.size, file.Size(), share.cores, &picture,
                   &message) == 0) {
-    Fail(message);
+    ThrowModuleFailure(message);
   }
-  SourceBitmap bitmap;
-  bitmap.owner = {picture.bitmap.owner, module.releaseBitmap};
-  bitmap.pixels = picture.bitmap.pixels;
-  bitmap.stride = picture.bitmap.stride;
-  bitmap.width = picture.bitmap.width;
-  bitmap.height = picture.bitmap.height;
   const Turn orientation{picture.transpose != 0, picture.mirrorX != 0, picture.mirrorY != 0};
-  return HeldBitmap(std::move(bitmap), orientation);
+  return HeldBitmap(ModuleBitmap(picture.bitmap, module.releaseBitmap), orientation);
 }
 
 }  // namespace

@@ -30,8 +30,7 @@ int Estimate(ZektrelHeifKind kind, const std::uint8_t* bytes, std::size_t size,
              std::int64_t fileBytes, ZektrelHeifSize* estimate, ZektrelModuleMessage* message) {
   return Reported(message, [&] {
     const HeifFileBytes file{{bytes, size}, fileBytes};
-    const HeifSize read = kind == ZEKTREL_HEIF_AV1 ? EstimateAvif(file) : EstimateHeif(file);
-    *estimate = {read.width, read.height, read.costBytes};
+    *estimate = kind == ZEKTREL_HEIF_AV1 ? EstimateAvif(file) : EstimateHeif(file);
   });
 }
 

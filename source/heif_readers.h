@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/turn.h"
+#include "source/heif_image_api.h"
 #include "source/source_bitmap.h"
 
 namespace zektrel {
@@ -15,21 +16,15 @@ struct HeifFileBytes {
   std::int64_t fileBytes = 0;  // the size the budget is reckoned from
 };
 
-// The upright size, and what decoding takes beside the file's bytes; checked against the budget.
-struct HeifSize {
-  int width = 0;
-  int height = 0;
-  std::int64_t costBytes = 0;
-};
-
 struct HeifPicture {
   SourceBitmap bitmap;
   Turn orientation;
 };
 
-HeifSize EstimateHeif(const HeifFileBytes& file);
+// The upright size, and what decoding takes beside the file's bytes; checked against the budget.
+ZektrelHeifSize EstimateHeif(const HeifFileBytes& file);
 HeifPicture LoadHeif(const HeifFileBytes& file, int cores);
-HeifSize EstimateAvif(const HeifFileBytes& file);
+ZektrelHeifSize EstimateAvif(const HeifFileBytes& file);
 HeifPicture LoadAvif(const HeifFileBytes& file, int cores);
 
 }  // namespace zektrel

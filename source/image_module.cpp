@@ -31,6 +31,25 @@ std::vector<std::filesystem::path> ModuleFolders() {
 
 }  // namespace
 
+void ThrowNoReader(std::string_view format, const ImageModuleError& error) {
+  throw SourceLoadError("cannot read " + std::string(format) + " pictures: " + error.what(),
+                        PictureFault::NoReader);
+}
+
+void ThrowModuleFailure(const ZektrelModuleMessage& message) {
+  throw SourceLoadError(message.text, static_cast<PictureFault>(message.fault));
+}
+
+SourceBitmap ModuleBitmap(const ZektrelModuleBitmap& bitmap, void (*release)(void* owner)) {
+  SourceBitmap result;
+  result.owner = {bitmap.owner, release};
+  result.pixels = bitmap.pixels;
+  result.stride = bitmap.stride;
+  result.width = bitmap.width;
+  result.height = bitmap.height;
+  return result;
+}
+
 const void* LoadImageModule(const ImageModule& module, const void* (*table)(void* entry)) {
   std::string looked;
   for (const std::filesystem::path& folder : ModuleFolders()) {

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <stdexcept>
+#include <string_view>
+
+#include "source/module_api.h"
+#include "source/source_bitmap.h"
 
 namespace zektrel {
 
@@ -25,6 +29,16 @@ class ImageModuleError : public std::runtime_error {
 // installed beside it, then the one of the prefix this build installs into, so that a copy of an
 // installed program still finds it. Throws ImageModuleError.
 const void* LoadImageModule(const ImageModule& module, const void* (*table)(void* entry));
+
+// The reading of `format`'s pictures when its module could not be loaded: "cannot read HEIF
+// pictures: the HEIF image module … is not installed with this program (looked for …)".
+[[noreturn]] void ThrowNoReader(std::string_view format, const ImageModuleError& error);
+
+// A reading a module reported failed, as the loader's error of its kind.
+[[noreturn]] void ThrowModuleFailure(const ZektrelModuleMessage& message);
+
+// A module's bitmap, handed back to `release` when the picture is done with it.
+SourceBitmap ModuleBitmap(const ZektrelModuleBitmap& bitmap, void (*release)(void* owner));
 
 // The same for a table of type Api, whose entry returns `const Api*`.
 template <typename Api>

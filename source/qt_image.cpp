@@ -32,8 +32,7 @@ SourceBitmap ReadQtBitmap(int descriptor, const QtReading& reading, std::string_
   try {
     module = &Module();
   } catch (const ImageModuleError& error) {
-    throw SourceLoadError("cannot read " + std::string(name) + " pictures: " + error.what(),
-                          PictureFault::NoReader);
+    ThrowNoReader(name, error);
   }
   const std::string named(name);
   const ZektrelQtFormat read{reading.format, named.c_str(),
@@ -42,14 +41,9 @@ SourceBitmap ReadQtBitmap(int descriptor, const QtReading& reading, std::string_
   ZektrelModuleMessage message{};
   if (const ZektrelQtOutcome outcome = module->readBitmap(descriptor, &read, &bitmap, &message);
       outcome != ZEKTREL_QT_DONE) {
-    throw SourceLoadError(message.text, static_cast<PictureFault>(message.fault));
+    ThrowModuleFailure(message);
   }
-  SourceBitmap result;
-  result.owner = {bitmap.owner, module->releaseBitmap};
-  result.pixels = bitmap.pixels;
-  result.stride = bitmap.stride;
-  result.width = bitmap.width;
-  result.height = bitmap.height;
+  SourceBitmap result = ModuleBitmap(bitmap, module->releaseBitmap);
   if (message.text[0] != '\0') {
     result.warning = PictureReason{PictureFault::Flawed, message.text, message.text};
   }
